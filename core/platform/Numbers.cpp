@@ -1,0 +1,30 @@
+#include "core/platform/Numbers.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace vorin::platform {
+
+std::optional<double> ParseNumber(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    bool ok = false;
+    double value = QLocale::system().toDouble(trimmed, &ok);
+    if (!ok) value = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+double RoundHalfEven(double value) {
+    // nearbyint rounds half to even in the default rounding mode.
+    return std::nearbyint(value);
+}
+
+std::optional<std::int16_t> ToInteger16(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    const double rounded = RoundHalfEven(value);
+    if (rounded < -32768.0 || rounded > 32767.0) return std::nullopt;
+    return static_cast<std::int16_t>(rounded);
+}
+
+}  // namespace vorin::platform
