@@ -1,0 +1,43 @@
+#pragma once
+// Reading the game's sprite files: pure functions of their bytes.
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/LevelModel.h"
+#include "levelfile/WordTransfer.h"
+
+namespace vorin::graphics {
+
+struct TileSetSprites {
+    std::uint8_t count = 0;  // 1..100
+    SpritePlanes planeA{};   // [sprite][row], sprites 0..count-1 filled
+    SpritePlanes planeB{};
+};
+
+struct MainGraphics {
+    std::vector<TileSetSprites> sets;  // in file order: set indices 0, 1, 2, ...
+    // Set when the list of tile sets ended on something the editor cannot hold
+    // (a count of 0 or above 100, an eleventh entry); the sets before it stay.
+    std::optional<QString> problem;
+    bool truncated = false;  // the file ended before the bytes that were read
+};
+
+// The tile sets of "main.vrnx.89y": the 86-byte header, the data length, then
+// entries (marker, count, 64 bytes per sprite, words big-endian) up to a 0
+// marker. Missing bytes read as 0. Each word passes through the trace.
+MainGraphics ParseMainGraphics(std::span<const std::uint8_t> bytes, levelfile::ScratchTrace& trace);
+
+struct PieceSprites {
+    SpritePlanes planeA{};  // sprites 0..61
+    SpritePlanes planeB{};
+    bool truncated = false;  // fewer than 3968 bytes
+};
+
+// The 62 pieces of "backgraph.89y" from byte 0, words little-endian.
+PieceSprites ParsePieces(std::span<const std::uint8_t> bytes);
+
+}  // namespace vorin::graphics
