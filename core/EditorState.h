@@ -13,8 +13,8 @@ namespace vorin {
 
 struct EditorState {
     // Level model.
-    Layer ForegroundMap{};  // tile number of each cell
-    Layer BackgroundMap{};  // piece code of each cell; code v shows piece picture v + 1
+    Layer ForegroundMap{};     // tile number of each cell
+    Layer BackgroundMap{};     // piece code of each cell; code v shows piece picture v + 1
     std::int16_t LastRow = 0;  // index of the last row, not a count
     std::int16_t LastCol = 0;  // index of the last column
     std::uint8_t CurrentTileSet = 0;

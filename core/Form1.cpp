@@ -1,4 +1,264 @@
 #include "core/Form1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "core/NewLevel.h"
+#include "editing/EditorMouse.h"
+#include "graphics/GraphicsLoader.h"
+#include "graphics/LevelDrawing.h"
+#include "graphics/Palettes.h"
+#include "graphics/PictureLookup.h"
+#include "levelfile/LevelFile.h"
+
 namespace vorin {
-Form1::Form1(QWidget* parent) : QWidget(parent) {}
+
+namespace {
+
+inline constexpr int kClientWidth = 816;  // 12240 x 8970 twips
+inline constexpr int kClientHeight = 598;
+inline constexpr int kGridVerticalLines = kViewCols - 1;
+inline constexpr int kGridHorizontalLines = kViewRows - 1;
+
+template <class W>
+W* Place(W* widget, const char* name, int x, int y, int w, int h) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QLineEdit* TextBox(QWidget* parent, const char* name, int x, int y, int w, int h, int maxLength) {
+    auto* box = Place(new QLineEdit(parent), name, x, y, w, h);
+    if (maxLength > 0) box->setMaxLength(maxLength);
+    return box;
+}
+
+}  // namespace
+
+// The play field as the mouse handlers see it.
+class Form1::FieldAdapter : public editing::PlayField {
+  public:
+    explicit FieldAdapter(Form1& form) : form_(form) {}
+    std::int16_t ScrollRow() const override {
+        return static_cast<std::int16_t>(form_.VScroll1->value());
+    }
+    std::int16_t ScrollCol() const override {
+        return static_cast<std::int16_t>(form_.HScroll1->value());
+    }
+    void PaintPicture(int picture, int set, int x, int y) override {
+        form_.Spielfeld->PaintPicture(graphics::PictureFor(*form_.state_, picture, set), x, y);
+    }
+    void DrawBox(int x1, int y1, int x2, int y2) override { form_.Spielfeld->Box(x1, y1, x2, y2); }
+    void SetTimer1(bool enabled) override {
+        if (enabled)
+            form_.Timer1->start();
+        else
+            form_.Timer1->stop();
+    }
+
+  private:
+    Form1& form_;
+};
+
+Form1::Form1(const QDir& workDir, platform::MessageSink sink, QWidget* parent)
+    : QWidget(parent),
+      state_(std::make_unique<EditorState>()),
+      field_(std::make_unique<FieldAdapter>(*this)),
+      sink_(std::move(sink)) {
+    setWindowTitle(QString::fromLatin1(platform::kAppTitle));
+    setFixedSize(kClientWidth, kClientHeight);
+    createControls();
+    startUp(workDir);
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls() {
+    using platform::PictureBox;
+    Spielfeld = Place(new PictureBox(QSize(553, 417), this), "Spielfeld", 240, 16, 553, 417);
+    tiles = Place(new PictureBox(QSize(193, 313), this), "tiles", 16, 16, 193, 313);
+    objects = Place(new PictureBox(QSize(353, 81), this), "objects", 240, 456, 353, 81);
+    HScroll1 = Place(new QScrollBar(Qt::Horizontal, this), "HScroll1", 240, 432, 553, 17);
+    VScroll1 = Place(new QScrollBar(Qt::Vertical, this), "VScroll1", 224, 16, 17, 417);
+    textLoad = TextBox(this, "textLoad", 8, 528, 73, 25, 0);
+    Label1 = Place(new QLabel(QStringLiteral("Level Name"), this), "Label1", 16, 352, 81, 25);
+    LevelHeight = TextBox(this, "LevelHeight", 104, 384, 41, 25, 3);
+    Label2 = Place(new QLabel(QStringLiteral("Level Height"), this), "Label2", 16, 384, 81, 25);
+    LevelWidth = TextBox(this, "LevelWidth", 104, 416, 41, 25, 3);
+    Label3 = Place(new QLabel(QStringLiteral("Level Width"), this), "Label3", 16, 416, 81, 25);
+    LoadLevel =
+        Place(new QPushButton(QStringLiteral("Load Level"), this), "LoadLevel", 8, 488, 73, 33);
+    SaveLevel =
+        Place(new QPushButton(QStringLiteral("SaveLevel"), this), "SaveLevel", 96, 488, 73, 33);
+    Textsave = TextBox(this, "Textsave", 96, 528, 73, 25, 0);
+    LevelName = TextBox(this, "LevelName", 104, 352, 73, 25, 8);
+    TileSet = Place(new QComboBox(this), "TileSet", 104, 448, 105, 21);
+    TileSet->setEditable(true);
+    TileSet->setInsertPolicy(QComboBox::NoInsert);
+    Label4 = Place(new QLabel(QStringLiteral("Tile Set"), this), "Label4", 16, 448, 81, 17);
+    NewLevel =
+        Place(new QPushButton(QStringLiteral("New Level"), this), "NewLevel", 184, 488, 49, 65);
+    Backgroundcheck = Place(new QCheckBox(QStringLiteral("Background"), this), "Backgroundcheck",
+                            600, 496, 97, 25);
+    Foregroundcheck = Place(new QCheckBox(QStringLiteral("Foreground"), this), "Foregroundcheck",
+                            600, 456, 97, 33);
+    Backgroundcheck->setChecked(true);
+    Foregroundcheck->setChecked(true);
+
+    // Tab order follows the layout's tab indices; labels take no focus.
+    const std::initializer_list<QWidget*> tabOrder = {
+        Spielfeld,   tiles,      objects,         HScroll1,       VScroll1, textLoad,
+        LevelHeight, LevelWidth, LoadLevel,       SaveLevel,      Textsave, LevelName,
+        TileSet,     NewLevel,   Backgroundcheck, Foregroundcheck};
+    for (QWidget* w : {static_cast<QWidget*>(Spielfeld), static_cast<QWidget*>(tiles),
+                       static_cast<QWidget*>(objects)})
+        w->setFocusPolicy(Qt::StrongFocus);
+    QWidget* previous = nullptr;
+    for (QWidget* w : tabOrder) {
+        if (previous) setTabOrder(previous, w);
+        previous = w;
+    }
+
+    // Scrolling moves one cell an arrow click and one view a page.
+    VScroll1->setSingleStep(1);
+    VScroll1->setPageStep(kViewRows);
+    HScroll1->setSingleStep(1);
+    HScroll1->setPageStep(kViewCols);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kTimer1IntervalMs);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(kTimer2IntervalMs);
+
+    // The preview follows the pointer with no button held too.
+    Spielfeld->setMouseTracking(true);
+    Spielfeld->onMouseDown = [this](const MouseArgs& e) {
+        editing::Spielfeld_MouseDown(*state_, *field_, e);
+    };
+    Spielfeld->onMouseMove = [this](const MouseArgs& e) {
+        editing::Spielfeld_MouseMove(*state_, *field_, e);
+    };
+    Spielfeld->onMouseUp = [this](const MouseArgs& e) {
+        editing::Spielfeld_MouseUp(*state_, *field_, e);
+    };
+    tiles->onMouseDown = [this](const MouseArgs& e) { graphics::tiles_MouseDown(*state_, e); };
+    objects->onMouseDown = [this](const MouseArgs& e) { graphics::objects_MouseDown(*state_, e); };
+
+    connect(NewLevel, &QPushButton::clicked, this, &Form1::NewLevel_Click);
+    connect(SaveLevel, &QPushButton::clicked, this, &Form1::SaveLevel_Click);
+    connect(LoadLevel, &QPushButton::clicked, this, &Form1::LoadLevel_Click);
+    connect(Timer1, &QTimer::timeout, this, [this] { editing::Timer1_Timer(*state_, *field_); });
+    connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
+    // The scroll bars run no code of their own: the view follows them at the next tick.
+}
+
+void Form1::startUp(const QDir& workDir) {
+    for (int i = 1; i <= kGridVerticalLines; ++i) {
+        const int x = kCellPitchTwips * i + kGridOffsetTwips;
+        Spielfeld->Line(x, 0, x, 7000);
+    }
+    for (int j = 1; j <= kGridHorizontalLines; ++j) {
+        const int y = kCellPitchTwips * j + kGridOffsetTwips;
+        Spielfeld->Line(0, y, 9000, y);
+    }
+    ClearBrush(state_->Brush);
+    state_->Selecting = 0;
+
+    graphics::GraphicsReport report;
+    graphics::load_Graphs(*state_, workDir, report);
+
+    for (const char* name : kTileSetNames) TileSet->addItem(QString::fromLatin1(name));
+    TileSet->setCurrentIndex(-1);
+    TileSet->setEditText(QString());
+
+    VScroll1->setRange(0, 0);
+    HScroll1->setRange(0, 0);
+    state_->SelectedTile = 0;
+    graphics::draw_ObjectPalette(*state_, *objects, kPieceSet);
+    state_->SelectedPiece = 1;
+
+    if (!report.problems.isEmpty()) {
+        // Shown once the window is up, so the designer sees the editor behind it.
+        const QString text = report.problems.join(QLatin1Char('\n'));
+        QTimer::singleShot(0, this, [this, text] { showMessage(text); });
+    }
+}
+
+void Form1::showMessage(const QString& text) {
+    if (sink_)
+        sink_(text);
+    else
+        platform::ShowMessageBox(this, text);
+}
+
+void Form1::applyScrollRanges() {
+    // Lowering a maximum below the value lowers the value with it.
+    VScroll1->setMinimum(0);
+    VScroll1->setMaximum(VerticalScrollMax(*state_));
+    HScroll1->setMaximum(HorizontalScrollMax(*state_));
+}
+
+void Form1::init_Level() {
+    ClearLevelForeground(*state_);
+    graphics::draw_TilePalette(*state_, *tiles, state_->CurrentTileSet);
+    graphics::Draw_Foreground(*state_, *Spielfeld, state_->CurrentTileSet, 0, 0);
+    applyScrollRanges();
+}
+
+void Form1::NewLevel_Click() {
+    const NewLevelInput input{LevelName->text(), LevelHeight->text(), LevelWidth->text(),
+                              TileSet->currentText()};
+    if (const auto message = CheckNewLevel(*state_, input)) {
+        showMessage(*message);
+        return;
+    }
+    init_Level();
+    Timer2->start();
+}
+
+void Form1::SaveLevel_Click() {
+    const auto saved = levelfile::SaveLevel(*state_, LevelName->text(), Textsave->text());
+    if (!saved) showMessage(saved.error());
+}
+
+void Form1::LoadLevel_Click() {
+    auto loaded = levelfile::load_level(textLoad->text(), *state_);
+    if (!loaded) {
+        showMessage(loaded.error());
+        return;
+    }
+    const QString name = QString::fromLatin1(loaded->fields.name);
+    levelfile::ApplyLoadedLevel(*state_, std::move(*loaded));
+    LevelName->setText(name);
+    graphics::Draw_Foreground(*state_, *Spielfeld, state_->CurrentTileSet, 0, 0);
+    graphics::draw_TilePalette(*state_, *tiles, state_->CurrentTileSet);
+    applyScrollRanges();
+    LevelHeight->setText(QString::number(state_->LastRow));
+    LevelWidth->setText(QString::number(state_->LastCol));
+    Timer2->start();
+}
+
+void Form1::Timer2_Timer() {
+    if (Foregroundcheck->isChecked()) {
+        graphics::Draw_Foreground(*state_, *Spielfeld, state_->CurrentTileSet,
+                                  static_cast<std::int16_t>(VScroll1->value()),
+                                  static_cast<std::int16_t>(HScroll1->value()));
+        if (Backgroundcheck->isChecked())
+            graphics::Draw_Background(*state_, *Spielfeld,
+                                      static_cast<std::int16_t>(VScroll1->value()),
+                                      static_cast<std::int16_t>(HScroll1->value()));
+    } else if (Backgroundcheck->isChecked()) {
+        graphics::Draw_Background2(*state_, *Spielfeld,
+                                   static_cast<std::int16_t>(VScroll1->value()),
+                                   static_cast<std::int16_t>(HScroll1->value()));
+    }
+}
+
 }  // namespace vorin

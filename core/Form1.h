@@ -1,9 +1,80 @@
 #pragma once
+// The editor's one window: its controls, its start-up and the commands that
+// its buttons, timers and picture boxes run.
+
+#include <QDir>
 #include <QWidget>
+#include <memory>
+
+#include "core/EditorState.h"
+#include "core/platform/MessageSink.h"
+#include "core/platform/PictureBox.h"
+#include "editing/PlayField.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
 namespace vorin {
+
 class Form1 : public QWidget {
     Q_OBJECT
-public:
-    explicit Form1(QWidget* parent = nullptr);
+  public:
+    // Start-up runs here, with the graphics files of workDir. Messages go to
+    // sink; without one they are shown in message boxes.
+    explicit Form1(const QDir& workDir = QDir::current(), platform::MessageSink sink = {},
+                   QWidget* parent = nullptr);
+    ~Form1() override;
+
+    EditorState& state() { return *state_; }
+    const EditorState& state() const { return *state_; }
+
+    // The commands, public so tests can run them as a click or tick would.
+    void NewLevel_Click();
+    void SaveLevel_Click();
+    void LoadLevel_Click();
+    void Timer2_Timer();
+
+    // The controls, under the names the layout gives them.
+    platform::PictureBox* Spielfeld = nullptr;
+    platform::PictureBox* tiles = nullptr;
+    platform::PictureBox* objects = nullptr;
+    QScrollBar* HScroll1 = nullptr;
+    QScrollBar* VScroll1 = nullptr;
+    QLineEdit* textLoad = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* LevelHeight = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* LevelWidth = nullptr;
+    QLabel* Label3 = nullptr;
+    QPushButton* LoadLevel = nullptr;
+    QPushButton* SaveLevel = nullptr;
+    QLineEdit* Textsave = nullptr;
+    QLineEdit* LevelName = nullptr;
+    QComboBox* TileSet = nullptr;
+    QLabel* Label4 = nullptr;
+    QPushButton* NewLevel = nullptr;
+    QCheckBox* Backgroundcheck = nullptr;
+    QCheckBox* Foregroundcheck = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+
+  private:
+    class FieldAdapter;
+
+    void createControls();
+    void startUp(const QDir& workDir);
+    void init_Level();
+    void applyScrollRanges();
+    void showMessage(const QString& text);
+
+    std::unique_ptr<EditorState> state_;
+    std::unique_ptr<FieldAdapter> field_;
+    platform::MessageSink sink_;
 };
+
 }  // namespace vorin

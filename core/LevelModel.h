@@ -7,29 +7,29 @@
 
 namespace vorin {
 
-inline constexpr int kMaxIndex = 1000;               // highest row or column index of a layer
-inline constexpr int kLayerDim = kMaxIndex + 1;      // 1001 cells per dimension
-inline constexpr int kBrushMaxOffset = 50;           // brush offsets 0..50
+inline constexpr int kMaxIndex = 1000;           // highest row or column index of a layer
+inline constexpr int kLayerDim = kMaxIndex + 1;  // 1001 cells per dimension
+inline constexpr int kBrushMaxOffset = 50;       // brush offsets 0..50
 inline constexpr int kBrushDim = kBrushMaxOffset + 1;
 
 inline constexpr int kViewRows = 24;
 inline constexpr int kViewCols = 32;
 inline constexpr int kTwipsPerPixel = 15;
-inline constexpr int kCellPitchTwips = 255;          // 17 pixels: a 16-pixel picture and a grid line
-inline constexpr int kCellOriginTwips = 50;          // picture of view cell 0 starts here
-inline constexpr int kGridOffsetTwips = 35;          // grid line k lies at 255*k + 35
+inline constexpr int kCellPitchTwips = 255;  // 17 pixels: a 16-pixel picture and a grid line
+inline constexpr int kCellOriginTwips = 50;  // picture of view cell 0 starts here
+inline constexpr int kGridOffsetTwips = 35;  // grid line k lies at 255*k + 35
 
-inline constexpr int kSpriteSize = 16;               // pixels per side
-inline constexpr int kMaxSprites = 101;              // sprites 0..100 of one set
-inline constexpr int kMaxPictures = 101;             // pictures 0..100 of one set
-inline constexpr int kTileSetSlots = 10;             // tile sets 0..9
-inline constexpr int kPieceSet = 10;                 // picture set of the background pieces
-inline constexpr int kPictureSets = 11;              // sets 0..10
+inline constexpr int kSpriteSize = 16;    // pixels per side
+inline constexpr int kMaxSprites = 101;   // sprites 0..100 of one set
+inline constexpr int kMaxPictures = 101;  // pictures 0..100 of one set
+inline constexpr int kTileSetSlots = 10;  // tile sets 0..9
+inline constexpr int kPieceSet = 10;      // picture set of the background pieces
+inline constexpr int kPictureSets = 11;   // sets 0..10
 inline constexpr int kPieceCount = 62;
 inline constexpr int kMaxTilesPerSet = 100;
 
-inline constexpr int kTimer1IntervalMs = 100;        // selection outline
-inline constexpr int kTimer2IntervalMs = 400;        // level redraw
+inline constexpr int kTimer1IntervalMs = 100;  // selection outline
+inline constexpr int kTimer2IntervalMs = 400;  // level redraw
 
 // One layer of cells, indexed [row][column].
 using Layer = std::array<std::array<std::uint8_t, kLayerDim>, kLayerDim>;

@@ -11,7 +11,7 @@
 namespace vorin::platform {
 
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     std::uint8_t u8() {
@@ -42,14 +42,14 @@ public:
     // True once any read went past the end of the buffer.
     bool overrun() const { return overrun_; }
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
     std::size_t pos_ = 0;
     bool overrun_ = false;
 };
 
 class ByteWriter {
-public:
+  public:
     void u8(std::uint8_t v) { out_.push_back(v); }
     void le16(std::int16_t v) {
         const auto u = static_cast<std::uint16_t>(v);
@@ -68,7 +68,7 @@ public:
     std::vector<std::uint8_t>& bytes() { return out_; }
     std::vector<std::uint8_t> take() { return std::move(out_); }
 
-private:
+  private:
     std::vector<std::uint8_t> out_;
 };
 

@@ -11,7 +11,9 @@ namespace vorin::platform {
 // ignored, in the system locale or the C locale (12, -3, 2.5, 1e2).
 std::optional<double> ParseNumber(const QString& text);
 
-inline bool IsNumeric(const QString& text) { return ParseNumber(text).has_value(); }
+inline bool IsNumeric(const QString& text) {
+    return ParseNumber(text).has_value();
+}
 
 // Rounds to the nearest whole number, a half to the even neighbour.
 double RoundHalfEven(double value);

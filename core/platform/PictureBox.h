@@ -17,7 +17,7 @@ int TwipsToPixels(double twips);
 
 class PictureBox : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit PictureBox(QSize pixels, QWidget* parent = nullptr);
 
     QImage& image() { return image_; }
@@ -28,8 +28,7 @@ public:
     // The outline of the rectangle with the two points as opposite corners.
     void Box(double x1, double y1, double x2, double y2);
     // A picture at its natural size with its top-left corner at (x, y) twips.
-    void PaintPicture(const QImage& picture, double x, double y,
-                      PaintMode mode = PaintMode::Copy);
+    void PaintPicture(const QImage& picture, double x, double y, PaintMode mode = PaintMode::Copy);
     // Asks the widget to show the image again after drawing into image() directly.
     void imageChanged() { update(); }
 
@@ -40,13 +39,13 @@ public:
     static const QColor kBackColour;
     static const QColor kPenColour;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QImage image_;
 };
 

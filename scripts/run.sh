@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, writes the demo graphics into a working
+# folder when they are missing, and opens the editor in that folder.
+# The folder is ./demo, or the one given as the first argument.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=${1:-$root/demo}
+
+"$root/scripts/install-packages.sh" build
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build" -j"$(nproc)" --target vorin-editor vorin-demo-graphics
+
+mkdir -p "$work"
+if [ ! -f "$work/main.vrnx.89y" ] || [ ! -f "$work/backgraph.89y" ]; then
+    "$root/build/tools/vorin-demo-graphics" "$work"
+fi
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    cat >&2 <<MSG
+There is no display to open the editor on (neither DISPLAY nor WAYLAND_DISPLAY is set).
+Run it on a desktop, or under a virtual X server:
+    xvfb-run -a -s '-screen 0 1024x768x24' bash scripts/run.sh
+MSG
+    exit 1
+fi
+
+cd "$work"
+exec "$root/build/app/vorin-editor"
