@@ -1,1 +1,75 @@
 #include "editing/EditorMouse.h"
+
+#include <algorithm>
+
+#include "core/platform/Numbers.h"
+#include "editing/CellActions.h"
+#include "editing/RectangleCopy.h"
+
+namespace vorin::editing {
+
+namespace {
+
+// The coordinates for which the 16-bit cell arithmetic holds: n stays within
+// -128..128, so 255 * n fits 16 bits. Only drags far outside the play field
+// report positions beyond; they clamp to cells -130 and 127, which no brush
+// offset (0..50) brings into the view.
+constexpr float kMinCellTwips = -33022.0f;
+constexpr float kMaxCellTwips = 32512.0f;
+
+}  // namespace
+
+std::int16_t CellFromTwips(float v) {
+    if (!(v >= kMinCellTwips))  // NaN too: no real event carries one
+        v = kMinCellTwips;
+    else if (v > kMaxCellTwips)
+        v = kMaxCellTwips;
+    const double twips = v;
+    auto n = static_cast<std::int16_t>(platform::RoundHalfEven(twips / kCellPitchTwips + 1));
+    const auto pitchTimesN = static_cast<std::int16_t>(kCellPitchTwips * n);
+    // The rounding may land one cell too far right; this takes it back, so the
+    // result is ceil(v / 255) - 1 whichever way the half went.
+    if (pitchTimesN - twips >= kCellPitchTwips) --n;
+    return static_cast<std::int16_t>(n - 1);
+}
+
+std::int16_t LastViewRow(const EditorState& st) {
+    return std::min<std::int16_t>(st.LastRow, kViewRows - 1);
+}
+
+std::int16_t LastViewCol(const EditorState& st) {
+    return std::min<std::int16_t>(st.LastCol, kViewCols - 1);
+}
+
+bool IsEditable(const EditorState& st, int viewRow, int viewCol) {
+    return viewRow >= 0 && viewRow <= LastViewRow(st) && viewCol >= 0 && viewCol <= LastViewCol(st);
+}
+
+void Spielfeld_MouseDown(EditorState& st, PlayField& field, const MouseArgs& e) {
+    const int col = CellFromTwips(e.X);
+    const int row = CellFromTwips(e.Y);
+    // Ctrl alone diverts the left and right buttons to the rectangle copy.
+    if ((e.Button == kButtonLeft || e.Button == kButtonRight) && e.Shift == kCtrlKey) {
+        StartSelection(st, field, e.X, e.Y);
+        return;
+    }
+    if (e.Button == kButtonLeft) StampBrush(st, field, row, col);
+    if (e.Button == kButtonRight) PlacePiece(st, field, row, col);
+    if (e.Button == kButtonMiddle) ResetCell(st, field, row, col);
+}
+
+void Spielfeld_MouseMove(EditorState& st, PlayField& field, const MouseArgs& e) {
+    const int col = CellFromTwips(e.X);
+    const int row = CellFromTwips(e.Y);
+    if (e.Shift == kCtrlKey && st.Selecting == 1) {
+        UpdateSelection(st, e.X, e.Y);
+        return;
+    }
+    PreviewBrush(st, field, row, col);
+    // Whole-set tests: with two buttons held a move only previews.
+    if (e.Button == kButtonLeft) StampBrush(st, field, row, col);
+    if (e.Button == kButtonRight) PlacePiece(st, field, row, col);
+    if (e.Button == kButtonMiddle) ResetCell(st, field, row, col);
+}
+
+}  // namespace vorin::editing

@@ -8,7 +8,7 @@
 namespace vorin::editing {
 
 class PlayField {
-public:
+  public:
     virtual ~PlayField() = default;
     // First visible level row (VScroll1) and column (HScroll1).
     virtual std::int16_t ScrollRow() const = 0;

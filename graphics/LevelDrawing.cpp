@@ -1,6 +1,7 @@
 #include "graphics/LevelDrawing.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/LevelModel.h"
 #include "core/platform/Blit.h"
@@ -29,6 +30,26 @@ int CellPixel(int viewIndex) {
     return platform::TwipsToPixels(kCellPitchTwips * viewIndex + kCellOriginTwips);
 }
 
+// Copies or ANDs a whole 16 x 16 picture that lies inside the target. The view's cells always
+// do, so this fixed-size loop carries the redraw; anything else goes through PaintImage.
+void PaintSprite(uchar* dst, qsizetype dstStride, const QImage& picture, PaintMode mode) {
+    const uchar* src = picture.constBits();
+    const qsizetype srcStride = picture.bytesPerLine();
+    constexpr std::size_t kRowBytes = kSpriteSize * sizeof(quint32);
+    for (int y = 0; y < kSpriteSize; ++y, dst += dstStride, src += srcStride) {
+        if (mode == PaintMode::Copy) {
+            std::memcpy(dst, src, kRowBytes);
+        } else {
+            quint32 out[kSpriteSize];
+            quint32 in[kSpriteSize];
+            std::memcpy(out, dst, kRowBytes);
+            std::memcpy(in, src, kRowBytes);
+            for (int i = 0; i < kSpriteSize; ++i) out[i] &= in[i];
+            std::memcpy(dst, out, kRowBytes);
+        }
+    }
+}
+
 // Paints every visible cell for which pick(value) names a picture. One widget update for the
 // whole view: the timer repaints 768 cells a layer, and one update per cell would cost more
 // than the painting.
@@ -38,14 +59,26 @@ void DrawLayer(const EditorState& st, platform::PictureBox& field, const Layer& 
     const ViewCells view = VisibleCells(st, startRow, startCol);
     if (view.firstRow > view.lastRow || view.firstCol > view.lastCol) return;
     QImage& image = field.image();
+    if (image.isNull()) return;
+    const int width = image.width();
+    const int height = image.height();
+    const qsizetype stride = image.bytesPerLine();
+    uchar* bits = image.bits();
     for (int row = view.firstRow; row <= view.lastRow; ++row) {
         const int y = CellPixel(row - startRow);
         const auto& cells = layer[static_cast<std::size_t>(row)];
         for (int col = view.firstCol; col <= view.lastCol; ++col) {
-            const std::uint8_t v = cells[static_cast<std::size_t>(col)];
             PaintMode mode = PaintMode::Copy;
-            if (const QImage* picture = pick(v, mode))
-                platform::PaintImage(image, *picture, CellPixel(col - startCol), y, mode);
+            const QImage* picture = pick(cells[static_cast<std::size_t>(col)], mode);
+            if (picture == nullptr) continue;
+            const int x = CellPixel(col - startCol);
+            const bool whole = picture->width() == kSpriteSize &&
+                               picture->height() == kSpriteSize && x >= 0 && y >= 0 &&
+                               x + kSpriteSize <= width && y + kSpriteSize <= height;
+            if (whole)
+                PaintSprite(bits + y * stride + x * qsizetype{4}, stride, *picture, mode);
+            else
+                platform::PaintImage(image, *picture, x, y, mode);
         }
     }
     field.imageChanged();

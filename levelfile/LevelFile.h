@@ -11,8 +11,14 @@
 #include <vector>
 
 #include "core/EditorState.h"
+#include "levelfile/WordTransfer.h"
 
 namespace vorin::levelfile {
+
+inline constexpr std::size_t kLevelDataStart = 86;    // DataLength; the checksum sums from here
+inline constexpr std::int32_t kFixedLevelData = 23;   // DataLength of a level without codes
+inline constexpr std::int32_t kMaxLevelData = 32767;  // DataLength is a signed word
+inline constexpr std::uint8_t kTileSetBytes = 10;     // tile-set bytes 1..10 name sets 0..9
 
 // Everything a level file holds besides its two layers.
 struct LevelFields {
@@ -40,6 +46,11 @@ struct LoadedLevel {
 std::expected<std::vector<std::uint8_t>, QString> EncodeLevelFile(EditorState& st,
                                                                   const QByteArray& levelName);
 
+// The same, passing every big-endian word written through the trace.
+std::expected<std::vector<std::uint8_t>, QString> EncodeLevelFile(EditorState& st,
+                                                                  const QByteArray& levelName,
+                                                                  ScratchTrace& trace);
+
 // SaveLevel_Click below the window: refuses an empty or numeric file name and
 // levels the format cannot hold, writes through a safe save, leaves the trace
 // in "hae.hae". The error is the whole message for the designer.
@@ -51,6 +62,11 @@ std::expected<void, QString> SaveLevel(EditorState& st, const QString& levelName
 std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes,
                                                     const Layer& foreground,
                                                     const Layer& background);
+
+// The same, passing every big-endian word read through the trace.
+std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes,
+                                                    const Layer& foreground,
+                                                    const Layer& background, ScratchTrace& trace);
 
 // Reads and decodes the named file and leaves the trace in "dumm.ddd". Changes
 // nothing in the editor. The error is the whole message for the designer and

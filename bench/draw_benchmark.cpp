@@ -1,0 +1,125 @@
+// One Timer2 tick with both layers over a full 32 x 24 view, against the floor of copying
+// the same 1,536 pictures' pixels with memcpy.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <QApplication>
+#include <QImage>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/EditorState.h"
+#include "core/platform/PictureBox.h"
+#include "graphics/LevelDrawing.h"
+
+namespace {
+
+using namespace vorin;
+
+inline constexpr int kCellsPerLayer = kViewRows * kViewCols;
+inline constexpr std::size_t kPictureBytes = kSpriteSize * kSpriteSize * 4;
+
+QImage Patterned(int seed) {
+    QImage image(kSpriteSize, kSpriteSize, QImage::Format_RGB32);
+    for (int y = 0; y < kSpriteSize; ++y)
+        for (int x = 0; x < kSpriteSize; ++x)
+            image.setPixel(x, y,
+                           qRgb((seed * 37 + x * 11) & 0xFF, (seed * 53 + y * 7) & 0xFF,
+                                (x ^ y ^ seed) & 0xFF));
+    return image;
+}
+
+struct Scene {
+    std::unique_ptr<EditorState> st = std::make_unique<EditorState>();
+    platform::PictureBox field{QSize(553, 417)};
+
+    Scene() {
+        for (int p = 0; p <= kMaxTilesPerSet; ++p) st->Pictures[p][0] = Patterned(p);
+        st->TileCount[0] = kMaxTilesPerSet;
+        for (int p = 0; p <= kPieceCount; ++p) st->Pictures[p][kPieceSet] = Patterned(200 + p);
+        st->TileCount[kPieceSet] = kPieceCount;
+        st->LastRow = kMaxIndex;
+        st->LastCol = kMaxIndex;
+        // Every cell non-zero in both layers, so each of the 1,536 paints happens.
+        for (int r = 0; r < kViewRows; ++r)
+            for (int c = 0; c < kViewCols; ++c) {
+                st->ForegroundMap[r][c] = static_cast<std::uint8_t>(1 + (r * kViewCols + c) % 100);
+                st->BackgroundMap[r][c] = static_cast<std::uint8_t>(1 + (r * 7 + c) % 61);
+            }
+    }
+};
+
+Scene& TheScene() {
+    static Scene scene;
+    return scene;
+}
+
+void BM_TimerTickBothLayers(benchmark::State& state) {
+    Scene& s = TheScene();
+    for (auto _ : state) {
+        graphics::Draw_Foreground(*s.st, s.field, 0, 0, 0);
+        graphics::Draw_Background(*s.st, s.field, 0, 0);
+        benchmark::DoNotOptimize(s.field.image().constBits());
+        benchmark::ClobberMemory();
+    }
+    state.counters["pictures"] = 2 * kCellsPerLayer;
+}
+
+// The floor: the same pictures' bytes, each 1 KiB block copied whole into an image-sized
+// buffer, one slot per view cell, written once per layer.
+void BM_MemcpyFloor(benchmark::State& state) {
+    Scene& s = TheScene();
+    std::vector<const uchar*> sources;
+    for (int layer = 0; layer < 2; ++layer)
+        for (int r = 0; r < kViewRows; ++r)
+            for (int c = 0; c < kViewCols; ++c) {
+                const int p =
+                    layer == 0 ? s.st->ForegroundMap[r][c] : s.st->BackgroundMap[r][c] + 1;
+                sources.push_back(s.st->Pictures[p][layer == 0 ? 0 : kPieceSet].constBits());
+            }
+    std::vector<uchar> target(static_cast<std::size_t>(s.field.image().sizeInBytes()));
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < sources.size(); ++i)
+            std::memcpy(target.data() + (i % kCellsPerLayer) * kPictureBytes, sources[i],
+                        kPictureBytes);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_TimerTickBothLayers)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MemcpyFloor)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Remembers the median time of each benchmark so the ratio can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    // Colours only on a terminal, so a log of the run stays plain text.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double tick = reporter.medians["BM_TimerTickBothLayers"];
+    const double floor = reporter.medians["BM_MemcpyFloor"];
+    if (tick > 0 && floor > 0)
+        std::printf("draw tick / memcpy floor = %.2f (target at most 4.0)\n", tick / floor);
+    benchmark::Shutdown();
+    return 0;
+}

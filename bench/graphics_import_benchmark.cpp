@@ -1,0 +1,137 @@
+// The whole graphics import of a full main file (10 sets of 100 tiles) and the 62 pieces,
+// 1,073 bitmap files, against the floor of writing the same files' bytes with plain file
+// writes in the same run.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "core/EditorState.h"
+#include "core/platform/FileIO.h"
+#include "graphics/GraphicsLoader.h"
+
+namespace {
+
+using namespace vorin;
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::uint8_t> RandomBytes(std::size_t n, std::mt19937& rng) {
+    std::vector<std::uint8_t> b(n);
+    for (auto& v : b) v = static_cast<std::uint8_t>(rng());
+    return b;
+}
+
+struct Folder {
+    QTemporaryDir tmp;
+    QDir dir{tmp.path()};
+    // Every bitmap file of one import, as the floor writes them.
+    std::vector<std::pair<QString, std::vector<std::uint8_t>>> files;
+
+    Folder() {
+        std::mt19937 rng(89);
+        std::vector<std::uint8_t> main(88, 0);
+        for (int s = 0; s < kTileSetSlots; ++s) {
+            main.push_back(1);
+            main.push_back(kMaxTilesPerSet);
+            const auto sprites = RandomBytes(64 * kMaxTilesPerSet, rng);
+            main.insert(main.end(), sprites.begin(), sprites.end());
+        }
+        main.push_back(0);
+        main.push_back(0);
+        (void)platform::WriteFilePlain(dir.filePath(graphics::kMainGraphicsFile), main);
+        (void)platform::WriteFilePlain(dir.filePath(graphics::kPieceFile),
+                                       RandomBytes(64 * kPieceCount, rng));
+        import();
+        const QDir graphs(dir.filePath(graphics::kGraphsFolder));
+        for (const QString& name : graphs.entryList({"*.bmp"}, QDir::Files)) {
+            QFile f(graphs.filePath(name));
+            f.open(QIODevice::ReadOnly);
+            const QByteArray data = f.readAll();
+            files.emplace_back(graphs.filePath(name),
+                               std::vector<std::uint8_t>(data.begin(), data.end()));
+        }
+        // tiles.bmp is written once for each of the 11 sets.
+        const auto blank = std::find_if(files.begin(), files.end(), [](const auto& f) {
+            return f.first.endsWith("/tiles.bmp");
+        });
+        const auto blankFile = *blank;
+        for (int i = 1; i < kPictureSets; ++i) files.push_back(blankFile);
+    }
+
+    double import() {
+        auto st = std::make_unique<EditorState>();
+        graphics::GraphicsReport report;
+        const auto t0 = Clock::now();
+        graphics::load_Graphs(*st, dir, report);
+        const auto t1 = Clock::now();
+        if (!report.problems.isEmpty() || st->TileCount[9] != kMaxTilesPerSet)
+            std::fprintf(stderr, "import went wrong: %s\n", qPrintable(report.problems.join('\n')));
+        return std::chrono::duration<double>(t1 - t0).count();
+    }
+
+    double floor() {
+        const auto t0 = Clock::now();
+        for (const auto& [path, bytes] : files) (void)platform::WriteFilePlain(path, bytes);
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+};
+
+// Both measured in every iteration, one after the other, so that they meet the same
+// state of the file system; the reported time is the import's.
+void BM_LoadGraphsAgainstPlainWrites(benchmark::State& state) {
+    static Folder folder;
+    double importTotal = 0, floorTotal = 0;
+    for (auto _ : state) {
+        const double f = folder.floor();
+        const double i = folder.import();
+        floorTotal += f;
+        importTotal += i;
+        state.SetIterationTime(i);
+    }
+    state.counters["files"] = static_cast<double>(folder.files.size());
+    state.counters["floor_ms"] =
+        benchmark::Counter(floorTotal * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = importTotal / floorTotal;
+}
+
+BENCHMARK(BM_LoadGraphsAgainstPlainWrites)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.aggregate_name == "median") {
+                const auto it = run.counters.find("ratio");
+                if (it != run.counters.end()) ratio = it->second.value;
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double ratio = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.ratio > 0)
+        std::printf("load_Graphs / plain-write floor = %.2f (target at most 2.0)\n",
+                    reporter.ratio);
+    benchmark::Shutdown();
+    return 0;
+}

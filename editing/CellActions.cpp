@@ -1,0 +1,64 @@
+#include "editing/CellActions.h"
+
+#include "editing/EditorMouse.h"
+
+namespace vorin::editing {
+
+namespace {
+
+int PictureX(int viewCol) {
+    return kCellPitchTwips * viewCol + kCellOriginTwips;
+}
+int PictureY(int viewRow) {
+    return kCellPitchTwips * viewRow + kCellOriginTwips;
+}
+
+}  // namespace
+
+std::optional<LevelCell> LevelCellAt(const PlayField& field, int viewRow, int viewCol) {
+    const int row = viewRow + field.ScrollRow();
+    const int col = viewCol + field.ScrollCol();
+    if (row < 0 || row > kMaxIndex || col < 0 || col > kMaxIndex) return std::nullopt;
+    return LevelCell{row, col};
+}
+
+void StampBrush(EditorState& st, const PlayField& field, int viewRow, int viewCol) {
+    for (int i = 0; i <= kBrushMaxOffset; ++i) {
+        for (int j = 0; j <= kBrushMaxOffset; ++j) {
+            const std::int16_t value = st.Brush[i][j];
+            if (value <= -1 || !IsEditable(st, viewRow + i, viewCol + j)) continue;
+            if (const auto cell = LevelCellAt(field, viewRow + i, viewCol + j))
+                st.ForegroundMap[cell->row][cell->col] = static_cast<std::uint8_t>(value);
+        }
+    }
+}
+
+void PlacePiece(EditorState& st, PlayField& field, int viewRow, int viewCol) {
+    if (!IsEditable(st, viewRow, viewCol)) return;
+    const auto cell = LevelCellAt(field, viewRow, viewCol);
+    if (!cell) return;
+    st.BackgroundMap[cell->row][cell->col] = static_cast<std::uint8_t>(st.SelectedPiece - 1);
+    field.PaintPicture(st.SelectedPiece, kPieceSet, PictureX(viewCol), PictureY(viewRow));
+}
+
+void ResetCell(EditorState& st, PlayField& field, int viewRow, int viewCol) {
+    if (!IsEditable(st, viewRow, viewCol)) return;
+    const auto cell = LevelCellAt(field, viewRow, viewCol);
+    if (!cell) return;
+    st.BackgroundMap[cell->row][cell->col] = 1;
+    st.ForegroundMap[cell->row][cell->col] = 0;
+    field.PaintPicture(0, kPieceSet, PictureX(viewCol), PictureY(viewRow));
+}
+
+void PreviewBrush(const EditorState& st, PlayField& field, int viewRow, int viewCol) {
+    for (int i = 0; i <= kBrushMaxOffset; ++i) {
+        for (int j = 0; j <= kBrushMaxOffset; ++j) {
+            const std::int16_t value = st.Brush[i][j];
+            if (value <= -1 || !IsEditable(st, viewRow + i, viewCol + j)) continue;
+            field.PaintPicture(value, st.CurrentTileSet, PictureX(viewCol + j),
+                               PictureY(viewRow + i));
+        }
+    }
+}
+
+}  // namespace vorin::editing

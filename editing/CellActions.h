@@ -1,0 +1,33 @@
+#pragma once
+// The three painting actions of the play field and the brush preview, shared by
+// presses and moves. Rows and columns here are view cells.
+
+#include <optional>
+
+#include "core/EditorState.h"
+#include "editing/PlayField.h"
+
+namespace vorin::editing {
+
+struct LevelCell {
+    int row;
+    int col;
+};
+
+// The level cell that view cell (viewRow, viewCol) shows, with the scroll
+// values read now. Nothing when that lies outside the layers, which the scroll
+// ranges of the view never allow; it keeps a stray scroll value from writing
+// past the layers.
+std::optional<LevelCell> LevelCellAt(const PlayField& field, int viewRow, int viewCol);
+
+// Left button: every non-empty brush position whose view cell is editable goes
+// into the foreground, clicked cell at offset (0, 0). Paints nothing.
+void StampBrush(EditorState& st, const PlayField& field, int viewRow, int viewCol);
+// Right button: SelectedPiece - 1 into the background, and its picture painted.
+void PlacePiece(EditorState& st, PlayField& field, int viewRow, int viewCol);
+// Middle button: background 1, foreground 0, and the blank piece painted.
+void ResetCell(EditorState& st, PlayField& field, int viewRow, int viewCol);
+// The brush's pictures of the current tile set under the pointer; changes no cell.
+void PreviewBrush(const EditorState& st, PlayField& field, int viewRow, int viewCol);
+
+}  // namespace vorin::editing

@@ -1,0 +1,85 @@
+#pragma once
+// The template bitmap whose headers and colour table every sprite bitmap
+// copies: "dass.bmp" when the working folder has a usable one, otherwise a
+// built-in 16 x 16, 8-bit one.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/platform/ByteCursor.h"
+
+namespace vorin::graphics {
+
+inline constexpr std::size_t kBmpHeaderSize = 14;
+inline constexpr std::size_t kBmpInfoSize = 40;
+inline constexpr std::size_t kBmpHeadersSize = kBmpHeaderSize + kBmpInfoSize;  // 54
+inline constexpr std::size_t kBmpColourSize = 4;
+inline constexpr int kMaxColourEntries = 256;  // all an 8-bit bitmap can index
+inline constexpr std::size_t kSpritePixelBytes = 256;
+
+// The 14-byte file header, little-endian. Only the pixel-data offset is interpreted.
+struct BmpHeader {
+    std::array<char, 2> Type{};
+    std::uint32_t FileSize = 0;
+    std::uint16_t Reserved1 = 0;
+    std::uint16_t Reserved2 = 0;
+    std::uint32_t PixelDataOffset = 0;
+};
+
+// The 40-byte information header; copied unchanged into every sprite bitmap.
+struct BmpInfo {
+    std::uint32_t HeaderSize = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;  // positive: stored bottom-up
+    std::uint16_t Planes = 0;
+    std::uint16_t BitCount = 0;
+    std::uint32_t Compression = 0;
+    std::uint32_t ImageSize = 0;
+    std::int32_t XPixelsPerMeter = 0;
+    std::int32_t YPixelsPerMeter = 0;
+    std::uint32_t ColoursUsed = 0;  // 0: all 2^BitCount
+    std::uint32_t ColoursImportant = 0;
+};
+
+struct BmpColour {
+    std::uint8_t Blue = 0;
+    std::uint8_t Green = 0;
+    std::uint8_t Red = 0;
+    std::uint8_t Reserved = 0;
+};
+
+struct BmpTemplate {
+    BmpHeader header;
+    BmpInfo info;
+    std::vector<BmpColour> colours;  // the entries every sprite bitmap copies
+};
+
+BmpHeader ReadBmpHeader(platform::ByteReader& in);
+void WriteBmpHeader(platform::ByteWriter& out, const BmpHeader& h);
+BmpInfo ReadBmpInfo(platform::ByteReader& in);
+void WriteBmpInfo(platform::ByteWriter& out, const BmpInfo& info);
+
+// The number of colour entries a sprite bitmap copies: (offset - 54) / 4,
+// rounded to the nearest integer with a half to the even neighbour; 0 when
+// that is not positive, and never more than 256.
+int ColourEntryCount(std::uint32_t pixelDataOffset);
+
+// The headers and colour entries as they stand, without any check; bytes past
+// the end read as 0.
+BmpTemplate ReadBmpTemplate(std::span<const std::uint8_t> bytes);
+
+// Why these bytes are not a template that gives correct sprite bitmaps (a BMP,
+// 40-byte information header, 16 x 16, 8 bits per pixel, uncompressed,
+// bottom-up, colour table right behind the headers and pixel data right behind
+// it); nothing when they are. The reason reads as "it is ...".
+std::optional<QString> TemplateProblem(std::span<const std::uint8_t> bytes);
+
+// 16 x 16, 8 bits per pixel, 256 grey entries with index 0 black, 91 dark
+// grey, 247 light grey and 255 white: sprite bitmaps of 1334 bytes.
+const BmpTemplate& BuiltInTemplate();
+
+}  // namespace vorin::graphics

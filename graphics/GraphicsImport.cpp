@@ -1,0 +1,73 @@
+#include "graphics/GraphicsImport.h"
+
+#include "graphics/GraphicsLoader.h"
+#include "levelfile/Ti89Header.h"
+
+namespace vorin::graphics {
+
+namespace {
+
+constexpr int kMaxEntries = 100;  // the list ends after its hundredth entry at the latest
+
+}  // namespace
+
+MainGraphics ParseMainGraphics(std::span<const std::uint8_t> bytes,
+                               levelfile::ScratchTrace& trace) {
+    MainGraphics out;
+    platform::ByteReader in(bytes);
+    levelfile::ReadHeader(in);
+    in.u8();  // DataLength, two single bytes, not used
+    in.u8();
+    for (int e = 1; e <= kMaxEntries; ++e) {
+        // A file that stops where the next marker would stand simply ends the list.
+        if (in.remaining() == 0) break;
+        const std::uint8_t marker = in.u8();
+        const std::uint8_t count = in.u8();
+        if (marker == 0) break;
+        if (in.overrun()) break;  // a marker with no count: nothing of the entry is there
+        if (out.sets.size() == static_cast<std::size_t>(kTileSetSlots)) {
+            out.problem = QStringLiteral(
+                              "%1 holds more than %2 tile sets, the most the editor has room "
+                              "for: the sets after the tenth were not read.")
+                              .arg(QLatin1String(kMainGraphicsFile))
+                              .arg(kTileSetSlots);
+            break;
+        }
+        if (count == 0 || count > kMaxTilesPerSet) {
+            out.problem = QStringLiteral(
+                              "%1: tile set %2 says it holds %3 tiles, but a set holds 1 to "
+                              "%4: tile set %2 and the sets after it have no pictures.")
+                              .arg(QLatin1String(kMainGraphicsFile))
+                              .arg(e - 1)
+                              .arg(count)
+                              .arg(kMaxTilesPerSet);
+            break;
+        }
+        TileSetSprites set;
+        set.count = count;
+        for (int n = 0; n < count; ++n) {
+            for (int r = 0; r < kSpriteSize; ++r) {
+                set.planeA[n][r] = levelfile::ReadWordBE(in, trace);
+                set.planeB[n][r] = levelfile::ReadWordBE(in, trace);
+            }
+        }
+        out.sets.push_back(set);
+    }
+    out.truncated = in.overrun();
+    return out;
+}
+
+PieceSprites ParsePieces(std::span<const std::uint8_t> bytes) {
+    PieceSprites out;
+    platform::ByteReader in(bytes);
+    for (int n = 0; n < kPieceCount; ++n) {
+        for (int r = 0; r < kSpriteSize; ++r) {
+            out.planeA[n][r] = in.le16();
+            out.planeB[n][r] = in.le16();
+        }
+    }
+    out.truncated = in.overrun();
+    return out;
+}
+
+}  // namespace vorin::graphics

@@ -1,0 +1,139 @@
+#include "graphics/GraphicsLoader.h"
+
+#include <QFileInfo>
+
+#include "core/platform/FileIO.h"
+#include "graphics/BmpTemplate.h"
+#include "graphics/GraphicsImport.h"
+#include "graphics/PictureBuilder.h"
+#include "graphics/SpriteConvert.h"
+#include "levelfile/WordTransfer.h"
+
+namespace vorin::graphics {
+
+namespace {
+
+QString Name(const char* file) {
+    return QString::fromLatin1(file);
+}
+
+// The bytes of a graphics file, or nothing with the report line that says so.
+// Never creates the file.
+std::optional<std::vector<std::uint8_t>> ReadGraphicsFile(const QDir& workDir, const char* file,
+                                                          const QString& consequence,
+                                                          GraphicsReport& report) {
+    const QString path = workDir.filePath(Name(file));
+    if (!QFileInfo::exists(path)) {
+        report.problems << QStringLiteral("%1 is missing: %2").arg(Name(file), consequence);
+        return std::nullopt;
+    }
+    auto bytes = platform::ReadWholeFile(path);
+    if (!bytes) {
+        report.problems << QStringLiteral("%1 cannot be read (%2): %3")
+                               .arg(Name(file), bytes.error(), consequence);
+        return std::nullopt;
+    }
+    if (bytes->empty()) {
+        report.problems << QStringLiteral("%1 is empty: %2").arg(Name(file), consequence);
+        return std::nullopt;
+    }
+    return std::move(*bytes);
+}
+
+// dass.bmp when it is a usable template, the built-in one otherwise.
+BmpTemplate ChooseTemplate(const QDir& workDir, GraphicsReport& report) {
+    const QString path = workDir.filePath(Name(kTemplateFile));
+    if (!QFileInfo::exists(path)) return BuiltInTemplate();
+    const auto bytes = platform::ReadWholeFile(path);
+    const std::optional<QString> problem =
+        bytes ? TemplateProblem(*bytes) : std::optional<QString>(bytes.error());
+    if (problem) {
+        report.problems << QStringLiteral(
+                               "%1 cannot serve as the template bitmap (%2): the "
+                               "built-in template is used instead.")
+                               .arg(Name(kTemplateFile), *problem);
+        return BuiltInTemplate();
+    }
+    return ReadBmpTemplate(*bytes);
+}
+
+void ImportTileSets(EditorState& st, const QDir& workDir, BitmapOutput& out,
+                    levelfile::ScratchTrace& trace, GraphicsReport& report) {
+    const QString noTiles = QStringLiteral("the tile sets have no pictures.");
+    const auto bytes = ReadGraphicsFile(workDir, kMainGraphicsFile, noTiles, report);
+    if (!bytes) return;
+    const MainGraphics graphics = ParseMainGraphics(*bytes, trace);
+    for (std::size_t s = 0; s < graphics.sets.size(); ++s) {
+        const TileSetSprites& set = graphics.sets[s];
+        // Each set overwrites the planes from sprite 0 on; later slots keep what was there.
+        for (int n = 0; n < set.count; ++n) {
+            st.TilePlaneA[n] = set.planeA[n];
+            st.TilePlaneB[n] = set.planeB[n];
+        }
+        Convert_graph(st, set.count);
+        const auto index = static_cast<std::uint8_t>(s);
+        if (load_Bitmap(st, out, static_cast<std::uint8_t>(set.count - 1), index) == -1)
+            st.TileCount[s] = set.count;
+        else
+            report.problems << QStringLiteral(
+                                   "The pictures of tile set %1 could not be loaded "
+                                   "from their bitmaps.")
+                                   .arg(s);
+    }
+    if (graphics.problem) report.problems << *graphics.problem;
+    if (graphics.sets.empty() && !graphics.problem) {
+        report.problems << (graphics.truncated
+                                ? QStringLiteral("%1 ends before its first tile set: %2")
+                                : QStringLiteral("%1 holds no tile set: %2"))
+                               .arg(Name(kMainGraphicsFile), noTiles);
+    } else if (graphics.truncated) {
+        report.problems << QStringLiteral(
+                               "%1 ends early: the missing bytes of its last tile set "
+                               "were read as blank pixels.")
+                               .arg(Name(kMainGraphicsFile));
+    }
+}
+
+void ImportPieces(EditorState& st, const QDir& workDir, BitmapOutput& out, GraphicsReport& report) {
+    const auto bytes = ReadGraphicsFile(workDir, kPieceFile,
+                                        QStringLiteral("the background pieces are blank."), report);
+    // Without the file the pieces are blank, as 62 sprites of zero words would be.
+    const PieceSprites pieces = ParsePieces(bytes ? std::span<const std::uint8_t>(*bytes)
+                                                  : std::span<const std::uint8_t>());
+    if (bytes && pieces.truncated)
+        report.problems << QStringLiteral(
+                               "%1 ends early (%2 of %3 bytes): the pieces past its "
+                               "end are blank.")
+                               .arg(Name(kPieceFile))
+                               .arg(bytes->size())
+                               .arg(kPieceCount * kSpriteSize * 4);
+    for (int n = 0; n < kPieceCount; ++n) {
+        st.PiecePlaneA[n] = pieces.planeA[n];
+        st.PiecePlaneB[n] = pieces.planeB[n];
+    }
+    Convert_objects(st, kPieceCount);
+    if (load_Bitmap(st, out, kPieceCount - 1, kPieceSet) == -1)
+        st.TileCount[kPieceSet] = kPieceCount;
+    else
+        report.problems << QStringLiteral(
+            "The pictures of the background pieces could not be loaded from their bitmaps.");
+}
+
+}  // namespace
+
+std::int16_t load_Graphs(EditorState& st, const QDir& workDir, GraphicsReport& report) {
+    levelfile::ScratchTrace trace;
+    BitmapOutput out = OpenBitmapOutput(workDir, ChooseTemplate(workDir, report));
+    ImportTileSets(st, workDir, out, trace, report);
+    ImportPieces(st, workDir, out, report);
+    if (out.writeFailure)
+        report.problems << QStringLiteral(
+                               "The sprite bitmaps could not be written into the folder "
+                               "%1 (%2): the pictures were built in memory instead.")
+                               .arg(Name(kGraphsFolder), *out.writeFailure);
+    // Only a trace of the last word read: a folder that refuses it does not fail the import.
+    trace.flush(workDir.filePath(QString::fromLatin1(levelfile::kScratchReadFile)));
+    return -1;
+}
+
+}  // namespace vorin::graphics

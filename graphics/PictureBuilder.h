@@ -1,0 +1,43 @@
+#pragma once
+// Turns the colour indices of one set into pictures by way of bitmap files in
+// the "Graphs" folder; when those files cannot be written, from the same
+// bytes in memory.
+
+#include <QDir>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/EditorState.h"
+#include "graphics/BmpTemplate.h"
+#include "graphics/GraphicsLoader.h"
+
+namespace vorin::graphics {
+
+// Where the bitmaps of an import go, shared by every set of it.
+struct BitmapOutput {
+    std::vector<std::uint8_t> prefix;  // headers and colour entries of every file
+    QString graphsPath;                // the Graphs folder; empty when it could not be made
+    // Why files are no longer written (the first failure); the pictures of the
+    // rest of the import are built in memory.
+    std::optional<QString> writeFailure;
+};
+
+// Makes the Graphs folder in workDir when it is missing, and takes the
+// template's headers and colour entries.
+BitmapOutput OpenBitmapOutput(const QDir& workDir, const BmpTemplate& t);
+
+// A picture from the bytes of a bitmap file, as 32-bit RGB; null when the
+// bytes are not a bitmap Qt can read.
+QImage PictureFromBitmap(std::span<const std::uint8_t> bytes);
+
+// Builds Pictures(0, set) as the blank ("tiles.bmp") and Pictures(n, set)
+// for n = 1..last+1 from PixelBuffer sprite n - 1 ("tiles<set>Z<n>.bmp").
+// Returns -1 when every picture was built, 0 when one could not be loaded
+// or the arguments lie outside the state (last above 99, set above 10).
+std::int16_t load_Bitmap(EditorState& st, BitmapOutput& out, std::uint8_t last, std::uint8_t set);
+
+}  // namespace vorin::graphics

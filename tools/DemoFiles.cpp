@@ -1,0 +1,64 @@
+#include "tools/DemoFiles.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "levelfile/Ti89Header.h"
+#include "levelfile/WordTransfer.h"
+
+namespace vorin::demo {
+
+std::vector<std::uint8_t> EncodeMainFile(const std::vector<SpriteSet>& sets) {
+    std::size_t dataLength = 2;  // the closing marker and its count byte
+    for (const SpriteSet& set : sets) dataLength += 2 + 64 * set.tiles.size();
+    // The editor reads the length as a signed word and a set holds at most 100 sprites.
+    for (const SpriteSet& set : sets)
+        if (set.tiles.empty() || set.tiles.size() > 100 || dataLength > 32767) {
+            std::fprintf(stderr, "demo art: set %s has %zu sprites\n", set.name.c_str(),
+                         set.tiles.size());
+            std::abort();
+        }
+    const std::size_t fileSize = levelfile::kTi89HeaderSize + 2 + dataLength + 2;
+
+    // Named as the calculator lists it: variable "vrnx" in folder "main".
+    levelfile::Ti89Header header = levelfile::MakeVariableHeader(
+        "vrnx", levelfile::kLevelVarType, static_cast<std::int32_t>(fileSize));
+    std::memcpy(header.Folder.data(), "main", 4);
+
+    platform::ByteWriter out;
+    out.reserve(fileSize);
+    levelfile::WriteHeader(out, header);
+    levelfile::ScratchTrace unused;  // the generator leaves no scratch files
+    levelfile::WriteWordBE(out, static_cast<std::int16_t>(dataLength), unused);
+    for (const SpriteSet& set : sets) {
+        out.u8(kSetMarker);
+        out.u8(static_cast<std::uint8_t>(set.tiles.size()));
+        for (const Tile& t : set.tiles)
+            for (int row = 0; row < kSpriteSide; ++row) {
+                levelfile::WriteWordBE(out, static_cast<std::int16_t>(t.sprite.planeA(row)),
+                                       unused);
+                levelfile::WriteWordBE(out, static_cast<std::int16_t>(t.sprite.planeB(row)),
+                                       unused);
+            }
+    }
+    out.u8(0);
+    out.u8(0);
+    // The standard checksum: the sum of the bytes from the data length on.
+    std::uint32_t sum = 0;
+    for (std::size_t i = levelfile::kTi89HeaderSize; i < out.size(); ++i) sum += out.bytes()[i];
+    out.le16(static_cast<std::int16_t>(static_cast<std::uint16_t>(sum & 0xFFFF)));
+    return out.take();
+}
+
+std::vector<std::uint8_t> EncodePieceFile(const SpriteSet& pieces) {
+    platform::ByteWriter out;
+    for (const Tile& t : pieces.tiles)
+        for (int row = 0; row < kSpriteSide; ++row) {
+            out.le16(static_cast<std::int16_t>(t.sprite.planeA(row)));
+            out.le16(static_cast<std::int16_t>(t.sprite.planeB(row)));
+        }
+    return out.take();
+}
+
+}  // namespace vorin::demo
