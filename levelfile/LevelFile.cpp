@@ -1,6 +1,7 @@
 #include "levelfile/LevelFile.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string_view>
 
 #include "core/platform/FileIO.h"
@@ -14,6 +15,44 @@ namespace {
 
 constexpr std::uint8_t kLevelSignature[4] = {0x22, 0x7B, 0x1F, 0x02};
 constexpr std::int32_t kChecksumSize = 2;
+
+// Up to two layers kept from earlier decodes, already paged in.
+class SpareLayers {
+  public:
+    std::unique_ptr<Layer> copyOf(const Layer& from) {
+        std::unique_ptr<Layer> layer;
+        {
+            const std::lock_guard lock(mutex_);
+            for (auto& spare : spares_)
+                if (spare) {
+                    layer = std::move(spare);
+                    break;
+                }
+        }
+        if (!layer) layer = std::make_unique_for_overwrite<Layer>();
+        *layer = from;
+        return layer;
+    }
+    void keep(std::unique_ptr<Layer> layer) {
+        if (!layer) return;
+        const std::lock_guard lock(mutex_);
+        for (auto& spare : spares_)
+            if (!spare) {
+                spare = std::move(layer);
+                return;
+            }
+    }
+
+  private:
+    std::mutex mutex_;
+    std::array<std::unique_ptr<Layer>, 2> spares_;
+};
+
+// Never destroyed, so a level freed during program exit still finds it.
+SpareLayers& Spares() {
+    static SpareLayers* spares = new SpareLayers;
+    return *spares;
+}
 
 QString NotSaved(const QString& why) {
     return QStringLiteral("The level was not saved: %1.").arg(why);
@@ -82,6 +121,11 @@ QString CodeProblem(const LayerCodeError& e, bool foreground, std::size_t fileSi
 }
 
 }  // namespace
+
+LoadedLevel::~LoadedLevel() {
+    Spares().keep(std::move(foreground));
+    Spares().keep(std::move(background));
+}
 
 std::expected<std::vector<std::uint8_t>, QString> EncodeLevelFile(EditorState& st,
                                                                   const QByteArray& levelName,
@@ -231,10 +275,10 @@ std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t
                                    .arg(SizeText(level.fields.lastRow, level.fields.lastCol))
                                    .arg(kMaxIndex));
 
-    level.foreground = std::make_unique<Layer>(foreground);
+    level.foreground = Spares().copyOf(foreground);
     if (auto read = ReadLayerCodes(in, *level.foreground, level.fields.lastCol, trace); !read)
         return std::unexpected(CodeProblem(read.error(), true, size));
-    level.background = std::make_unique<Layer>(background);
+    level.background = Spares().copyOf(background);
     if (auto read = ReadLayerCodes(in, *level.background, level.fields.lastCol, trace); !read)
         return std::unexpected(CodeProblem(read.error(), false, size));
     // What follows the codes (the checksum, or nothing) is not read.
@@ -274,8 +318,6 @@ void ApplyLoadedLevel(EditorState& st, LoadedLevel&& level) {
     st.LastCol = level.fields.lastCol;
     if (level.foreground) st.ForegroundMap = *level.foreground;
     if (level.background) st.BackgroundMap = *level.background;
-    level.foreground.reset();
-    level.background.reset();
 }
 
 }  // namespace vorin::levelfile

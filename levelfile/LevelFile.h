@@ -38,6 +38,13 @@ struct LoadedLevel {
     LevelFields fields;
     std::unique_ptr<Layer> foreground;
     std::unique_ptr<Layer> background;
+
+    LoadedLevel() = default;
+    LoadedLevel(LoadedLevel&&) noexcept = default;
+    LoadedLevel& operator=(LoadedLevel&&) noexcept = default;
+    // Hands the layers back to be filled by the next decode: two fresh 1 MB
+    // layers cost more in page faults than the whole decoding.
+    ~LoadedLevel();
 };
 
 // The bytes of the level file for the editor's level and the given level name

@@ -17,7 +17,7 @@ inline constexpr const char* kScratchWriteFile = "hae.hae";
 
 // Remembers the last word of one operation and leaves it in a scratch file.
 class ScratchTrace {
-public:
+  public:
     void pass(std::int16_t word) { last_ = word; }
     std::optional<std::int16_t> last() const { return last_; }
     // Writes the last word, least significant byte first, over the first two
@@ -26,7 +26,7 @@ public:
     // operation: the result only says whether it worked.
     bool flush(const QString& path) const;
 
-private:
+  private:
     std::optional<std::int16_t> last_;
 };
 

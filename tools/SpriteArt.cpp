@@ -1,6 +1,5 @@
 #include "tools/SpriteArt.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -70,75 +69,38 @@ std::uint32_t Hash(int x, int y, std::uint32_t seed) {
     return h;
 }
 
-void FillRect(Sprite& s, int x0, int y0, int x1, int y1, std::uint8_t shade) {
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) s.set(x, y, shade);
-}
-
-void FrameRect(Sprite& s, int x0, int y0, int x1, int y1, std::uint8_t shade) {
-    Line(s, x0, y0, x1, y0, shade);
-    Line(s, x0, y1, x1, y1, shade);
-    Line(s, x0, y0, x0, y1, shade);
-    Line(s, x1, y0, x1, y1, shade);
-}
-
-void Line(Sprite& s, int x0, int y0, int x1, int y1, std::uint8_t shade) {
-    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        s.set(x0, y0, shade);
-        if (x0 == x1 && y0 == y1) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) err += dy, x0 += sx;
-        if (e2 <= dx) err += dx, y0 += sy;
-    }
-}
-
-void Ellipse(Sprite& s, double cx, double cy, double rx, double ry, std::uint8_t shade) {
-    for (int y = 0; y < kSpriteSide; ++y)
-        for (int x = 0; x < kSpriteSide; ++x) {
-            const double u = (x - cx) / rx, v = (y - cy) / ry;
-            if (u * u + v * v <= 1.0) s.set(x, y, shade);
-        }
-}
-
-void Outline(Sprite& s, std::uint8_t shade, bool diagonals) {
-    const Sprite before = s;
-    for (int y = 0; y < kSpriteSide; ++y)
-        for (int x = 0; x < kSpriteSide; ++x) {
-            if (before.at(x, y) != kWhite) continue;
-            bool near = false;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    if (dx == 0 && dy == 0) continue;
-                    if (!diagonals && dx != 0 && dy != 0) continue;
-                    if (before.at(x + dx, y + dy) != kWhite) near = true;
-                }
-            if (near) s.set(x, y, shade);
-        }
-}
-
-void ShadeRims(Sprite& s, std::uint8_t body, std::uint8_t light, std::uint8_t shadow) {
-    const Sprite before = s;
-    auto outside = [&](int x, int y) {
-        const auto p = before.at(x, y);
-        return p == kWhite || p == kBlack;
-    };
-    for (int y = 0; y < kSpriteSide; ++y)
-        for (int x = 0; x < kSpriteSide; ++x) {
-            if (before.at(x, y) != body) continue;
-            if (outside(x + 1, y) || outside(x, y + 1))
-                s.set(x, y, shadow);
-            else if (outside(x - 1, y) || outside(x, y - 1))
-                s.set(x, y, light);
-        }
+Sprite Canvas::cell(int column, int row) const {
+    return Generate([&](int x, int y) {
+        return at(column * kSpriteSide + x, row * kSpriteSide + y);
+    });
 }
 
 Sprite Over(Sprite base, const Sprite& top) {
     for (int y = 0; y < kSpriteSide; ++y)
         for (int x = 0; x < kSpriteSide; ++x)
             if (top.at(x, y) != kWhite) base.set(x, y, top.at(x, y));
+    return base;
+}
+
+Sprite OverSolid(Sprite base, const Sprite& top) {
+    // White reachable from the border is the surround; the rest belongs to the drawing.
+    std::array<bool, kSpriteSide * kSpriteSide> outside{};
+    std::vector<std::pair<int, int>> todo;
+    for (int i = 0; i < kSpriteSide; ++i)
+        for (auto [x, y] : {std::pair{i, 0}, {i, kSpriteSide - 1}, {0, i}, {kSpriteSide - 1, i}})
+            todo.emplace_back(x, y);
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        if (x < 0 || y < 0 || x >= kSpriteSide || y >= kSpriteSide) continue;
+        auto& seen = outside[static_cast<std::size_t>(y * kSpriteSide + x)];
+        if (seen || top.at(x, y) != kWhite) continue;
+        seen = true;
+        todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+    }
+    for (int y = 0; y < kSpriteSide; ++y)
+        for (int x = 0; x < kSpriteSide; ++x)
+            if (!outside[static_cast<std::size_t>(y * kSpriteSide + x)]) base.set(x, y, top.at(x, y));
     return base;
 }
 

@@ -72,6 +72,8 @@ void E2eTest::SetUp() {
 
     QProcess demo;
     demo.start(QStringLiteral(VORIN_DEMO_TOOL_PATH), {work.path()});
+    ASSERT_TRUE(demo.waitForStarted(10000))
+        << "the demo graphics tool did not start: " << demo.errorString().toStdString();
     ASSERT_TRUE(demo.waitForFinished(30000)) << "the demo graphics tool did not finish";
     ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
     for (const char* name : {graphics::kMainGraphicsFile, graphics::kPieceFile}) {

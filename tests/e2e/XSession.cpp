@@ -1,6 +1,9 @@
 #include "XSession.h"
 
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
@@ -12,7 +15,9 @@ namespace {
 constexpr int kStartTimeoutMs = 10000;
 constexpr int kStopTimeoutMs = 3000;
 constexpr const char* kEditorTitle = "Vorin Pc Editor";
-// Long enough that each step of a drag reaches the editor as its own event.
+// Long enough that each step of a drag reaches the editor as its own event. Pointer moves
+// go without --sync: this xdotool waits for ever when the pointer is already there, and the
+// server keeps our requests in order anyway.
 constexpr const char* kStepPause = "0.05";
 
 void EndProcess(QProcess& p) {
@@ -41,7 +46,13 @@ XServer::~XServer() {
 }
 
 bool XServer::start(QString* error) {
+    if (runtimeDir_.isValid())
+        QFile::setPermissions(runtimeDir_.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     xvfb_ = std::make_unique<QProcess>();
+    // Its log goes to a file: a pipe that nobody reads could fill up and stop the server.
+    const QString log = runtimeDir_.filePath(QStringLiteral("xvfb.log"));
+    xvfb_->setStandardErrorFile(log);
     // -displayfd 1: the server picks a free display and writes its number to our pipe.
     xvfb_->start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
@@ -64,8 +75,11 @@ bool XServer::start(QString* error) {
     const int number = out.trimmed().toInt(&isNumber);
     if (!isNumber) {
         if (error)
-            *error = QStringLiteral("Xvfb gave no display number; it said: ") +
-                     QString::fromLocal8Bit(xvfb_->readAllStandardError());
+            *error = QStringLiteral("Xvfb gave no display number; it said: ") + [&] {
+                QFile f(log);
+                return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll())
+                                                   : QString();
+            }();
         stop();
         return false;
     }
@@ -88,6 +102,7 @@ QProcessEnvironment XServer::environment() const {
     env.insert(QStringLiteral("DISPLAY"), display_);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (runtimeDir_.isValid()) env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
     return env;
 }
 
@@ -220,26 +235,31 @@ QString EditorWindow::windowName() const {
     return r.ok() ? QString::fromUtf8(r.out.trimmed()) : QString();
 }
 
+bool EditorWindow::act(const QStringList& xdotoolArgs) {
+    const ToolResult r = x_.xdotool(xdotoolArgs);
+    if (!r.ok())
+        lastError_ = QStringLiteral("xdotool %1 failed (exit %2): %3")
+                         .arg(xdotoolArgs.join(QLatin1Char(' ')), QString::number(r.exitCode),
+                              QString::fromLocal8Bit(r.err));
+    if (!r.ok()) ADD_FAILURE() << lastError_.toStdString();
+    return r.ok();
+}
+
 bool EditorWindow::focus(const QString& windowId) {
-    return x_.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}, 5000)
-        .ok();
+    return act({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
 }
 
 bool EditorWindow::moveTo(QPoint client) {
     const QPoint p = toScreen(client);
-    return x_
-        .xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), Num(p.x()), Num(p.y())})
-        .ok();
+    return act({QStringLiteral("mousemove"), Num(p.x()), Num(p.y()), QStringLiteral("sleep"),
+                QString::fromLatin1(kStepPause)});
 }
 
 bool EditorWindow::click(QPoint client, int button) {
     const QPoint p = toScreen(client);
     // A pause before the press, so that two clicks in a row never make a double click.
-    return x_
-        .xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), Num(p.x()), Num(p.y()),
-                  QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("click"),
-                  Num(button)})
-        .ok();
+    return act({QStringLiteral("mousemove"), Num(p.x()), Num(p.y()), QStringLiteral("sleep"),
+                QStringLiteral("0.1"), QStringLiteral("click"), Num(button)});
 }
 
 bool EditorWindow::drag(const QList<QPoint>& path, int button, bool withCtrl) {
@@ -248,8 +268,8 @@ bool EditorWindow::drag(const QList<QPoint>& path, int button, bool withCtrl) {
     QStringList args;
     auto moveArgs = [&](QPoint client) {
         const QPoint p = toScreen(client);
-        args << QStringLiteral("mousemove") << QStringLiteral("--sync") << Num(p.x()) << Num(p.y())
-             << QStringLiteral("sleep") << pause;
+        args << QStringLiteral("mousemove") << Num(p.x()) << Num(p.y()) << QStringLiteral("sleep")
+             << pause;
     };
     moveArgs(path.first());
     if (withCtrl)
@@ -259,22 +279,19 @@ bool EditorWindow::drag(const QList<QPoint>& path, int button, bool withCtrl) {
     for (qsizetype i = 1; i < path.size(); ++i) moveArgs(path[i]);
     args << QStringLiteral("mouseup") << Num(button) << QStringLiteral("sleep") << pause;
     if (withCtrl) args << QStringLiteral("keyup") << QStringLiteral("Control_L");
-    return x_.xdotool(args).ok();
+    return act(args);
 }
 
 bool EditorWindow::typeInto(QPoint client, const QString& text) {
     if (!focus(id_) || !click(client)) return false;
     Pause(100);
     // Select what the box holds, so the typed text replaces it as a person would.
-    return x_.xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}).ok() &&
-           x_.xdotool(
-                 {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text})
-               .ok();
+    return act({QStringLiteral("key"), QStringLiteral("ctrl+a")}) &&
+           act({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
 }
 
 bool EditorWindow::pressKey(const QString& key, const QString& windowId) {
-    return focus(windowId.isEmpty() ? id_ : windowId) &&
-           x_.xdotool({QStringLiteral("key"), key}).ok();
+    return focus(windowId.isEmpty() ? id_ : windowId) && act({QStringLiteral("key"), key});
 }
 
 QImage EditorWindow::grabClient(QString* error) const {

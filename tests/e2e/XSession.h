@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 #include <optional>
 
@@ -58,6 +59,8 @@ class XServer {
   private:
     std::unique_ptr<QProcess> xvfb_;
     QString display_;
+    // The programs' own runtime folder, so Qt neither warns nor shares one between tests.
+    QTemporaryDir runtimeDir_;
 };
 
 // One editor process in a working folder, and its main window on the server.
@@ -99,8 +102,12 @@ class EditorWindow {
     // window appears; gives its id or an empty text after the time-out.
     QString waitForOtherWindow(const QString& name, int timeoutMs = 5000) const;
 
+    // What the last failed action said; a failed action also fails the running test.
+    QString lastError() const { return lastError_; }
+
   private:
     bool focus(const QString& windowId);
+    bool act(const QStringList& xdotoolArgs);
     QPoint toScreen(QPoint client) const { return client_.topLeft() + client; }
 
     const XServer& x_;
@@ -109,6 +116,7 @@ class EditorWindow {
     QString id_;
     QRect client_;
     mutable QByteArray log_;
+    QString lastError_;
 };
 
 // Sleeps while the test's own event loop keeps running.

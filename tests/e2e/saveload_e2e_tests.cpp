@@ -45,6 +45,9 @@ TEST_F(SaveAndLoad, WorkedExampleSavesLoadsAndSavesAgain) {
     ASSERT_GE(ref->TileCount[kForest], 5) << "the demo Forest set has too few tiles";
     const std::vector<std::uint8_t> expected = Hex(kLvl1);
     ASSERT_EQ(expected.size(), 118u);
+    EXPECT_NE(CellLook(5, 1, kForest), Picture(5, kForest))
+        << "piece picture 2 ANDed over tile 5 changes no pixel, so the screen cannot show "
+           "whether the pieces came back";
 
     EditorWindow* first = StartEditor();
     ASSERT_NE(first, nullptr);

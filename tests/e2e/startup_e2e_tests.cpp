@@ -27,17 +27,19 @@ TEST_F(StartUp, WindowShowsGridPiecePaletteAndBlankTilePalette) {
         << "the demo graphics should open without a message";
 
     // The grid: 31 vertical and 23 horizontal black lines, and no level yet, so every other
-    // pixel of the play field is the field's one back colour.
-    const QImage field = client.copy(kFieldRect);
-    const QRgb back = field.pixel(0, 0) & 0xFFFFFF;
+    // pixel of the play field is the field's one back colour. The layout lets VScroll1 cover
+    // the field's first pixel column and HScroll1 its last pixel row.
+    const QRect visibleField = kFieldRect.adjusted(1, 0, 0, -1);
+    const QRgb back = client.pixel(visibleField.topLeft()) & 0xFFFFFF;
     EXPECT_NE(back, 0u) << "the back colour must differ from the black grid lines";
     int wrong = 0;
-    for (int y = 0; y < field.height(); ++y)
-        for (int x = 0; x < field.width(); ++x) {
-            const QRgb want = OnVerticalLine(x) || OnHorizontalLine(y) ? 0u : back;
-            if ((field.pixel(x, y) & 0xFFFFFF) != want && ++wrong <= 5)
-                ADD_FAILURE() << "play-field pixel (" << x << ", " << y << ") is " << std::hex
-                              << (field.pixel(x, y) & 0xFFFFFF) << ", expected " << want
+    for (int y = visibleField.top(); y <= visibleField.bottom(); ++y)
+        for (int x = visibleField.left(); x <= visibleField.right(); ++x) {
+            const int fx = x - kFieldOrigin.x(), fy = y - kFieldOrigin.y();
+            const QRgb want = OnVerticalLine(fx) || OnHorizontalLine(fy) ? 0u : back;
+            if ((client.pixel(x, y) & 0xFFFFFF) != want && ++wrong <= 5)
+                ADD_FAILURE() << "play-field pixel (" << fx << ", " << fy << ") is " << std::hex
+                              << (client.pixel(x, y) & 0xFFFFFF) << ", expected " << want
                               << std::dec;
         }
     EXPECT_EQ(wrong, 0) << "play-field pixels off the grid pattern";

@@ -1,4 +1,6 @@
 // The Ctrl-drag rectangle: its outline and the copy into the brush.
+#include <string>
+
 #include "EditingFixture.h"
 
 namespace vorin::testing {
@@ -128,11 +130,25 @@ TEST_F(RectangleCopy, OnlyCellsInsideTheEditableWindowAreCopiedAtTheirOffsets) {
 }
 
 TEST_F(RectangleCopy, CellsThatWouldNeedAnOffsetAbove50AreDropped) {
+    st->SelectedTile = 4;
+    // Everything the record holds after the brush and the tool fields.
+    const auto tail = [this] {
+        const auto* from = reinterpret_cast<const char*>(&st->TilePlaneA);
+        const auto* to = reinterpret_cast<const char*>(st.get() + 1);
+        return std::string(from, to);
+    };
+    const std::string tailBefore = tail();
     // From the view's last cell up and left to row -30, column -25.
     Press(1, 2, Inside(31), Inside(23));
     Move(1, 2, Inside(-25), Inside(-30));
     Release(1, 2);
     EXPECT_EQ(BrushCells(), Copied(30, 25, 0, 20, 0, 25));
+    // Nothing was written past the brush's last row.
+    EXPECT_TRUE(tail() == tailBefore);
+    EXPECT_EQ(st->SelectedTile, 4);
+    EXPECT_EQ(st->SelectedPiece, 1);
+    EXPECT_EQ(st->SelStartX, Inside(31));
+    EXPECT_EQ(st->SelEndY, Inside(-30));
 }
 
 TEST_F(RectangleCopy, CornersFarOutsideThePlayFieldAreClamped) {
@@ -155,14 +171,15 @@ TEST_F(RectangleCopy, CornersFarOutsideThePlayFieldAreClamped) {
     EXPECT_TRUE(ForegroundChanges().empty());
 }
 
-TEST_F(RectangleCopy, EveryReleaseEndsTheSelection) {
+TEST_F(RectangleCopy, EveryReleaseEndsTheSelectionAndOnlyCtrlAloneCopies) {
     for (std::int16_t button : {1, 2, 4, 0})
-        for (std::int16_t shift : {0, 1, 2, 3, 4}) {
+        for (std::int16_t shift : {0, 1, 2, 3, 4, 6}) {
             SCOPED_TRACE(::testing::Message() << "button " << button << ", shift " << shift);
             Press(1, 2, Inside(1), Inside(1));
             ASSERT_TRUE(field.timer1On());
             Release(button, shift);
             ExpectIdle();
+            EXPECT_EQ(BrushCells(), shift == 2 ? Copied(0, 0, 1, 1, 1, 1) : std::vector<Cell>{});
         }
 }
 

@@ -1,0 +1,117 @@
+// Saving (encoding to bytes) and loading (decoding) a 600 x 600 level made of
+// long stretches, against the floor of reading every cell of both layers once.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/EditorState.h"
+#include "levelfile/LevelFile.h"
+
+namespace {
+
+using namespace vorin;
+
+constexpr std::int16_t kLast = 599;
+
+// Sky, a few platforms and hills, ground below: mostly stretches far longer
+// than a run, as levels are; about 26,000 bytes of data.
+struct Level {
+    std::unique_ptr<EditorState> st = std::make_unique<EditorState>();
+    std::vector<std::uint8_t> file;
+
+    Level() {
+        st->LastRow = kLast;
+        st->LastCol = kLast;
+        for (int r = 0; r <= kLast; ++r)
+            for (int c = 0; c <= kLast; ++c) {
+                const int ground = 520 + (c / 40) % 3 * 4;
+                std::uint8_t fg = r >= ground ? 1 : 0;
+                if (r % 60 == 30 && c % 150 < 24) fg = 12;    // platforms
+                if (r == ground - 1 && c % 97 == 0) fg = 40;  // lone plants
+                st->ForegroundMap[r][c] = fg;
+                st->BackgroundMap[r][c] = r < 200 ? 0 : r < 480 ? (c / 200 == 1 ? 7 : 0) : 3;
+            }
+        auto bytes = levelfile::EncodeLevelFile(*st, "bench");
+        if (!bytes) {
+            std::fprintf(stderr, "%s\n", qPrintable(bytes.error()));
+            std::exit(1);
+        }
+        file = std::move(*bytes);
+    }
+};
+
+Level& TheLevel() {
+    static Level level;
+    return level;
+}
+
+void BM_SaveEncode(benchmark::State& state) {
+    Level& l = TheLevel();
+    for (auto _ : state) {
+        auto bytes = levelfile::EncodeLevelFile(*l.st, "bench");
+        benchmark::DoNotOptimize(bytes->data());
+    }
+    state.counters["data_bytes"] = l.st->EncodedLength;
+}
+
+void BM_LoadDecode(benchmark::State& state) {
+    Level& l = TheLevel();
+    for (auto _ : state) {
+        auto level = levelfile::DecodeLevelFile(l.file, l.st->ForegroundMap, l.st->BackgroundMap);
+        benchmark::DoNotOptimize(level->foreground.get());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The floor: every cell of the level in both layers read once, summed.
+void BM_ReadEveryCellFloor(benchmark::State& state) {
+    Level& l = TheLevel();
+    for (auto _ : state) {
+        unsigned sum = 0;
+        for (const Layer* layer : {&l.st->ForegroundMap, &l.st->BackgroundMap})
+            for (int r = 0; r <= kLast; ++r)
+                for (int c = 0; c <= kLast; ++c) sum += (*layer)[r][c];
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+BENCHMARK(BM_SaveEncode)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadDecode)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadEveryCellFloor)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Remembers the median time of each benchmark so the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double floor = reporter.medians["BM_ReadEveryCellFloor"];
+    if (floor <= 0) return 0;  // filtered out
+    std::printf("level: 600 x 600, %d bytes of level data (file %zu bytes)\n",
+                TheLevel().st->EncodedLength, TheLevel().file.size());
+    for (const char* name : {"BM_SaveEncode", "BM_LoadDecode"}) {
+        if (!reporter.medians.count(name)) continue;
+        std::printf("%s / floor = %.2f (target at most 3.0)\n", name,
+                    reporter.medians[name] / floor);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

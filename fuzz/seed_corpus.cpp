@@ -1,0 +1,115 @@
+// Writes the seed inputs of the fuzz targets: small level files of the kinds
+// the editor saves, and small graphics files. Usage: seed_corpus LEVEL_DIR GRAPHICS_DIR
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "levelfile/LevelFile.h"
+
+namespace {
+
+using namespace vorin;
+using Bytes = std::vector<std::uint8_t>;
+
+bool Write(const QString& path, const Bytes& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           f.write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+Bytes Level(const char* name, std::int16_t lastRow, std::int16_t lastCol,
+            const std::function<void(EditorState&)>& paint) {
+    auto st = std::make_unique<EditorState>();
+    st->LastRow = lastRow;
+    st->LastCol = lastCol;
+    paint(*st);
+    const auto bytes = levelfile::EncodeLevelFile(*st, name);
+    if (!bytes) {
+        std::fprintf(stderr, "%s: %s\n", name, qPrintable(bytes.error()));
+        std::exit(1);
+    }
+    return *bytes;
+}
+
+// A TI-89 header, the data length, then per set a marker, a count and 64
+// bytes a sprite; a 0 marker ends the list.
+Bytes Graphics(const std::vector<int>& counts, bool endMarker = true) {
+    Bytes b(86, 0);
+    const char sig[] = "**TI89**";
+    std::copy(sig, sig + 8, b.begin());
+    b.insert(b.end(), {0x00, 0x00});
+    int s = 0;
+    for (const int count : counts) {
+        b.push_back(1);
+        b.push_back(static_cast<std::uint8_t>(count));
+        for (int n = 0; n < count; ++n)
+            for (int i = 0; i < 64; ++i)
+                b.push_back(static_cast<std::uint8_t>((s * 31 + n * 7 + i) & 0xFF));
+        ++s;
+    }
+    if (endMarker) b.insert(b.end(), {0x00, 0x00});
+    return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s LEVEL_DIR GRAPHICS_DIR\n", argv[0]);
+        return 2;
+    }
+    const QDir level(QString::fromLocal8Bit(argv[1]));
+    const QDir graphics(QString::fromLocal8Bit(argv[2]));
+    QDir().mkpath(level.path());
+    QDir().mkpath(graphics.path());
+
+    const std::vector<std::pair<const char*, Bytes>> levels = {
+        {"one-cell.89y", Level("", 0, 0, [](EditorState&) {})},
+        {"worked-example.89y", Level("lvl1", 1, 1,
+                                     [](EditorState& s) {
+                                         s.CurrentTileSet = 2;
+                                         for (int r = 0; r <= 1; ++r)
+                                             for (int c = 0; c <= 1; ++c) {
+                                                 s.ForegroundMap[r][c] = 5;
+                                                 s.BackgroundMap[r][c] = r + c > 0;
+                                             }
+                                     })},
+        {"mixed-20x30.89y", Level("mixed", 19, 29,
+                                  [](EditorState& s) {
+                                      s.CurrentTileSet = 5;
+                                      s.HeaderWords = {-2, 300};
+                                      s.HeaderByte1 = 7;
+                                      for (int r = 0; r <= 19; ++r)
+                                          for (int c = 0; c <= 29; ++c) {
+                                              s.ForegroundMap[r][c] = (r / 3 + c / 7) % 101;
+                                              s.BackgroundMap[r][c] = c % 5 ? 0 : r % 62;
+                                          }
+                                  })},
+        {"runs-57-wide.89y", Level("runs", 3, 56,
+                                   [](EditorState& s) {
+                                       for (int c = 0; c <= 56; ++c) s.ForegroundMap[1][c] = 3;
+                                       s.BackgroundMap[3][56] = 195;
+                                   })},
+        {"column-1001.89y",
+         Level("tall", 1000, 0, [](EditorState& s) { s.ForegroundMap[1000][0] = 9; })},
+    };
+    bool ok = true;
+    for (const auto& [name, bytes] : levels) ok &= Write(level.filePath(name), bytes);
+    // The worked example as older editors wrote it: no checksum, the size 2 smaller.
+    Bytes old = levels[1].second;
+    old.resize(old.size() - 2);
+    old[76] = static_cast<std::uint8_t>(old.size());
+    ok &= Write(level.filePath("no-checksum.89y"), old);
+
+    ok &= Write(graphics.filePath("one-set.89y"), Graphics({1}));
+    ok &= Write(graphics.filePath("three-sets.89y"), Graphics({3, 1, 2}));
+    ok &= Write(graphics.filePath("ten-sets.89y"), Graphics(std::vector<int>(10, 1)));
+    ok &= Write(graphics.filePath("no-end-marker.89y"), Graphics({2}, false));
+    ok &= Write(graphics.filePath("count-0.89y"), Graphics({1, 0}));
+    return ok ? 0 : 1;
+}
