@@ -28,7 +28,7 @@ inline int FirstDifferent(const std::uint8_t* p, int i, int n, std::uint8_t v) {
         std::memcpy(&b, p + i + 8, 8);
         a ^= pattern;
         b ^= pattern;
-        if (a | b) return i + (a ? FirstSetByte(a) : FirstSetByte(b));
+        if (a | b) return i + (a ? FirstSetByte(a) : 8 + FirstSetByte(b));
     }
     if (i + 8 <= n) {
         std::uint64_t a;

@@ -14,7 +14,8 @@ namespace {
 std::uint8_t Sandstone(int x, int y) {
     x &= 15, y &= 15;
     static constexpr int kSeamA[16] = {4, 4, 4, 5, 5, 5, 5, 4, 4, 3, 3, 3, 4, 4, 4, 4};
-    static constexpr int kSeamB[16] = {11, 11, 12, 12, 12, 11, 11, 11, 11, 11, 10, 10, 10, 11, 11, 11};
+    static constexpr int kSeamB[16] = {11, 11, 12, 12, 12, 11, 11, 11,
+                                       11, 11, 10, 10, 10, 11, 11, 11};
     const std::uint32_t h = Hash(x, y, 11) % 100;
     const int a = kSeamA[x], b = kSeamB[x];
     // A pale layer between the seams, a darker one across the cell border.
@@ -262,6 +263,7 @@ ThemedSet CanyonSet() {
     s.add("rope", Rope());
     s.add("spikes", Spikes());
 
+    // clang-format off
     t.scene.tiles = {
         "                        ",
         "               <->      ",
@@ -275,17 +277,29 @@ ThemedSet CanyonSet() {
         "FFFfFFFFFFFFFFFFFFFr   l",
     };
     t.scene.tileLegend = {
-        {'t', "rock top"},         {'F', "rock fill"},       {'R', "rock top right"},
-        {'r', "rock right"},       {'J', "rock inner top right"},
-        {'L', "rock top left"},    {'l', "rock left"},       {'/', "rock slope up"},
-        {'u', "rock under slope up"}, {'\\', "rock slope down"},
-        {'d', "rock under slope down"}, {'f', "rock fossil"},
-        {'<', "rock ledge left"},  {'-', "rock ledge"},      {'>', "rock ledge right"},
-        {'b', "bridge left"},      {'m', "bridge"},          {'n', "bridge right"},
-        {'p', "plank left"},       {'P', "plank"},           {'q', "plank right"},
-        {'T', "cactus top"},       {'A', "cactus arms"},     {'B', "cactus base"},
-        {'.', "bones"},            {'o', "boulder"},         {'e', "pebbles"},
+        {'t', "rock top"}, {'F', "rock fill"}, {'R', "rock top right"}, {'r', "rock right"},
+        {'J', "rock inner top right"}, {'L', "rock top left"}, {'l', "rock left"},
+        {'/', "rock slope up"}, {'u', "rock under slope up"}, {'\\', "rock slope down"},
+        {'d', "rock under slope down"}, {'f', "rock fossil"}, {'<', "rock ledge left"},
+        {'-', "rock ledge"}, {'>', "rock ledge right"}, {'b', "bridge left"}, {'m', "bridge"},
+        {'n', "bridge right"}, {'p', "plank left"}, {'P', "plank"}, {'q', "plank right"},
+        {'T', "cactus top"}, {'A', "cactus arms"}, {'B', "cactus base"}, {'.', "bones"},
+        {'o', "boulder"}, {'e', "pebbles"},
     };
+    t.scene.pieces = {
+        "                     s  ",
+        "   c                    ",
+        "                        ",
+        "                        ",
+        "k                       ",
+        "                        ",
+        "       ML  >            ",
+    };
+    t.scene.pieceLegend = {
+        {'s', "sun"}, {'c', "small cloud"}, {'M', "mountain left"}, {'L', "mountain right"},
+        {'>', "sign right"}, {'k', "cactus"},
+    };
+    // clang-format on
     return t;
 }
 

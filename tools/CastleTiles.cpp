@@ -1,6 +1,8 @@
 // Castle: stone bricks with battlements and stairs, pillars, windows, doors,
 // torches, banners, chains, spikes, a portcullis and lava.
 
+#include <tuple>
+
 #include "tools/Props.h"
 #include "tools/Terrain.h"
 #include "tools/TileSets.h"
@@ -19,7 +21,8 @@ std::uint8_t StoneBrick(int x, int y, bool dark) {
     if (v == 0 || u == 0) return dark ? kLight : kWhite;
     if (v == 6 || u == 6) return dark ? kBlack : kDark;
     // A few worn stones.
-    if ((x == 3 && y == 3) || (x == 4 && y == 4) || (x == 12 && y == 11)) return dark ? kBlack : kDark;
+    if ((x == 3 && y == 3) || (x == 4 && y == 4) || (x == 12 && y == 11))
+        return dark ? kBlack : kDark;
     return face;
 }
 
@@ -63,72 +66,76 @@ Sprite DarkWall() {
 }
 
 // Things inside the hall stand in front of its back wall.
-Sprite OnWall(const Sprite& s) { return Over(DarkWall(), s); }
+Sprite OnWall(const Sprite& s) {
+    return Over(DarkWall(), s);
+}
 // For things with white inside them: a flame, a window, a door.
-Sprite OnWallSolid(const Sprite& s) { return OverSolid(DarkWall(), s); }
+Sprite OnWallSolid(const Sprite& s) {
+    return OverSolid(DarkWall(), s);
+}
 
 Sprite WallWindow() {
     // A stone frame round a barred opening with the night outside.
     return OnWallSolid(FromRows({
-                                "....@@@@@@@@....",
-                                "...@.++++++.@...",
-                                "..@.+@@@@@@+#@..",
-                                ".@.+@@@@@@@@+#@.",
-                                ".@.@@@@+@@@@@#@.",
-                                ".@+@@+@+@+@@@#@.",
-                                ".@+@@+@+@+@@@#@.",
-                                ".@+@@+@+@+@@@#@.",
-                                ".@+@++++++++@#@.",
-                                ".@+@@+@+@+@@@#@.",
-                                ".@+@@+@+@+@@@#@.",
-                                ".@+@@+@+@+@@@#@.",
-                                ".@+@++++++++@#@.",
-                                ".@.##########.@.",
-                                ".@............@.",
-                                ".@@@@@@@@@@@@@@.",
-                            }));
+        "....@@@@@@@@....",
+        "...@.++++++.@...",
+        "..@.+@@@@@@+#@..",
+        ".@.+@@@@@@@@+#@.",
+        ".@.@@@@+@@@@@#@.",
+        ".@+@@+@+@+@@@#@.",
+        ".@+@@+@+@+@@@#@.",
+        ".@+@@+@+@+@@@#@.",
+        ".@+@++++++++@#@.",
+        ".@+@@+@+@+@@@#@.",
+        ".@+@@+@+@+@@@#@.",
+        ".@+@@+@+@+@@@#@.",
+        ".@+@++++++++@#@.",
+        ".@.##########.@.",
+        ".@............@.",
+        ".@@@@@@@@@@@@@@.",
+    }));
 }
 
 Sprite DoorTop() {
     return OnWallSolid(FromRows({
-                                "................",
-                                "................",
-                                ".....@@@@@@.....",
-                                "...@@+.+.++@@...",
-                                "..@+.+.+.+.+#@..",
-                                ".@+.+.+.+.+.+#@.",
-                                ".@+.+.+.+.+.+#@.",
-                                "@+.+.+.+.+.+.+#@",
-                                "@+.+.+.+.+.+.+#@",
-                                "@@@@@@@@@@@@@@@@",
-                                "@+.+.+.+.+.+.+#@",
-                                "@+.+.+.+.+.+.+#@",
-                                "@+.+.+.+.+.+.+#@",
-                                "@+.+.+.+.+.+.+#@",
-                                "@+.+.+.+.+.+.+#@",
-                                "@+.+.+.+.+.+.+#@",
-                            }));
+        "................",
+        "................",
+        ".....@@@@@@.....",
+        "...@@+.+.++@@...",
+        "..@+.+.+.+.+#@..",
+        ".@+.+.+.+.+.+#@.",
+        ".@+.+.+.+.+.+#@.",
+        "@+.+.+.+.+.+.+#@",
+        "@+.+.+.+.+.+.+#@",
+        "@@@@@@@@@@@@@@@@",
+        "@+.+.+.+.+.+.+#@",
+        "@+.+.+.+.+.+.+#@",
+        "@+.+.+.+.+.+.+#@",
+        "@+.+.+.+.+.+.+#@",
+        "@+.+.+.+.+.+.+#@",
+        "@+.+.+.+.+.+.+#@",
+    }));
 }
 
 Sprite DoorBottom() {
     return OnWallSolid(FromRows({
-                                "@+.+.+.+.+.+.+#@",
-                                "@+.+.+.+.+.+.+#@",
-                                "@+.+.+.+.+.+.+#@",
-                                "@+.+.+.+.+@@.+#@",
-                                "@+.+.+.+.@..@+#@",
-                                "@+.+.+.+.@..@+#@",
-                                "@@@@@@@@@@@@@@@@",
-                                "@+.+.+.+.+.+.+#@",
-                                "@+.+.+.+.+.+.+#@",
-                                "@+.+.+.+.+.+.+#@",
-                                "@+.+.+.+.+.+.+#@",
-                                "@+.+.+.+.+.+.+#@",
-                                "@+.+.+.+.+.+.+#@",
-                                "@+.+.+.+.+.+.+#@",
-                                "@+.+.+.+.+.+.+#@",
-                                "@@@@@@@@@@@@@@@@",
-                            }));
+        "@+.+.+.+.+.+.+#@",
+        "@+.+.+.+.+.+.+#@",
+        "@+.+.+.+.+.+.+#@",
+        "@+.+.+.+.+@@.+#@",
+        "@+.+.+.+.@..@+#@",
+        "@+.+.+.+.@..@+#@",
+        "@@@@@@@@@@@@@@@@",
+        "@+.+.+.+.+.+.+#@",
+        "@+.+.+.+.+.+.+#@",
+        "@+.+.+.+.+.+.+#@",
+        "@+.+.+.+.+.+.+#@",
+        "@+.+.+.+.+.+.+#@",
+        "@+.+.+.+.+.+.+#@",
+        "@+.+.+.+.+.+.+#@",
+        "@+.+.+.+.+.+.+#@",
+        "@@@@@@@@@@@@@@@@",
+    }));
 }
 
 Sprite Torch() {
@@ -154,23 +161,23 @@ Sprite Torch() {
 
 Sprite Banner() {
     return OnWallSolid(FromRows({
-                                "@@@@@@@@@@@@@@@@",
-                                "@..............@",
-                                "@@@@@@@@@@@@@@@@",
-                                "..@..........@..",
-                                "..@..........@..",
-                                "..@.++@@@@++.@..",
-                                "..@.+@....@+.@..",
-                                "..@.+@.@@.@+.@..",
-                                "..@.+@.@@.@+.@..",
-                                "..@.+@....@+.@..",
-                                "..@.++@@@@++.@..",
-                                "..@..........@..",
-                                "..@....@@....@..",
-                                "..@...@..@...@..",
-                                "..@..@....@..@..",
-                                "..@@@......@@@..",
-                            }));
+        "@@@@@@@@@@@@@@@@",
+        "@..............@",
+        "@@@@@@@@@@@@@@@@",
+        "..@..........@..",
+        "..@..........@..",
+        "..@.++@@@@++.@..",
+        "..@.+@....@+.@..",
+        "..@.+@.@@.@+.@..",
+        "..@.+@.@@.@+.@..",
+        "..@.+@....@+.@..",
+        "..@.++@@@@++.@..",
+        "..@..........@..",
+        "..@....@@....@..",
+        "..@...@..@...@..",
+        "..@..@....@..@..",
+        "..@@@......@@@..",
+    }));
 }
 
 Sprite StonePillar(int part) {
@@ -242,8 +249,11 @@ Sprite Lava(bool surface) {
         return kDark;
     });
     // Glowing bubbles rising in the molten rock.
-    for (auto [x, y, r] : {std::tuple{4.0, 11.0, 2.2}, {11.5, 9.5, 1.6}, {9.0, 14.5, 1.2},
-                           {13.5, 14.0, 1.0}, {1.0, 7.5, 1.0}}) {
+    for (auto [x, y, r] : {std::tuple{4.0, 11.0, 2.2},
+                           {11.5, 9.5, 1.6},
+                           {9.0, 14.5, 1.2},
+                           {13.5, 14.0, 1.0},
+                           {1.0, 7.5, 1.0}}) {
         if (surface && y < 8) continue;
         Disc(s, x, y, r, kLight);
         s.set(static_cast<int>(x) - 1, static_cast<int>(y) - 1, kWhite);
@@ -268,12 +278,16 @@ ThemedSet CastleSet() {
     s.add(TerrainTiles(stone, "stone", kBlock | kInnerCorners | kThinPlatform));
     const TerrainStyle battlement = BattlementStyle();
     s.add("battlement", RenderTerrain(battlement, [](int, int y) { return y >= 0; }));
-    s.add("battlement left", RenderTerrain(battlement, [](int x, int y) { return y >= 0 && x >= 0; }));
-    s.add("battlement right", RenderTerrain(battlement, [](int x, int y) { return y >= 0 && x < 16; }));
+    s.add("battlement left",
+          RenderTerrain(battlement, [](int x, int y) { return y >= 0 && x >= 0; }));
+    s.add("battlement right",
+          RenderTerrain(battlement, [](int x, int y) { return y >= 0 && x < 16; }));
     // Stairs of four steps; the cell under them is plain stone.
     auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
-    s.add("stairs up", RenderTerrain(stone, [&](int x, int y) { return y >= 12 - 4 * floorDiv(x, 4); }));
-    s.add("stairs down", RenderTerrain(stone, [&](int x, int y) { return y >= 4 * floorDiv(x, 4); }));
+    s.add("stairs up",
+          RenderTerrain(stone, [&](int x, int y) { return y >= 12 - 4 * floorDiv(x, 4); }));
+    s.add("stairs down",
+          RenderTerrain(stone, [&](int x, int y) { return y >= 4 * floorDiv(x, 4); }));
     s.add("wall", DarkWall());
     s.add("window", WallWindow());
     s.add("door top", DoorTop());
@@ -297,6 +311,7 @@ ThemedSet CastleSet() {
     s.add("ladder", Ladder());
     s.add("wall ladder", OnWall(Ladder()));
 
+    // clang-format off
     t.scene.tiles = {
         "                        ",
         "KbbbbbbbbbbbbbbQ        ",
@@ -309,18 +324,30 @@ ThemedSet CastleSet() {
         "FFFFFFFr==lFFFFFFFFFFFFF",
     };
     t.scene.tileLegend = {
-        {'K', "battlement left"},  {'b', "battlement"},      {'Q', "battlement right"},
-        {'(', "stone bottom left"}, {'_', "stone bottom"},   {')', "stone bottom right"},
-        {'W', "wall"},             {'c', "chain"},           {'v', "ceiling spikes"},
-        {'N', "banner"},           {'p', "pillar top"},      {'|', "pillar"},
-        {'b', "battlement"},       {'w', "window"},          {'t', "torch"},
-        {'D', "door top"},         {'d', "door bottom"},     {'s', "stone top"},
-        {'R', "stone top right"},  {'L', "stone top left"},  {'r', "stone right"},
-        {'l', "stone left"},       {'F', "stone fill"},      {'~', "lava surface"},
-        {'=', "lava"},             {'/', "stairs up"},       {'\\', "stairs down"},
-        {'^', "spikes"},           {'<', "plank left"},      {'-', "plank"},
-        {'>', "plank right"},      {'B', "pillar base"},
+        {'K', "battlement left"}, {'b', "battlement"}, {'Q', "battlement right"},
+        {'(', "stone bottom left"}, {'_', "stone bottom"}, {')', "stone bottom right"},
+        {'W', "wall"}, {'c', "chain"}, {'v', "ceiling spikes"}, {'N', "banner"},
+        {'p', "pillar top"}, {'|', "pillar"}, {'b', "battlement"}, {'w', "window"},
+        {'t', "torch"}, {'D', "door top"}, {'d', "door bottom"}, {'s', "stone top"},
+        {'R', "stone top right"}, {'L', "stone top left"}, {'r', "stone right"},
+        {'l', "stone left"}, {'F', "stone fill"}, {'~', "lava surface"}, {'=', "lava"},
+        {'/', "stairs up"}, {'\\', "stairs down"}, {'^', "spikes"}, {'<', "plank left"},
+        {'-', "plank"}, {'>', "plank right"}, {'B', "pillar base"},
     };
+    t.scene.pieces = {
+        "   f        f       m   ",
+        "                        ",
+        "                   b    ",
+        "                        ",
+        "                        ",
+        "                       T",
+        "                g      t",
+    };
+    t.scene.pieceLegend = {
+        {'f', "flag"}, {'m', "moon"}, {'b', "bird"}, {'T', "tower top"}, {'t', "tower"},
+        {'g', "gravestone"},
+    };
+    // clang-format on
     return t;
 }
 

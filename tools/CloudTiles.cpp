@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <tuple>
+
 #include "tools/Props.h"
 #include "tools/Terrain.h"
 #include "tools/TileSets.h"
@@ -152,7 +154,8 @@ Sprite StarShape(double cx, double cy, double outer, double inner) {
         for (int x = 0; x < 16; ++x) {
             const double dx = x - cx, dy = y - cy;
             const double a = std::atan2(dy, dx) + std::numbers::pi / 2;
-            const double k = std::fmod(a + 10 * std::numbers::pi, 2 * std::numbers::pi / 5) / (2 * std::numbers::pi / 5);
+            const double k = std::fmod(a + 10 * std::numbers::pi, 2 * std::numbers::pi / 5) /
+                             (2 * std::numbers::pi / 5);
             const double r = inner + (outer - inner) * std::abs(1 - 2 * k);
             if (std::sqrt(dx * dx + dy * dy) <= r) s.set(x, y, kLight);
         }
@@ -178,7 +181,8 @@ Sprite StarBlock(bool used) {
         "@.#############@",
         "@@@@@@@@@@@@@@@@",
     });
-    for (auto [x, y] : {std::pair{1, 1}, {14, 1}, {1, 14}, {14, 14}}) s.set(x, y, kBlack);  // rivets
+    for (auto [x, y] : {std::pair{1, 1}, {14, 1}, {1, 14}, {14, 14}})
+        s.set(x, y, kBlack);  // rivets
     if (used) {
         FillRect(s, 2, 2, 13, 13, kDark);
         return s;
@@ -190,8 +194,10 @@ Sprite StarBlock(bool used) {
             if (star.at(x, y) == kLight) star.set(x, y, x + y < 15 ? kWhite : kLight);
     for (int y = 2; y <= 13; ++y)
         for (int x = 2; x <= 13; ++x)
-            if (star.at(x, y) != kWhite) s.set(x, y, star.at(x, y));
-            else if (star.at(x, y) == kWhite && s.at(x, y) == kLight) s.set(x, y, kDark);
+            if (star.at(x, y) != kWhite)
+                s.set(x, y, star.at(x, y));
+            else if (star.at(x, y) == kWhite && s.at(x, y) == kLight)
+                s.set(x, y, kDark);
     return s;
 }
 
@@ -225,16 +231,15 @@ Sprite Spring() {
 
 Sprite StormCloud() {
     Sprite s;
-    for (auto [x, y, r] : {std::tuple{4.0, 7.0, 3.6}, {9.0, 5.0, 4.4}, {12.5, 8.0, 3.2},
-                           {7.5, 9.0, 3.6}})
+    for (auto [x, y, r] :
+         {std::tuple{4.0, 7.0, 3.6}, {9.0, 5.0, 4.4}, {12.5, 8.0, 3.2}, {7.5, 9.0, 3.6}})
         Disc(s, x, y, r, kDark);
     FillRect(s, 0, 12, 15, 15, kWhite);
     FillRect(s, 1, 11, 14, 11, kDark);
     ShadeRims(s, kDark, kLight, kDark);
     Outline(s);
     // The bolt under it.
-    for (auto [x, y] : {std::pair{8, 12}, {7, 13}, {9, 13}, {8, 14}, {7, 15}})
-        s.set(x, y, kBlack);
+    for (auto [x, y] : {std::pair{8, 12}, {7, 13}, {9, 13}, {8, 14}, {7, 15}}) s.set(x, y, kBlack);
     return s;
 }
 
@@ -297,6 +302,7 @@ ThemedSet CloudSet() {
     s.add("plank", PlankPlatform(End::kMiddle));
     s.add("plank right", PlankPlatform(End::kRight));
 
+    // clang-format off
     t.scene.tiles = {
         "                        ",
         "             <=>    S   ",
@@ -309,15 +315,26 @@ ThemedSet CloudSet() {
         " bBBBBBBn bBBBBBBBBBBBn ",
     };
     t.scene.tileLegend = {
-        {'L', "cloud top left"},    {'t', "cloud top"},     {'R', "cloud top right"},
-        {'l', "cloud left"},        {'F', "cloud fill"},    {'r', "cloud right"},
-        {'b', "cloud bottom left"}, {'B', "cloud bottom"},  {'n', "cloud bottom right"},
-        {'<', "cloud ledge left"},  {'=', "cloud ledge"},   {'>', "cloud ledge right"},
-        {'Q', "star block"},        {'c', "pillar capital"}, {'|', "pillar"},
-        {'p', "pillar base"},       {'k', "broken pillar"}, {'X', "sky brick"},
-        {'*', "star"},              {'s', "spring"},        {'(', "rainbow left"},
-        {'^', "rainbow top"},       {')', "rainbow right"}, {'S', "storm cloud"},
+        {'L', "cloud top left"}, {'t', "cloud top"}, {'R', "cloud top right"},
+        {'l', "cloud left"}, {'F', "cloud fill"}, {'r', "cloud right"},
+        {'b', "cloud bottom left"}, {'B', "cloud bottom"}, {'n', "cloud bottom right"},
+        {'<', "cloud ledge left"}, {'=', "cloud ledge"}, {'>', "cloud ledge right"},
+        {'Q', "star block"}, {'c', "pillar capital"}, {'|', "pillar"}, {'p', "pillar base"},
+        {'k', "broken pillar"}, {'X', "sky brick"}, {'*', "star"}, {'s', "spring"},
+        {'(', "rainbow left"}, {'^', "rainbow top"}, {')', "rainbow right"}, {'S', "storm cloud"},
     };
+    t.scene.pieces = {
+        "  s      c              ",
+        "      b                 ",
+        "                  CD    ",
+        "                        ",
+        "       *                ",
+    };
+    t.scene.pieceLegend = {
+        {'s', "sun"}, {'c', "small cloud"}, {'b', "bird"}, {'C', "cloud left"},
+        {'D', "cloud right"}, {'*', "stars"},
+    };
+    // clang-format on
     return t;
 }
 

@@ -12,13 +12,17 @@ namespace vorin::demo {
 std::vector<std::uint8_t> EncodeMainFile(const std::vector<SpriteSet>& sets) {
     std::size_t dataLength = 2;  // the closing marker and its count byte
     for (const SpriteSet& set : sets) dataLength += 2 + 64 * set.tiles.size();
-    // The editor reads the length as a signed word and a set holds at most 100 sprites.
+    // The editor holds at most 100 sprites a set, and reads the length as a signed word.
     for (const SpriteSet& set : sets)
-        if (set.tiles.empty() || set.tiles.size() > 100 || dataLength > 32767) {
+        if (set.tiles.empty() || set.tiles.size() > 100) {
             std::fprintf(stderr, "demo art: set %s has %zu sprites\n", set.name.c_str(),
                          set.tiles.size());
             std::abort();
         }
+    if (dataLength > 32767) {
+        std::fprintf(stderr, "demo art: %zu bytes of tile sets\n", dataLength);
+        std::abort();
+    }
     const std::size_t fileSize = levelfile::kTi89HeaderSize + 2 + dataLength + 2;
 
     // Named as the calculator lists it: variable "vrnx" in folder "main".

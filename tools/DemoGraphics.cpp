@@ -53,7 +53,8 @@ int WritePreview(const QString& path) {
     const QImage img = demo::RenderPreview(demo::AllTileSets(), demo::BackgroundPieces());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !img.save(&file, "PNG") || !file.commit())
-        return Fail(QStringLiteral("cannot write the preview %1: %2").arg(path, file.errorString()));
+        return Fail(
+            QStringLiteral("cannot write the preview %1: %2").arg(path, file.errorString()));
     std::printf("wrote %s (%d x %d pixels)\n", qPrintable(QDir::toNativeSeparators(path)),
                 img.width(), img.height());
     return 0;

@@ -37,11 +37,14 @@ int SheetHeight(const SpriteSet& set) {
     return rows * (kCell + kGap) + kGap;
 }
 
-int SheetWidth() { return kSheetColumns * (kCell + kGap) + kGap; }
+int SheetWidth() {
+    return kSheetColumns * (kCell + kGap) + kGap;
+}
 
 void DrawSheet(QImage& img, int left, int top, const SpriteSet& set) {
     for (std::size_t i = 0; i < set.tiles.size(); ++i) {
-        const int col = static_cast<int>(i) % kSheetColumns, row = static_cast<int>(i) / kSheetColumns;
+        const int col = static_cast<int>(i) % kSheetColumns,
+                  row = static_cast<int>(i) / kSheetColumns;
         DrawSprite(img, left + kGap + col * (kCell + kGap), top + kGap + row * (kCell + kGap),
                    set.tiles[i].sprite, false);
     }
@@ -68,12 +71,14 @@ void DrawScene(QImage& img, int left, int top, const Scene& scene, const SpriteS
     for (std::size_t r = 0; r < scene.tiles.size(); ++r)
         for (std::size_t c = 0; c < scene.tiles[r].size(); ++c)
             if (scene.tiles[r][c] != ' ')
-                DrawSprite(img, left + static_cast<int>(c) * kCell, top + static_cast<int>(r) * kCell,
+                DrawSprite(img, left + static_cast<int>(c) * kCell,
+                           top + static_cast<int>(r) * kCell,
                            tiles.get(Lookup(scene.tileLegend, scene.tiles[r][c])), false);
     for (std::size_t r = 0; r < scene.pieces.size(); ++r)
         for (std::size_t c = 0; c < scene.pieces[r].size(); ++c)
             if (scene.pieces[r][c] != ' ')
-                DrawSprite(img, left + static_cast<int>(c) * kCell, top + static_cast<int>(r) * kCell,
+                DrawSprite(img, left + static_cast<int>(c) * kCell,
+                           top + static_cast<int>(r) * kCell,
                            pieces.get(Lookup(scene.pieceLegend, scene.pieces[r][c])), true);
 }
 

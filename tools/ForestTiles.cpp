@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include <tuple>
+
 #include "tools/Props.h"
 #include "tools/Terrain.h"
 #include "tools/TileSets.h"
@@ -198,8 +200,13 @@ Canvas MushroomCap() {
     Ellipse(c, 23.5, 13.0, 23.0, 12.5, kLight);
     FillRect(c, 0, 11, 47, 15, kWhite);
     FillRect(c, 1, 9, 46, 10, kDark);  // the shaded rim
-    for (auto [x, y, r] : {std::tuple{9.0, 6.0, 2.4}, {23.0, 3.5, 2.8}, {36.0, 6.0, 2.5},
-                           {16.0, 8.0, 1.4}, {30.0, 7.5, 1.5}, {42.0, 8.5, 1.1}, {4.0, 8.6, 1.0}})
+    for (auto [x, y, r] : {std::tuple{9.0, 6.0, 2.4},
+                           {23.0, 3.5, 2.8},
+                           {36.0, 6.0, 2.5},
+                           {16.0, 8.0, 1.4},
+                           {30.0, 7.5, 1.5},
+                           {42.0, 8.5, 1.1},
+                           {4.0, 8.6, 1.0}})
         Disc(c, x, y, r, kWhite);
     FillRect(c, 5, 11, 42, 11, kDark);  // the gills
     FillRect(c, 19, 12, 28, 15, kLight);
@@ -352,6 +359,7 @@ ThemedSet ForestSet() {
     s.add("plank", PlankPlatform(End::kMiddle));
     s.add("plank right", PlankPlatform(End::kRight));
 
+    // clang-format off
     t.scene.tiles = {
         "  TLLLLLLY              ",
         "  lFFFFFFr    <=>       ",
@@ -365,18 +373,31 @@ ThemedSet ForestSet() {
         "EEEEEEEEEEEEEEEEEEEEEEEE",
     };
     t.scene.tileLegend = {
-        {'g', "earth top"},      {'E', "earth fill"},      {'/', "earth slope up"},
+        {'g', "earth top"}, {'E', "earth fill"}, {'/', "earth slope up"},
         {'u', "earth under slope up"}, {'\\', "earth slope down"},
         {'d', "earth under slope down"}, {'T', "leaves top left"}, {'L', "leaves top"},
-        {'Y', "leaves top right"}, {'l', "leaves left"},   {'F', "leaves fill"},
-        {'r', "leaves right"},   {'b', "leaves bottom left"}, {'B', "leaves bottom"},
-        {'q', "leaves bottom right"},
-        {'|', "trunk"},          {'k', "trunk knot"},      {'R', "trunk roots"},
-        {'V', "vine"},           {'m', "mushroom left"},   {'M', "mushroom"},
-        {'n', "mushroom right"}, {'S', "mushroom stem"},   {'<', "log left"},
-        {'=', "log"},            {'>', "log right"},       {'f', "fern"},
-        {'o', "stump"},          {'s', "small mushrooms"},
+        {'Y', "leaves top right"}, {'l', "leaves left"}, {'F', "leaves fill"},
+        {'r', "leaves right"}, {'b', "leaves bottom left"}, {'B', "leaves bottom"},
+        {'q', "leaves bottom right"}, {'|', "trunk"}, {'k', "trunk knot"}, {'R', "trunk roots"},
+        {'V', "vine"}, {'m', "mushroom left"}, {'M', "mushroom"}, {'n', "mushroom right"},
+        {'S', "mushroom stem"}, {'<', "log left"}, {'=', "log"}, {'>', "log right"},
+        {'f', "fern"}, {'o', "stump"}, {'s', "small mushrooms"},
     };
+    t.scene.pieces = {
+        "                        ",
+        "                    b   ",
+        "                        ",
+        "                        ",
+        "           y            ",
+        "                      TU",
+        "    t  d f            LR",
+    };
+    t.scene.pieceLegend = {
+        {'b', "bird"}, {'y', "butterfly"}, {'T', "big tree top left"},
+        {'U', "big tree top right"}, {'L', "big tree bottom left"},
+        {'R', "big tree bottom right"}, {'t', "tulips"}, {'d', "daisies"}, {'f', "fence end"},
+    };
+    // clang-format on
     return t;
 }
 

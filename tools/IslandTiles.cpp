@@ -74,7 +74,9 @@ Sprite WaterSurface() {
     });
 }
 
-Sprite WaterBody() { return Generate(Water); }
+Sprite WaterBody() {
+    return Generate(Water);
+}
 
 Sprite DeepWater() {
     return Generate([](int x, int y) -> std::uint8_t {
@@ -324,6 +326,7 @@ ThemedSet IslandSet() {
     s.add("chest", Chest());
     s.add("crate", Crate());
 
+    // clang-format off
     t.scene.tiles = {
         "                        ",
         "   fCg         <-->     ",
@@ -336,17 +339,28 @@ ThemedSet IslandSet() {
         "FFFFFFFFFFFFu~~qqqq~~~~~",
     };
     t.scene.tileLegend = {
-        {'G', "grass top"},        {'R', "grass top right"}, {'F', "sand fill"},
-        {'r', "sand right"},       {'J', "sand inner top right"},
-        {'t', "sand top"},         {'\\', "sand slope down"}, {'u', "sand under slope down"},
-        {'f', "palm top left"},    {'C', "palm top"},        {'g', "palm top right"},
-        {'l', "palm left"},        {'H', "palm heart"},      {'y', "palm right"},
-        {'T', "palm trunk"},       {'P', "palm base"},       {'<', "grass ledge left"},
-        {'-', "grass ledge"},      {'>', "grass ledge right"}, {'d', "dock"},
-        {'E', "dock end"},         {'p', "dock post surface"}, {'q', "dock post"},
-        {'w', "water surface"},    {'~', "water"},           {'*', "starfish"},
-        {'o', "shell"},            {'h', "chest"},
+        {'G', "grass top"}, {'R', "grass top right"}, {'F', "sand fill"}, {'r', "sand right"},
+        {'J', "sand inner top right"}, {'t', "sand top"}, {'\\', "sand slope down"},
+        {'u', "sand under slope down"}, {'f', "palm top left"}, {'C', "palm top"},
+        {'g', "palm top right"}, {'l', "palm left"}, {'H', "palm heart"}, {'y', "palm right"},
+        {'T', "palm trunk"}, {'P', "palm base"}, {'<', "grass ledge left"}, {'-', "grass ledge"},
+        {'>', "grass ledge right"}, {'d', "dock"}, {'E', "dock end"}, {'p', "dock post surface"},
+        {'q', "dock post"}, {'w', "water surface"}, {'~', "water"}, {'*', "starfish"},
+        {'o', "shell"}, {'h', "chest"},
     };
+    t.scene.pieces = {
+        "                    s   ",
+        "         CD             ",
+        "                   c    ",
+        "            b           ",
+        "                        ",
+        "  t    g                ",
+    };
+    t.scene.pieceLegend = {
+        {'s', "sun"}, {'C', "cloud left"}, {'D', "cloud right"}, {'c', "small cloud"},
+        {'b', "bird"}, {'t', "tulips"}, {'g', "grass tuft"},
+    };
+    // clang-format on
     return t;
 }
 

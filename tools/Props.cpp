@@ -114,8 +114,9 @@ Sprite PlankPlatform(End end) {
     FillRect(s, x0 + 1, 1, x1 - 1, 1, kWhite);
     FillRect(s, x0 + 1, 2, x1 - 1, 4, kLight);
     FillRect(s, x0 + 1, 5, x1 - 1, 5, kDark);
-    if (end == End::kMiddle) FillRect(s, 0, 1, 15, 5, kLight), FillRect(s, 0, 1, 15, 1, kWhite),
-        FillRect(s, 0, 5, 15, 5, kDark);
+    if (end == End::kMiddle)
+        FillRect(s, 0, 1, 15, 5, kLight), FillRect(s, 0, 1, 15, 1, kWhite),
+            FillRect(s, 0, 5, 15, 5, kDark);
     for (int y = 1; y <= 5; ++y) s.set(8, y, kBlack);  // the joint between two boards
     s.set(3, 3, kDark), s.set(4, 3, kDark), s.set(12, 4, kDark), s.set(13, 4, kDark);
     s.set(6, 3, kBlack), s.set(10, 3, kBlack);  // nails

@@ -95,8 +95,16 @@ Sprite IceBlock(bool cracked) {
         "@@@@@@@@@@@@@@@@",
     });
     if (cracked) {
-        for (auto [x, y] : {std::pair{9, 2}, {9, 3}, {10, 4}, {10, 5}, {9, 6}, {11, 6}, {12, 7},
-                            {8, 7}, {8, 8}, {7, 9}})
+        for (auto [x, y] : {std::pair{9, 2},
+                            {9, 3},
+                            {10, 4},
+                            {10, 5},
+                            {9, 6},
+                            {11, 6},
+                            {12, 7},
+                            {8, 7},
+                            {8, 8},
+                            {7, 9}})
             s.set(x, y, kBlack);
     }
     return s;
@@ -287,6 +295,7 @@ ThemedSet SnowSet() {
     s.add("crate", Crate());
     s.add("ladder", Ladder());
 
+    // clang-format off
     t.scene.tiles = {
         "                        ",
         "              <=>       ",
@@ -299,16 +308,28 @@ ThemedSet SnowSet() {
         "SSSSSSSrwwwwwwlSSSSSSSSS",
     };
     t.scene.tileLegend = {
-        {'t', "snow top"},         {'S', "snow fill"},       {'R', "snow top right"},
-        {'r', "snow right"},       {'L', "snow top left"},   {'l', "snow left"},
-        {'/', "snow slope up"},    {'u', "snow under slope up"}, {'\\', "snow slope down"},
-        {'D', "snow under slope down"}, {'~', "frozen water surface"}, {'w', "frozen water"},
-        {'[', "ice ledge left"},   {'I', "ice ledge"},       {']', "ice ledge right"},
-        {'^', "icicles"},          {'v', "big icicle"},      {'#', "ice block"},
-        {'x', "cracked ice block"}, {'<', "snow ledge left"}, {'=', "snow ledge"},
-        {'>', "snow ledge right"}, {'P', "pine top"},        {'M', "pine"},
-        {'T', "pine trunk"},       {'c', "crystal"},         {'d', "snow drift"},
+        {'t', "snow top"}, {'S', "snow fill"}, {'R', "snow top right"}, {'r', "snow right"},
+        {'L', "snow top left"}, {'l', "snow left"}, {'/', "snow slope up"},
+        {'u', "snow under slope up"}, {'\\', "snow slope down"}, {'D', "snow under slope down"},
+        {'~', "frozen water surface"}, {'w', "frozen water"}, {'[', "ice ledge left"},
+        {'I', "ice ledge"}, {']', "ice ledge right"}, {'^', "icicles"}, {'v', "big icicle"},
+        {'#', "ice block"}, {'x', "cracked ice block"}, {'<', "snow ledge left"},
+        {'=', "snow ledge"}, {'>', "snow ledge right"}, {'P', "pine top"}, {'M', "pine"},
+        {'T', "pine trunk"}, {'c', "crystal"}, {'d', "snow drift"},
     };
+    t.scene.pieces = {
+        "                    m   ",
+        "   *                    ",
+        "                        ",
+        "                        ",
+        "                        ",
+        "  S   p  ML             ",
+    };
+    t.scene.pieceLegend = {
+        {'m', "moon"}, {'*', "stars"}, {'S', "snowman"}, {'p', "snowy pine"},
+        {'M', "mountain left"}, {'L', "mountain right"},
+    };
+    // clang-format on
     return t;
 }
 

@@ -36,10 +36,18 @@ Sprite FromRows(const std::array<std::string_view, kSpriteSide>& rows) {
         }
         for (int x = 0; x < kSpriteSide; ++x) {
             switch (row[static_cast<std::size_t>(x)]) {
-                case '.': s.set(x, y, kWhite); break;
-                case '+': s.set(x, y, kLight); break;
-                case '#': s.set(x, y, kDark); break;
-                case '@': s.set(x, y, kBlack); break;
+                case '.':
+                    s.set(x, y, kWhite);
+                    break;
+                case '+':
+                    s.set(x, y, kLight);
+                    break;
+                case '#':
+                    s.set(x, y, kDark);
+                    break;
+                case '@':
+                    s.set(x, y, kBlack);
+                    break;
                 default:
                     std::fprintf(stderr, "demo art: bad character in row %d: \"%.*s\"\n", y,
                                  static_cast<int>(row.size()), row.data());
@@ -70,9 +78,8 @@ std::uint32_t Hash(int x, int y, std::uint32_t seed) {
 }
 
 Sprite Canvas::cell(int column, int row) const {
-    return Generate([&](int x, int y) {
-        return at(column * kSpriteSide + x, row * kSpriteSide + y);
-    });
+    return Generate(
+        [&](int x, int y) { return at(column * kSpriteSide + x, row * kSpriteSide + y); });
 }
 
 Sprite Over(Sprite base, const Sprite& top) {
@@ -100,7 +107,8 @@ Sprite OverSolid(Sprite base, const Sprite& top) {
     }
     for (int y = 0; y < kSpriteSide; ++y)
         for (int x = 0; x < kSpriteSide; ++x)
-            if (!outside[static_cast<std::size_t>(y * kSpriteSide + x)]) base.set(x, y, top.at(x, y));
+            if (!outside[static_cast<std::size_t>(y * kSpriteSide + x)])
+                base.set(x, y, top.at(x, y));
     return base;
 }
 

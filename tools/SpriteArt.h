@@ -19,7 +19,7 @@ inline constexpr std::uint8_t kBlack = 3;  // A1 B1
 inline constexpr int kSpriteSide = 16;
 
 class Sprite {
-public:
+  public:
     // Pixels outside the sprite read as white and ignore writes, so shapes may
     // be drawn partly off the edge.
     std::uint8_t at(int x, int y) const {
@@ -34,7 +34,7 @@ public:
     std::uint16_t planeB(int row) const;
     bool operator==(const Sprite&) const = default;
 
-private:
+  private:
     static bool Inside(int x, int y) {
         return x >= 0 && y >= 0 && x < kSpriteSide && y < kSpriteSide;
     }
@@ -66,9 +66,10 @@ std::uint32_t Hash(int x, int y, std::uint32_t seed);
 // A picture larger than one cell, for things that span several tiles; cut it
 // into sprites afterwards.
 class Canvas {
-public:
+  public:
     Canvas(int cellsWide, int cellsHigh)
-        : w_(cellsWide * kSpriteSide), h_(cellsHigh * kSpriteSide),
+        : w_(cellsWide * kSpriteSide),
+          h_(cellsHigh * kSpriteSide),
           px_(static_cast<std::size_t>(w_ * h_), kWhite) {}
     int width() const { return w_; }
     int height() const { return h_; }
@@ -81,16 +82,24 @@ public:
     // The sprite of the cell at (column, row).
     Sprite cell(int column, int row) const;
 
-private:
+  private:
     bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_; }
     int w_, h_;
     std::vector<std::uint8_t> px_;
 };
 
-inline int Width(const Sprite&) { return kSpriteSide; }
-inline int Width(const Canvas& c) { return c.width(); }
-inline int Height(const Sprite&) { return kSpriteSide; }
-inline int Height(const Canvas& c) { return c.height(); }
+inline int Width(const Sprite&) {
+    return kSpriteSide;
+}
+inline int Width(const Canvas& c) {
+    return c.width();
+}
+inline int Height(const Sprite&) {
+    return kSpriteSide;
+}
+inline int Height(const Canvas& c) {
+    return c.height();
+}
 
 // Shapes, clipped to the picture (a Sprite or a Canvas). Rectangles and lines
 // include both ends.

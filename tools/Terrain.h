@@ -44,7 +44,6 @@ enum TerrainParts : unsigned {
 };
 
 // The tiles named prefix + " fill", " top", " top left", ... in a fixed order.
-std::vector<Tile> TerrainTiles(const TerrainStyle& style, std::string_view prefix,
-                               unsigned parts);
+std::vector<Tile> TerrainTiles(const TerrainStyle& style, std::string_view prefix, unsigned parts);
 
 }  // namespace vorin::demo
