@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "core/NewLevel.h"
+#include "core/platform/WrappingButton.h"
 #include "editing/EditorMouse.h"
 #include "graphics/GraphicsLoader.h"
 #include "graphics/LevelDrawing.h"
@@ -101,8 +102,8 @@ void Form1::createControls() {
     TileSet->setEditable(true);
     TileSet->setInsertPolicy(QComboBox::NoInsert);
     Label4 = Place(new QLabel(QStringLiteral("Tile Set"), this), "Label4", 16, 448, 81, 17);
-    NewLevel =
-        Place(new QPushButton(QStringLiteral("New Level"), this), "NewLevel", 184, 488, 49, 65);
+    NewLevel = Place(new platform::WrappingButton(QStringLiteral("New Level"), this), "NewLevel",
+                     184, 488, 49, 65);
     Backgroundcheck = Place(new QCheckBox(QStringLiteral("Background"), this), "Backgroundcheck",
                             600, 496, 97, 25);
     Foregroundcheck = Place(new QCheckBox(QStringLiteral("Foreground"), this), "Foregroundcheck",

@@ -80,7 +80,8 @@ std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t
 // names the file.
 std::expected<LoadedLevel, QString> load_level(const QString& fileName, const EditorState& st);
 
-// Moves a decoded level into the editor's state.
+// Puts a decoded level into the editor's state: kept values, tile set, size and
+// both layers. The name is for the window to show.
 void ApplyLoadedLevel(EditorState& st, LoadedLevel&& level);
 
 }  // namespace vorin::levelfile

@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
+#include <csignal>
+
+#include <sys/prctl.h>
 
 namespace vorin::e2e {
 
@@ -19,6 +22,11 @@ constexpr const char* kEditorTitle = "Vorin Pc Editor";
 // go without --sync: this xdotool waits for ever when the pointer is already there, and the
 // server keeps our requests in order anyway.
 constexpr const char* kStepPause = "0.05";
+
+// The server and the editor end with the test program even when it is killed.
+void TieToTestProgram(QProcess& p) {
+    p.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
 
 void EndProcess(QProcess& p) {
     if (p.state() == QProcess::NotRunning) return;
@@ -53,6 +61,7 @@ bool XServer::start(QString* error) {
     // Its log goes to a file: a pipe that nobody reads could fill up and stop the server.
     const QString log = runtimeDir_.filePath(QStringLiteral("xvfb.log"));
     xvfb_->setStandardErrorFile(log);
+    TieToTestProgram(*xvfb_);
     // -displayfd 1: the server picks a free display and writes its number to our pipe.
     xvfb_->start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
@@ -168,6 +177,7 @@ bool EditorWindow::start(QString* error) {
     process_->setProcessEnvironment(x_.environment());
     process_->setWorkingDirectory(dir_.path());
     process_->setProcessChannelMode(QProcess::MergedChannels);
+    TieToTestProgram(*process_);
     process_->start(QStringLiteral(VORIN_EDITOR_PATH), {});
     if (!process_->waitForStarted(kStartTimeoutMs)) {
         if (error) *error = QStringLiteral("the editor did not start: ") + process_->errorString();
