@@ -2,7 +2,6 @@
 // the same 1,536 pictures' pixels with memcpy.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <QApplication>
 #include <QImage>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/EditorState.h"
 #include "core/platform/PictureBox.h"
 #include "graphics/LevelDrawing.h"
@@ -94,30 +94,16 @@ void BM_MemcpyFloor(benchmark::State& state) {
 BENCHMARK(BM_TimerTickBothLayers)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MemcpyFloor)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Remembers the median time of each benchmark so the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    // Colours only on a terminal, so a log of the run stays plain text.
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double tick = reporter.medians["BM_TimerTickBothLayers"];
-    const double floor = reporter.medians["BM_MemcpyFloor"];
+    const double tick = reporter.time("BM_TimerTickBothLayers");
+    const double floor = reporter.time("BM_MemcpyFloor");
     if (tick > 0 && floor > 0)
         std::printf("draw tick / memcpy floor = %.2f (target at most 4.0)\n", tick / floor);
     benchmark::Shutdown();

@@ -3,7 +3,6 @@
 // writes in the same run.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -13,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/EditorState.h"
 #include "core/platform/FileIO.h"
 #include "graphics/GraphicsLoader.h"
@@ -107,31 +107,17 @@ BENCHMARK(BM_LoadGraphsAgainstPlainWrites)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median") {
-                const auto it = run.counters.find("ratio");
-                if (it != run.counters.end()) ratio = it->second.value;
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double ratio = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.ratio > 0)
+    if (reporter.counter("BM_LoadGraphsAgainstPlainWrites", "ratio") > 0)
         std::printf("load_Graphs / plain-write floor = %.2f (target at most 2.0)\n",
-                    reporter.ratio);
+                    reporter.counter("BM_LoadGraphsAgainstPlainWrites", "ratio"));
     benchmark::Shutdown();
     return 0;
 }

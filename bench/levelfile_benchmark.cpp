@@ -2,13 +2,13 @@
 // long stretches, against the floor of reading every cell of both layers once.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/EditorState.h"
 #include "levelfile/LevelFile.h"
 
@@ -84,33 +84,19 @@ BENCHMARK(BM_SaveEncode)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LoadDecode)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReadEveryCellFloor)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Remembers the median time of each benchmark so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double floor = reporter.medians["BM_ReadEveryCellFloor"];
+    const double floor = reporter.time("BM_ReadEveryCellFloor");
     if (floor <= 0) return 0;  // filtered out
     std::printf("level: 600 x 600, %d bytes of level data (file %zu bytes)\n",
                 TheLevel().st->EncodedLength, TheLevel().file.size());
     for (const char* name : {"BM_SaveEncode", "BM_LoadDecode"}) {
-        if (!reporter.medians.count(name)) continue;
-        std::printf("%s / floor = %.2f (target at most 3.0)\n", name,
-                    reporter.medians[name] / floor);
+        if (reporter.time(name) <= 0) continue;
+        std::printf("%s / floor = %.2f (target at most 3.0)\n", name, reporter.time(name) / floor);
     }
     benchmark::Shutdown();
     return 0;

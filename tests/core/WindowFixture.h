@@ -45,7 +45,7 @@ inline std::vector<std::uint8_t> SmallPieces() {
 }
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         cwd = std::make_unique<ScopedWorkingDir>(dir.path());

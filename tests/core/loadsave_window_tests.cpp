@@ -11,7 +11,7 @@ namespace vorin::testing {
 namespace {
 
 class LoadSaveWindow : public WindowTest {
-protected:
+  protected:
     void newLevel(const QString& name, const QString& h, const QString& w, const QString& set) {
         form->LevelName->setText(name);
         form->LevelHeight->setText(h);
@@ -69,7 +69,9 @@ TEST_F(LoadSaveWindow, RefusedLoadLeavesTheWindowAsItWas) {
         const QImage palette = form->tiles->image().copy();
         load(file);
         ASSERT_EQ(messages.size(), 1);
-        if (*file) EXPECT_TRUE(messages[0].contains(file)) << messages[0].toStdString();
+        if (*file) {
+            EXPECT_TRUE(messages[0].contains(file)) << messages[0].toStdString();
+        }
         EXPECT_EQ(form->LevelName->text(), QStringLiteral("keep"));
         EXPECT_EQ(form->LevelHeight->text(), QStringLiteral("30"));
         EXPECT_EQ(form->LevelWidth->text(), QStringLiteral("40"));

@@ -12,7 +12,7 @@ namespace vorin::testing {
 namespace {
 
 class NewLevelTest : public WindowTest {
-protected:
+  protected:
     void create(const QString& name, const QString& height, const QString& width,
                 const QString& set) {
         form->LevelName->setText(name);

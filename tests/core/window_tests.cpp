@@ -62,7 +62,9 @@ TEST_F(WindowLayout, EveryControlSitsAtItsPlaceWithItsCaptionAndLimits) {
         }
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             EXPECT_TRUE(e->text().isEmpty());
-            if (c.maxLength) EXPECT_EQ(e->maxLength(), c.maxLength);
+            if (c.maxLength) {
+                EXPECT_EQ(e->maxLength(), c.maxLength);
+            }
         }
     }
     // The picture boxes draw in their whole area.
@@ -72,9 +74,9 @@ TEST_F(WindowLayout, EveryControlSitsAtItsPlaceWithItsCaptionAndLimits) {
 }
 
 TEST_F(WindowLayout, TabOrderFollowsTheTabIndices) {
-    const QStringList expected = {"Spielfeld", "tiles",     "objects",   "HScroll1",
-                                  "VScroll1",  "textLoad",  "LevelHeight", "LevelWidth",
-                                  "LoadLevel", "SaveLevel", "Textsave",  "LevelName",
+    const QStringList expected = {"Spielfeld", "tiles",     "objects",         "HScroll1",
+                                  "VScroll1",  "textLoad",  "LevelHeight",     "LevelWidth",
+                                  "LoadLevel", "SaveLevel", "Textsave",        "LevelName",
                                   "TileSet",   "NewLevel",  "Backgroundcheck", "Foregroundcheck"};
     QStringList seen;
     QWidget* w = form->Spielfeld;
