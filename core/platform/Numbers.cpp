@@ -8,8 +8,12 @@ namespace vorin::platform {
 std::optional<double> ParseNumber(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return std::nullopt;
+    // Group separators are refused, so "1.500" is not a thousand-and-a-half
+    // in one locale and one and a half in another.
+    QLocale system = QLocale::system();
+    system.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    double value = QLocale::system().toDouble(trimmed, &ok);
+    double value = system.toDouble(trimmed, &ok);
     if (!ok) value = QLocale::c().toDouble(trimmed, &ok);
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;

@@ -108,6 +108,8 @@ TEST_F(WindowLayout, StartUpLeavesTheEditorIdleWithoutALevel) {
     EXPECT_FALSE(form->Timer2->isActive());
     EXPECT_EQ(form->Timer1->interval(), 100);
     EXPECT_EQ(form->Timer2->interval(), 400);
+    EXPECT_TRUE(form->Spielfeld->hasMouseTracking())
+        << "the preview follows a pointer with no button";
 
     EXPECT_EQ(st().LastRow, 0);
     EXPECT_EQ(st().LastCol, 0);
