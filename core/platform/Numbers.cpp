@@ -12,9 +12,11 @@ std::optional<double> ParseNumber(const QString& text) {
     // in one locale and one and a half in another.
     QLocale system = QLocale::system();
     system.setNumberOptions(QLocale::RejectGroupSeparator);
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
     double value = system.toDouble(trimmed, &ok);
-    if (!ok) value = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok) value = c.toDouble(trimmed, &ok);
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
 }
