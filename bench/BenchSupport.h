@@ -5,6 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <functional>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -43,5 +46,19 @@ class MedianReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> times_;
     std::map<std::string, std::map<std::string, double>> counters_;
 };
+
+// Runs the benchmarks chosen on the command line under a QApplication on the
+// offscreen platform, then hands the medians to report for the ratio lines.
+inline int RunBenchmarks(int argc, char** argv,
+                         const std::function<void(const MedianReporter&)>& report) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    report(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
 
 }  // namespace vorin::bench

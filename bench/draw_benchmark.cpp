@@ -97,15 +97,10 @@ BENCHMARK(BM_MemcpyFloor)->Repetitions(5)->ReportAggregatesOnly(true);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double tick = reporter.time("BM_TimerTickBothLayers");
-    const double floor = reporter.time("BM_MemcpyFloor");
-    if (tick > 0 && floor > 0)
-        std::printf("draw tick / memcpy floor = %.2f (target at most 4.0)\n", tick / floor);
-    benchmark::Shutdown();
-    return 0;
+    return vorin::bench::RunBenchmarks(argc, argv, [](const vorin::bench::MedianReporter& r) {
+        const double tick = r.time("BM_TimerTickBothLayers");
+        const double floor = r.time("BM_MemcpyFloor");
+        if (tick > 0 && floor > 0)
+            std::printf("draw tick / memcpy floor = %.2f (target at most 4.0)\n", tick / floor);
+    });
 }

@@ -110,14 +110,9 @@ BENCHMARK(BM_LoadGraphsAgainstPlainWrites)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.counter("BM_LoadGraphsAgainstPlainWrites", "ratio") > 0)
-        std::printf("load_Graphs / plain-write floor = %.2f (target at most 2.0)\n",
-                    reporter.counter("BM_LoadGraphsAgainstPlainWrites", "ratio"));
-    benchmark::Shutdown();
-    return 0;
+    return vorin::bench::RunBenchmarks(argc, argv, [](const vorin::bench::MedianReporter& r) {
+        const double ratio = r.counter("BM_LoadGraphsAgainstPlainWrites", "ratio");
+        if (ratio > 0)
+            std::printf("load_Graphs / plain-write floor = %.2f (target at most 2.0)\n", ratio);
+    });
 }

@@ -87,17 +87,13 @@ BENCHMARK(BM_ReadEveryCellFloor)->Repetitions(5)->ReportAggregatesOnly(true);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double floor = reporter.time("BM_ReadEveryCellFloor");
-    if (floor <= 0) return 0;  // filtered out
-    std::printf("level: 600 x 600, %d bytes of level data (file %zu bytes)\n",
-                TheLevel().st->EncodedLength, TheLevel().file.size());
-    for (const char* name : {"BM_SaveEncode", "BM_LoadDecode"}) {
-        if (reporter.time(name) <= 0) continue;
-        std::printf("%s / floor = %.2f (target at most 3.0)\n", name, reporter.time(name) / floor);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return vorin::bench::RunBenchmarks(argc, argv, [](const vorin::bench::MedianReporter& r) {
+        const double floor = r.time("BM_ReadEveryCellFloor");
+        if (floor <= 0) return;  // filtered out
+        std::printf("level: 600 x 600, %d bytes of level data (file %zu bytes)\n",
+                    TheLevel().st->EncodedLength, TheLevel().file.size());
+        for (const char* name : {"BM_SaveEncode", "BM_LoadDecode"})
+            if (r.time(name) > 0)
+                std::printf("%s / floor = %.2f (target at most 3.0)\n", name, r.time(name) / floor);
+    });
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <string>
@@ -30,15 +31,22 @@ inline void WriteFileBytes(const QString& path, const std::vector<std::uint8_t>&
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
 }
 
+// A 16 x 16 picture of one colour, as the loaded pictures are (32-bit RGB).
+inline QImage SolidPicture(QRgb colour) {
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
 // Runs a block with the process's working directory set to dir, and back.
 class ScopedWorkingDir {
-public:
+  public:
     explicit ScopedWorkingDir(const QString& dir) : old_(QDir::currentPath()) {
         QDir::setCurrent(dir);
     }
     ~ScopedWorkingDir() { QDir::setCurrent(old_); }
 
-private:
+  private:
     QString old_;
 };
 

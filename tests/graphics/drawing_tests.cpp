@@ -4,6 +4,7 @@
 #include <QImage>
 #include <memory>
 
+#include "TestSupport.h"
 #include "core/EditorState.h"
 #include "core/platform/PictureBox.h"
 #include "graphics/LevelDrawing.h"
@@ -12,15 +13,9 @@
 namespace vorin::graphics {
 namespace {
 
-QImage Solid(QRgb colour) {
-    QImage image(kSpriteSize, kSpriteSize, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
-
 // White on the left half, so an AND keeps what lies below; the given colour on the right.
 QImage HalfWhite(QRgb right) {
-    QImage image = Solid(qRgb(255, 255, 255));
+    QImage image = testing::SolidPicture(qRgb(255, 255, 255));
     for (int y = 0; y < kSpriteSize; ++y)
         for (int x = kSpriteSize / 2; x < kSpriteSize; ++x) image.setPixel(x, y, right);
     return image;
@@ -45,16 +40,17 @@ bool ShowsPicture(const QImage& field, QPoint at, const QImage& picture) {
 }
 
 bool ShowsColour(const QImage& field, QPoint at, QRgb colour) {
-    return ShowsPicture(field, at, Solid(colour));
+    return ShowsPicture(field, at, testing::SolidPicture(colour));
 }
 
 class Drawing : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (int p = 0; p <= 20; ++p) st->Pictures[p][0] = Solid(TileColour(p));
+        for (int p = 0; p <= 20; ++p) st->Pictures[p][0] = testing::SolidPicture(TileColour(p));
         st->TileCount[0] = 20;
-        st->Pictures[21][0] = Solid(qRgb(1, 2, 3));  // a slot above the count: never shown
-        st->Pictures[0][kPieceSet] = Solid(qRgb(255, 255, 255));
+        st->Pictures[21][0] =
+            testing::SolidPicture(qRgb(1, 2, 3));  // a slot above the count: never shown
+        st->Pictures[0][kPieceSet] = testing::SolidPicture(qRgb(255, 255, 255));
         for (int p = 1; p <= kPieceCount; ++p)
             st->Pictures[p][kPieceSet] = HalfWhite(qRgb(p, 0x0F, 0xF0));
         st->TileCount[kPieceSet] = kPieceCount;
@@ -84,7 +80,7 @@ TEST_F(Drawing, CellsArePaintedRelativeToTheViewOrigin) {
 
 TEST_F(Drawing, PiecesAreLaidOverTilesByAnd) {
     const QRgb tile = qRgb(0x3C, 0xA5, 0xF0);
-    st->Pictures[2][0] = Solid(tile);
+    st->Pictures[2][0] = testing::SolidPicture(tile);
     st->ForegroundMap[0][0] = 2;
     st->BackgroundMap[0][0] = 0x3B;  // picture 0x3C of the pieces: right half (3C, 0F, F0)
     st->ForegroundMap[0][1] = 2;
@@ -98,7 +94,7 @@ TEST_F(Drawing, PiecesAreLaidOverTilesByAnd) {
 }
 
 TEST_F(Drawing, AndDoesNotAccumulateWhenTheForegroundIsDrawnFirst) {
-    st->Pictures[2][0] = Solid(qRgb(0xFF, 0xFF, 0xFF));
+    st->Pictures[2][0] = testing::SolidPicture(qRgb(0xFF, 0xFF, 0xFF));
     st->ForegroundMap[0][0] = 2;
     st->BackgroundMap[0][0] = 0x0F;  // picture 0x10: right half (10, 0F, F0)
     Draw_Foreground(*st, field, 0, 0, 0);
@@ -173,7 +169,7 @@ TEST_F(Drawing, PicturesAreClippedToTheBox) {
 
 TEST_F(Drawing, ValuesWithoutAPictureShowTheMarker) {
     const QRgb black = qRgb(0, 0, 0);
-    st->Pictures[2][0] = Solid(black);
+    st->Pictures[2][0] = testing::SolidPicture(black);
     st->ForegroundMap[0][0] = 21;  // above the count, though the slot holds an image
     st->ForegroundMap[0][1] = 200;
     st->ForegroundMap[0][2] = 2;
@@ -199,12 +195,13 @@ TEST_F(Drawing, ValuesWithoutAPictureShowTheMarker) {
 
 TEST(PictureLookup, KnownPicturesAndTheMarker) {
     auto st = std::make_unique<EditorState>();
-    for (int p = 0; p <= 12; ++p) st->Pictures[p][4] = Solid(TileColour(p));
+    for (int p = 0; p <= 12; ++p) st->Pictures[p][4] = testing::SolidPicture(TileColour(p));
     st->TileCount[4] = 12;
-    st->Pictures[13][4] = Solid(qRgb(9, 9, 9));  // left over above the count
-    for (int p = 0; p <= kPieceCount; ++p) st->Pictures[p][kPieceSet] = Solid(qRgb(p, p, p));
+    st->Pictures[13][4] = testing::SolidPicture(qRgb(9, 9, 9));  // left over above the count
+    for (int p = 0; p <= kPieceCount; ++p)
+        st->Pictures[p][kPieceSet] = testing::SolidPicture(qRgb(p, p, p));
     st->TileCount[kPieceSet] = kPieceCount;
-    st->Pictures[100][kPieceSet] = Solid(qRgb(9, 9, 9));
+    st->Pictures[100][kPieceSet] = testing::SolidPicture(qRgb(9, 9, 9));
     st->Pictures[5][6] = QImage(kSpriteSize, kSpriteSize, QImage::Format_Indexed8);
     st->TileCount[6] = 10;
 
@@ -230,7 +227,7 @@ TEST(PictureLookup, KnownPicturesAndTheMarker) {
         {4, 6, false},  // inside the count but never loaded
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "picture " << c.picture << " set " << c.set);
+        SCOPED_TRACE(::testing::Message() << "picture " << c.picture << " set " << c.set);
         const QImage& got = PictureFor(*st, c.picture, c.set);
         if (c.known)
             EXPECT_EQ(&got, &st->Pictures[c.picture][c.set]);

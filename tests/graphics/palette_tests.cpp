@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "TestSupport.h"
 #include "core/EditorState.h"
 #include "core/platform/PictureBox.h"
 #include "graphics/Palettes.h"
@@ -13,12 +14,6 @@
 
 namespace vorin::graphics {
 namespace {
-
-QImage Solid(QRgb colour) {
-    QImage image(kSpriteSize, kSpriteSize, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
 
 QRgb TileColour(int set, int p) {
     return qRgb(20 + 7 * p, 40 * set, 200 - p);
@@ -40,14 +35,16 @@ class Palette : public ::testing::Test {
         // Two imported tile sets of 30 and 5 tiles, and the 62 pieces; set 2 was never imported.
         SetTiles(0, 30);
         SetTiles(1, 5);
-        for (int p = 0; p <= kPieceCount; ++p) st->Pictures[p][kPieceSet] = Solid(PieceColour(p));
+        for (int p = 0; p <= kPieceCount; ++p)
+            st->Pictures[p][kPieceSet] = testing::SolidPicture(PieceColour(p));
         st->TileCount[kPieceSet] = kPieceCount;
         ClearBrush(st->Brush);
         st->SelectedTile = 0;
         st->SelectedPiece = 1;
     }
     void SetTiles(int set, int count) {
-        for (int p = 0; p <= count; ++p) st->Pictures[p][set] = Solid(TileColour(set, p));
+        for (int p = 0; p <= count; ++p)
+            st->Pictures[p][set] = testing::SolidPicture(TileColour(set, p));
         st->TileCount[set] = static_cast<std::uint8_t>(count);
     }
 
