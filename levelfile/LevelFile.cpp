@@ -1,7 +1,6 @@
 #include "levelfile/LevelFile.h"
 
 #include <algorithm>
-#include <mutex>
 #include <string_view>
 
 #include "core/platform/FileIO.h"
@@ -16,26 +15,23 @@ namespace {
 constexpr std::uint8_t kLevelSignature[4] = {0x22, 0x7B, 0x1F, 0x02};
 constexpr std::int32_t kChecksumSize = 2;
 
-// Up to two layers kept from earlier decodes, already paged in.
+// Up to two layers kept from earlier decodes, already paged in. Everything
+// runs on the window's one thread (and the fuzzer's), so no lock is needed.
 class SpareLayers {
   public:
     std::unique_ptr<Layer> copyOf(const Layer& from) {
         std::unique_ptr<Layer> layer;
-        {
-            const std::lock_guard lock(mutex_);
-            for (auto& spare : spares_)
-                if (spare) {
-                    layer = std::move(spare);
-                    break;
-                }
-        }
+        for (auto& spare : spares_)
+            if (spare) {
+                layer = std::move(spare);
+                break;
+            }
         if (!layer) layer = std::make_unique_for_overwrite<Layer>();
         *layer = from;
         return layer;
     }
     void keep(std::unique_ptr<Layer> layer) {
         if (!layer) return;
-        const std::lock_guard lock(mutex_);
         for (auto& spare : spares_)
             if (!spare) {
                 spare = std::move(layer);
@@ -44,7 +40,6 @@ class SpareLayers {
     }
 
   private:
-    std::mutex mutex_;
     std::array<std::unique_ptr<Layer>, 2> spares_;
 };
 
