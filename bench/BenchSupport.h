@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <functional>
 
 #include <map>
@@ -47,12 +46,10 @@ class MedianReporter : public benchmark::ConsoleReporter {
     std::map<std::string, std::map<std::string, double>> counters_;
 };
 
-// Runs the benchmarks chosen on the command line under a QApplication on the
-// offscreen platform, then hands the medians to report for the ratio lines.
+// Runs the benchmarks chosen on the command line, then hands the medians to
+// report for the ratio lines. A benchmark of images makes its QGuiApplication first.
 inline int RunBenchmarks(int argc, char** argv,
                          const std::function<void(const MedianReporter&)>& report) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -2,7 +2,8 @@
 // the same 1,536 pictures' pixels with memcpy.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QGuiApplication>
+
 #include <QImage>
 #include <cstdio>
 #include <cstring>
@@ -12,8 +13,8 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "core/EditorState.h"
-#include "core/platform/PictureBox.h"
+#include "core/Level.h"
+#include "graphics/Graphics.h"
 #include "graphics/LevelDrawing.h"
 
 namespace {
@@ -34,8 +35,9 @@ QImage Patterned(int seed) {
 }
 
 struct Scene {
-    std::unique_ptr<EditorState> st = std::make_unique<EditorState>();
-    platform::PictureBox field{QSize(553, 417)};
+    struct State : Level, Graphics {};
+    std::unique_ptr<State> st = std::make_unique<State>();
+    QImage field{553, 417, QImage::Format_RGB32};
 
     Scene() {
         for (int p = 0; p <= kMaxTilesPerSet; ++p) st->Pictures[p][0] = Patterned(p);
@@ -61,9 +63,9 @@ Scene& TheScene() {
 void BM_TimerTickBothLayers(benchmark::State& state) {
     Scene& s = TheScene();
     for (auto _ : state) {
-        graphics::Draw_Foreground(*s.st, s.field, 0, 0, 0);
-        graphics::Draw_Background(*s.st, s.field, 0, 0);
-        benchmark::DoNotOptimize(s.field.image().constBits());
+        graphics::Draw_Foreground(*s.st, *s.st, s.field, 0, 0, 0);
+        graphics::Draw_Background(*s.st, *s.st, s.field, 0, 0);
+        benchmark::DoNotOptimize(s.field.constBits());
         benchmark::ClobberMemory();
     }
     state.counters["pictures"] = 2 * kCellsPerLayer;
@@ -81,7 +83,7 @@ void BM_MemcpyFloor(benchmark::State& state) {
                     layer == 0 ? s.st->ForegroundMap[r][c] : s.st->BackgroundMap[r][c] + 1;
                 sources.push_back(s.st->Pictures[p][layer == 0 ? 0 : kPieceSet].constBits());
             }
-    std::vector<uchar> target(static_cast<std::size_t>(s.field.image().sizeInBytes()));
+    std::vector<uchar> target(static_cast<std::size_t>(s.field.sizeInBytes()));
     for (auto _ : state) {
         for (std::size_t i = 0; i < sources.size(); ++i)
             std::memcpy(target.data() + (i % kCellsPerLayer) * kPictureBytes, sources[i],
@@ -97,6 +99,8 @@ BENCHMARK(BM_MemcpyFloor)->Repetitions(5)->ReportAggregatesOnly(true);
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     return vorin::bench::RunBenchmarks(argc, argv, [](const vorin::bench::MedianReporter& r) {
         const double tick = r.time("BM_TimerTickBothLayers");
         const double floor = r.time("BM_MemcpyFloor");

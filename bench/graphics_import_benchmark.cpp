@@ -3,7 +3,8 @@
 // writes in the same run.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QGuiApplication>
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <chrono>
@@ -13,9 +14,11 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "core/EditorState.h"
 #include "core/platform/FileIO.h"
+#include "graphics/Graphics.h"
+#include "graphics/GraphicsImport.h"
 #include "graphics/GraphicsLoader.h"
+#include "graphics/PictureBuilder.h"
 
 namespace {
 
@@ -66,7 +69,7 @@ struct Folder {
     }
 
     double import() {
-        auto st = std::make_unique<EditorState>();
+        auto st = std::make_unique<Graphics>();
         graphics::GraphicsReport report;
         const auto t0 = Clock::now();
         graphics::load_Graphs(*st, dir, report);
@@ -110,6 +113,8 @@ BENCHMARK(BM_LoadGraphsAgainstPlainWrites)
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     return vorin::bench::RunBenchmarks(argc, argv, [](const vorin::bench::MedianReporter& r) {
         const double ratio = r.counter("BM_LoadGraphsAgainstPlainWrites", "ratio");
         if (ratio > 0)

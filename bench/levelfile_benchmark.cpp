@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "core/EditorState.h"
+#include "core/Level.h"
 #include "levelfile/LevelFile.h"
 
 namespace {
@@ -20,11 +20,13 @@ constexpr std::int16_t kLast = 599;
 
 // Sky, a few platforms and hills, ground below: mostly stretches far longer
 // than a run, as levels are; about 26,000 bytes of data.
-struct Level {
-    std::unique_ptr<EditorState> st = std::make_unique<EditorState>();
+struct BenchLevel {
+    Level level;
+    Level* st = &level;
     std::vector<std::uint8_t> file;
+    std::int32_t dataLength = 0;
 
-    Level() {
+    BenchLevel() {
         st->LastRow = kLast;
         st->LastCol = kLast;
         for (int r = 0; r <= kLast; ++r)
@@ -41,36 +43,42 @@ struct Level {
             std::fprintf(stderr, "%s\n", qPrintable(bytes.error()));
             std::exit(1);
         }
-        file = std::move(*bytes);
+        file = std::move(bytes->bytes);
+        dataLength = bytes->EncodedLength;
     }
 };
 
-Level& TheLevel() {
-    static Level level;
+BenchLevel& TheLevel() {
+    static BenchLevel level;
     return level;
 }
 
 void BM_SaveEncode(benchmark::State& state) {
-    Level& l = TheLevel();
+    BenchLevel& l = TheLevel();
     for (auto _ : state) {
         auto bytes = levelfile::EncodeLevelFile(*l.st, "bench");
-        benchmark::DoNotOptimize(bytes->data());
+        benchmark::DoNotOptimize(bytes->bytes.data());
     }
-    state.counters["data_bytes"] = l.st->EncodedLength;
+    state.counters["data_bytes"] = l.dataLength;
 }
 
 void BM_LoadDecode(benchmark::State& state) {
-    Level& l = TheLevel();
+    BenchLevel& l = TheLevel();
+    // As the window loads: the current level copied into storage kept from the last load,
+    // then decoded over it.
+    Level spare = l.level;
     for (auto _ : state) {
-        auto level = levelfile::DecodeLevelFile(l.file, l.st->ForegroundMap, l.st->BackgroundMap);
-        benchmark::DoNotOptimize(level->foreground.get());
+        spare = l.level;
+        auto loaded = levelfile::DecodeLevelFile(l.file, std::move(spare));
+        benchmark::DoNotOptimize(&loaded->level.ForegroundMap[0][0]);
         benchmark::ClobberMemory();
+        spare = std::move(loaded->level);
     }
 }
 
 // The floor: every cell of the level in both layers read once, summed.
 void BM_ReadEveryCellFloor(benchmark::State& state) {
-    Level& l = TheLevel();
+    BenchLevel& l = TheLevel();
     for (auto _ : state) {
         unsigned sum = 0;
         for (const Layer* layer : {&l.st->ForegroundMap, &l.st->BackgroundMap})
@@ -91,7 +99,7 @@ int main(int argc, char** argv) {
         const double floor = r.time("BM_ReadEveryCellFloor");
         if (floor <= 0) return;  // filtered out
         std::printf("level: 600 x 600, %d bytes of level data (file %zu bytes)\n",
-                    TheLevel().st->EncodedLength, TheLevel().file.size());
+                    TheLevel().dataLength, TheLevel().file.size());
         for (const char* name : {"BM_SaveEncode", "BM_LoadDecode"})
             if (r.time(name) > 0)
                 std::printf("%s / floor = %.2f (target at most 3.0)\n", name, r.time(name) / floor);

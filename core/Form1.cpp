@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,8 +10,11 @@
 #include <QTimer>
 
 #include "core/NewLevel.h"
+#include "core/platform/TextBox.h"
 #include "core/platform/WrappingButton.h"
 #include "editing/EditorMouse.h"
+#include "editing/PaletteClicks.h"
+#include "editing/RectangleCopy.h"
 #include "graphics/GraphicsLoader.h"
 #include "graphics/LevelDrawing.h"
 #include "graphics/Palettes.h"
@@ -33,10 +37,8 @@ W* Place(W* widget, const char* name, int x, int y, int w, int h) {
     return widget;
 }
 
-QLineEdit* TextBox(QWidget* parent, const char* name, int x, int y, int w, int h, int maxLength) {
-    auto* box = Place(new QLineEdit(parent), name, x, y, w, h);
-    if (maxLength > 0) box->setMaxLength(maxLength);
-    return box;
+QLineEdit* TextBox(QWidget* parent, const char* name, int x, int y, int w, int h, int typingLimit) {
+    return Place(new platform::TextBox(typingLimit, parent), name, x, y, w, h);
 }
 
 }  // namespace
@@ -52,7 +54,8 @@ class Form1::FieldAdapter : public editing::PlayField {
         return static_cast<std::int16_t>(form_.HScroll1->value());
     }
     void PaintPicture(int picture, int set, int x, int y) override {
-        form_.Spielfeld->PaintPicture(graphics::PictureFor(*form_.state_, picture, set), x, y);
+        form_.Spielfeld->PaintPicture(graphics::PictureFor(form_.state_->graphics(), picture, set),
+                                      x, y);
     }
     void DrawBox(int x1, int y1, int x2, int y2) override { form_.Spielfeld->Box(x1, y1, x2, y2); }
     void SetTimer1(bool enabled) override {
@@ -68,6 +71,7 @@ class Form1::FieldAdapter : public editing::PlayField {
 
 Form1::Form1(const QDir& workDir, platform::MessageSink sink, QWidget* parent)
     : QWidget(parent),
+      workDir_(workDir.absolutePath()),
       state_(std::make_unique<EditorState>()),
       field_(std::make_unique<FieldAdapter>(*this)),
       sink_(std::move(sink)) {
@@ -101,6 +105,13 @@ void Form1::createControls() {
     TileSet = Place(new QComboBox(this), "TileSet", 104, 448, 105, 21);
     TileSet->setEditable(true);
     TileSet->setInsertPolicy(QComboBox::NoInsert);
+    // The text must stay exactly what was typed. Qt's default completer completes inline and
+    // ignores case, and without any completer the combo box swaps a case-insensitive match
+    // for the list entry when it loses focus; a case-sensitive completer with nothing to
+    // offer stops both.
+    auto* exactOnly = new QCompleter(QStringList{}, TileSet);
+    exactOnly->setCaseSensitivity(Qt::CaseSensitive);
+    TileSet->setCompleter(exactOnly);
     Label4 = Place(new QLabel(QStringLiteral("Tile Set"), this), "Label4", 16, 448, 81, 17);
     NewLevel = Place(new platform::WrappingButton(QStringLiteral("New Level"), this), "NewLevel",
                      184, 488, 49, 65);
@@ -119,6 +130,9 @@ void Form1::createControls() {
     for (QWidget* w : {static_cast<QWidget*>(Spielfeld), static_cast<QWidget*>(tiles),
                        static_cast<QWidget*>(objects)})
         w->setFocusPolicy(Qt::StrongFocus);
+    // Scroll bars take no focus by default; with it, the arrow keys move them.
+    HScroll1->setFocusPolicy(Qt::TabFocus);
+    VScroll1->setFocusPolicy(Qt::TabFocus);
     QWidget* previous = nullptr;
     for (QWidget* w : tabOrder) {
         if (previous) setTabOrder(previous, w);
@@ -141,21 +155,26 @@ void Form1::createControls() {
     // The preview follows the pointer with no button held too.
     Spielfeld->setMouseTracking(true);
     Spielfeld->onMouseDown = [this](const MouseArgs& e) {
-        editing::Spielfeld_MouseDown(*state_, *field_, e);
+        editing::Spielfeld_MouseDown(state_->level(), state_->tools(), *field_, e);
     };
     Spielfeld->onMouseMove = [this](const MouseArgs& e) {
-        editing::Spielfeld_MouseMove(*state_, *field_, e);
+        editing::Spielfeld_MouseMove(state_->level(), state_->tools(), *field_, e);
     };
     Spielfeld->onMouseUp = [this](const MouseArgs& e) {
-        editing::Spielfeld_MouseUp(*state_, *field_, e);
+        editing::Spielfeld_MouseUp(state_->level(), state_->tools(), *field_, e);
     };
-    tiles->onMouseDown = [this](const MouseArgs& e) { graphics::tiles_MouseDown(*state_, e); };
-    objects->onMouseDown = [this](const MouseArgs& e) { graphics::objects_MouseDown(*state_, e); };
+    tiles->onMouseDown = [this](const MouseArgs& e) {
+        editing::tiles_MouseDown(state_->tools(), state_->level(), state_->TileCount, e);
+    };
+    objects->onMouseDown = [this](const MouseArgs& e) {
+        editing::objects_MouseDown(state_->tools(), state_->TileCount, e);
+    };
 
     connect(NewLevel, &QPushButton::clicked, this, &Form1::NewLevel_Click);
     connect(SaveLevel, &QPushButton::clicked, this, &Form1::SaveLevel_Click);
     connect(LoadLevel, &QPushButton::clicked, this, &Form1::LoadLevel_Click);
-    connect(Timer1, &QTimer::timeout, this, [this] { editing::Timer1_Timer(*state_, *field_); });
+    connect(Timer1, &QTimer::timeout, this,
+            [this] { editing::Timer1_Timer(state_->tools(), *field_); });
     connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
     // The scroll bars run no code of their own: the view follows them at the next tick.
 }
@@ -173,7 +192,7 @@ void Form1::startUp(const QDir& workDir) {
     state_->Selecting = 0;
 
     graphics::GraphicsReport report;
-    graphics::load_Graphs(*state_, workDir, report);
+    graphics::load_Graphs(state_->graphics(), workDir, report);
 
     for (const char* name : kTileSetNames) TileSet->addItem(QString::fromLatin1(name));
     TileSet->setCurrentIndex(-1);
@@ -182,7 +201,8 @@ void Form1::startUp(const QDir& workDir) {
     VScroll1->setRange(0, 0);
     HScroll1->setRange(0, 0);
     state_->SelectedTile = 0;
-    graphics::draw_ObjectPalette(*state_, *objects, kPieceSet);
+    graphics::draw_ObjectPalette(state_->graphics(), objects->image(), kPieceSet);
+    objects->imageChanged();
     state_->SelectedPiece = 1;
 
     if (!report.problems.isEmpty()) {
@@ -202,21 +222,32 @@ void Form1::showMessage(const QString& text) {
 void Form1::applyScrollRanges() {
     // Lowering a maximum below the value lowers the value with it.
     VScroll1->setMinimum(0);
-    VScroll1->setMaximum(VerticalScrollMax(*state_));
-    HScroll1->setMaximum(HorizontalScrollMax(*state_));
+    VScroll1->setMaximum(VerticalScrollMax(state_->level()));
+    HScroll1->setMaximum(HorizontalScrollMax(state_->level()));
+}
+
+std::int16_t Form1::scrollRow() const {
+    return static_cast<std::int16_t>(VScroll1->value());
+}
+
+std::int16_t Form1::scrollCol() const {
+    return static_cast<std::int16_t>(HScroll1->value());
 }
 
 void Form1::init_Level() {
-    ClearLevelForeground(*state_);
-    graphics::draw_TilePalette(*state_, *tiles, state_->CurrentTileSet);
-    graphics::Draw_Foreground(*state_, *Spielfeld, state_->CurrentTileSet, 0, 0);
+    ClearLevelForeground(state_->level());
+    graphics::draw_TilePalette(state_->graphics(), tiles->image(), state_->CurrentTileSet);
+    tiles->imageChanged();
+    graphics::Draw_Foreground(state_->level(), state_->graphics(), Spielfeld->image(),
+                              state_->CurrentTileSet, 0, 0);
+    Spielfeld->imageChanged();
     applyScrollRanges();
 }
 
 void Form1::NewLevel_Click() {
     const NewLevelInput input{LevelName->text(), LevelHeight->text(), LevelWidth->text(),
                               TileSet->currentText()};
-    if (const auto message = CheckNewLevel(*state_, input)) {
+    if (const auto message = CheckNewLevel(state_->level(), input)) {
         showMessage(*message);
         return;
     }
@@ -225,21 +256,31 @@ void Form1::NewLevel_Click() {
 }
 
 void Form1::SaveLevel_Click() {
-    const auto saved = levelfile::SaveLevel(*state_, LevelName->text(), Textsave->text());
-    if (!saved) showMessage(saved.error());
+    const auto saved =
+        levelfile::SaveLevel(state_->level(), LevelName->text(), Textsave->text(), workDir_);
+    if (!saved) {
+        showMessage(saved.error());
+        return;
+    }
+    state_->EncodedLength = static_cast<std::int16_t>(saved->EncodedLength);
 }
 
 void Form1::LoadLevel_Click() {
-    auto loaded = levelfile::load_level(textLoad->text(), *state_);
+    // The decode works on a copy of the level, so a refused file changes nothing.
+    spareLevel_ = state_->level();
+    auto loaded = levelfile::load_level(textLoad->text(), workDir_, std::move(spareLevel_));
     if (!loaded) {
         showMessage(loaded.error());
         return;
     }
-    const QString name = QString::fromLatin1(loaded->fields.name);
-    levelfile::ApplyLoadedLevel(*state_, std::move(*loaded));
-    LevelName->setText(name);
-    graphics::Draw_Foreground(*state_, *Spielfeld, state_->CurrentTileSet, 0, 0);
-    graphics::draw_TilePalette(*state_, *tiles, state_->CurrentTileSet);
+    std::swap(state_->level(), loaded->level);
+    spareLevel_ = std::move(loaded->level);
+    LevelName->setText(QString::fromLatin1(loaded->name));
+    graphics::Draw_Foreground(state_->level(), state_->graphics(), Spielfeld->image(),
+                              state_->CurrentTileSet, 0, 0);
+    Spielfeld->imageChanged();
+    graphics::draw_TilePalette(state_->graphics(), tiles->image(), state_->CurrentTileSet);
+    tiles->imageChanged();
     applyScrollRanges();
     LevelHeight->setText(QString::number(state_->LastRow));
     LevelWidth->setText(QString::number(state_->LastCol));
@@ -247,19 +288,20 @@ void Form1::LoadLevel_Click() {
 }
 
 void Form1::Timer2_Timer() {
+    const Level& level = state_->level();
+    const Graphics& gfx = state_->graphics();
+    QImage& field = Spielfeld->image();
     if (Foregroundcheck->isChecked()) {
-        graphics::Draw_Foreground(*state_, *Spielfeld, state_->CurrentTileSet,
-                                  static_cast<std::int16_t>(VScroll1->value()),
-                                  static_cast<std::int16_t>(HScroll1->value()));
+        graphics::Draw_Foreground(level, gfx, field, state_->CurrentTileSet, scrollRow(),
+                                  scrollCol());
         if (Backgroundcheck->isChecked())
-            graphics::Draw_Background(*state_, *Spielfeld,
-                                      static_cast<std::int16_t>(VScroll1->value()),
-                                      static_cast<std::int16_t>(HScroll1->value()));
+            graphics::Draw_Background(level, gfx, field, scrollRow(), scrollCol());
     } else if (Backgroundcheck->isChecked()) {
-        graphics::Draw_Background2(*state_, *Spielfeld,
-                                   static_cast<std::int16_t>(VScroll1->value()),
-                                   static_cast<std::int16_t>(HScroll1->value()));
+        graphics::Draw_Background2(level, gfx, field, scrollRow(), scrollCol());
+    } else {
+        return;  // neither layer: the play field keeps what it shows
     }
+    Spielfeld->imageChanged();
 }
 
 }  // namespace vorin

@@ -24,7 +24,8 @@ namespace vorin {
 class Form1 : public QWidget {
     Q_OBJECT
   public:
-    // Start-up runs here, with the graphics files of workDir. Messages go to
+    // Start-up runs here, with the graphics files of workDir; every file the
+    // editor touches lies there, typed names are relative to it. Messages go to
     // sink; without one they are shown in message boxes.
     explicit Form1(const QDir& workDir = QDir::current(), platform::MessageSink sink = {},
                    QWidget* parent = nullptr);
@@ -71,8 +72,13 @@ class Form1 : public QWidget {
     void init_Level();
     void applyScrollRanges();
     void showMessage(const QString& text);
+    std::int16_t scrollRow() const;
+    std::int16_t scrollCol() const;
 
+    QDir workDir_;
     std::unique_ptr<EditorState> state_;
+    // The storage of the level before the last load, reused by the next load.
+    Level spareLevel_;
     std::unique_ptr<FieldAdapter> field_;
     platform::MessageSink sink_;
 };

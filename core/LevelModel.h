@@ -31,12 +31,12 @@ inline constexpr int kMaxTilesPerSet = 100;
 inline constexpr int kTimer1IntervalMs = 100;  // selection outline
 inline constexpr int kTimer2IntervalMs = 400;  // level redraw
 
-// One layer of cells, indexed [row][column].
-using Layer = std::array<std::array<std::uint8_t, kLayerDim>, kLayerDim>;
 // The brush, indexed [row offset][column offset]; -1 (any negative value) is empty.
 using BrushGrid = std::array<std::array<std::int16_t, kBrushDim>, kBrushDim>;
 // Plane words of a set of sprites, indexed [sprite][pixel row].
 using SpritePlanes = std::array<std::array<std::int16_t, kSpriteSize>, kMaxSprites>;
+// Number of sprites of each set as imported: 0..9 tile sets, 10 the pieces.
+using TileCounts = std::array<std::uint8_t, kPictureSets>;
 // Colour index of each pixel, indexed [pixel row][bit][sprite]; bit 15 is the leftmost pixel.
 using PixelBufferGrid =
     std::array<std::array<std::array<std::uint8_t, kMaxSprites>, kSpriteSize>, kSpriteSize>;

@@ -26,36 +26,36 @@ std::optional<std::uint8_t> TileSetNumber(const QString& text) {
     return std::nullopt;
 }
 
-std::optional<QString> CheckNewLevel(EditorState& st, const NewLevelInput& input) {
+std::optional<QString> CheckNewLevel(Level& level, const NewLevelInput& input) {
     if (input.name.isEmpty()) return QString::fromLatin1(kMsgNoName);
 
     const auto height = platform::ParseNumber(input.height);
     if (!height) return QString::fromLatin1(kMsgNoHeight);
     if (auto problem = SizeProblem("Height", *height)) return problem;
-    st.LastRow = *platform::ToInteger16(*height);
+    level.LastRow = *platform::ToInteger16(*height);
 
     const auto width = platform::ParseNumber(input.width);
     if (!width) return QString::fromLatin1(kMsgNoWidth);
     if (auto problem = SizeProblem("Width", *width)) return problem;
-    st.LastCol = *platform::ToInteger16(*width);
+    level.LastCol = *platform::ToInteger16(*width);
 
     const auto set = TileSetNumber(input.tileSet);
     if (!set) return QString::fromLatin1(kMsgNoTileSet);
-    st.CurrentTileSet = *set;
+    level.CurrentTileSet = *set;
     return std::nullopt;
 }
 
-void ClearLevelForeground(EditorState& st) {
-    for (int r = 0; r <= st.LastRow && r <= kMaxIndex; ++r)
-        for (int c = 0; c <= st.LastCol && c <= kMaxIndex; ++c) st.ForegroundMap[r][c] = 0;
+void ClearLevelForeground(Level& level) {
+    for (int r = 0; r <= level.LastRow && r <= kMaxIndex; ++r)
+        for (int c = 0; c <= level.LastCol && c <= kMaxIndex; ++c) level.ForegroundMap[r][c] = 0;
 }
 
-int VerticalScrollMax(const EditorState& st) {
-    return st.LastRow > kViewRows - 1 ? st.LastRow - (kViewRows - 1) : 0;
+int VerticalScrollMax(const Level& level) {
+    return level.LastRow > kViewRows - 1 ? level.LastRow - (kViewRows - 1) : 0;
 }
 
-int HorizontalScrollMax(const EditorState& st) {
-    return st.LastCol > kViewCols - 1 ? st.LastCol - (kViewCols - 1) : 0;
+int HorizontalScrollMax(const Level& level) {
+    return level.LastCol > kViewCols - 1 ? level.LastCol - (kViewCols - 1) : 0;
 }
 
 }  // namespace vorin

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/EditorState.h"
+#include "core/Level.h"
 
 namespace vorin {
 
@@ -27,16 +27,16 @@ struct NewLevelInput {
 // Runs the checks in order. The first that fails returns its message; the
 // sizes that passed before it stay stored (LastRow before the width check,
 // and so on). On success LastRow, LastCol and CurrentTileSet hold the new level.
-std::optional<QString> CheckNewLevel(EditorState& st, const NewLevelInput& input);
+std::optional<QString> CheckNewLevel(Level& level, const NewLevelInput& input);
 
 // The tile-set number of a name, by exact, case-sensitive comparison.
 std::optional<std::uint8_t> TileSetNumber(const QString& text);
 
 // Clears the foreground cells of the level; background and other cells keep theirs.
-void ClearLevelForeground(EditorState& st);
+void ClearLevelForeground(Level& level);
 
 // Scroll maxima for a level: LastRow - 23 and LastCol - 31, or 0 when the level fits.
-int VerticalScrollMax(const EditorState& st);
-int HorizontalScrollMax(const EditorState& st);
+int VerticalScrollMax(const Level& level);
+int HorizontalScrollMax(const Level& level);
 
 }  // namespace vorin

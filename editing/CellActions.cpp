@@ -22,40 +22,43 @@ std::optional<LevelCell> LevelCellAt(const PlayField& field, int viewRow, int vi
     return LevelCell{row, col};
 }
 
-void StampBrush(EditorState& st, const PlayField& field, int viewRow, int viewCol) {
+void StampBrush(Level& level, const EditingTools& tools, const PlayField& field, int viewRow,
+                int viewCol) {
     for (int i = 0; i <= kBrushMaxOffset; ++i) {
         for (int j = 0; j <= kBrushMaxOffset; ++j) {
-            const std::int16_t value = st.Brush[i][j];
-            if (value <= -1 || !IsEditable(st, viewRow + i, viewCol + j)) continue;
+            const std::int16_t value = tools.Brush[i][j];
+            if (value <= -1 || !IsEditable(level, viewRow + i, viewCol + j)) continue;
             if (const auto cell = LevelCellAt(field, viewRow + i, viewCol + j))
-                st.ForegroundMap[cell->row][cell->col] = static_cast<std::uint8_t>(value);
+                level.ForegroundMap[cell->row][cell->col] = static_cast<std::uint8_t>(value);
         }
     }
 }
 
-void PlacePiece(EditorState& st, PlayField& field, int viewRow, int viewCol) {
-    if (!IsEditable(st, viewRow, viewCol)) return;
+void PlacePiece(Level& level, const EditingTools& tools, PlayField& field, int viewRow,
+                int viewCol) {
+    if (!IsEditable(level, viewRow, viewCol)) return;
     const auto cell = LevelCellAt(field, viewRow, viewCol);
     if (!cell) return;
-    st.BackgroundMap[cell->row][cell->col] = static_cast<std::uint8_t>(st.SelectedPiece - 1);
-    field.PaintPicture(st.SelectedPiece, kPieceSet, PictureX(viewCol), PictureY(viewRow));
+    level.BackgroundMap[cell->row][cell->col] = static_cast<std::uint8_t>(tools.SelectedPiece - 1);
+    field.PaintPicture(tools.SelectedPiece, kPieceSet, PictureX(viewCol), PictureY(viewRow));
 }
 
-void ResetCell(EditorState& st, PlayField& field, int viewRow, int viewCol) {
-    if (!IsEditable(st, viewRow, viewCol)) return;
+void ResetCell(Level& level, PlayField& field, int viewRow, int viewCol) {
+    if (!IsEditable(level, viewRow, viewCol)) return;
     const auto cell = LevelCellAt(field, viewRow, viewCol);
     if (!cell) return;
-    st.BackgroundMap[cell->row][cell->col] = 1;
-    st.ForegroundMap[cell->row][cell->col] = 0;
+    level.BackgroundMap[cell->row][cell->col] = 1;
+    level.ForegroundMap[cell->row][cell->col] = 0;
     field.PaintPicture(0, kPieceSet, PictureX(viewCol), PictureY(viewRow));
 }
 
-void PreviewBrush(const EditorState& st, PlayField& field, int viewRow, int viewCol) {
+void PreviewBrush(const Level& level, const EditingTools& tools, PlayField& field, int viewRow,
+                  int viewCol) {
     for (int i = 0; i <= kBrushMaxOffset; ++i) {
         for (int j = 0; j <= kBrushMaxOffset; ++j) {
-            const std::int16_t value = st.Brush[i][j];
-            if (value <= -1 || !IsEditable(st, viewRow + i, viewCol + j)) continue;
-            field.PaintPicture(value, st.CurrentTileSet, PictureX(viewCol + j),
+            const std::int16_t value = tools.Brush[i][j];
+            if (value <= -1 || !IsEditable(level, viewRow + i, viewCol + j)) continue;
+            field.PaintPicture(value, level.CurrentTileSet, PictureX(viewCol + j),
                                PictureY(viewRow + i));
         }
     }

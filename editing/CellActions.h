@@ -4,7 +4,8 @@
 
 #include <optional>
 
-#include "core/EditorState.h"
+#include "core/EditingTools.h"
+#include "core/Level.h"
 #include "editing/PlayField.h"
 
 namespace vorin::editing {
@@ -22,12 +23,15 @@ std::optional<LevelCell> LevelCellAt(const PlayField& field, int viewRow, int vi
 
 // Left button: every non-empty brush position whose view cell is editable goes
 // into the foreground, clicked cell at offset (0, 0). Paints nothing.
-void StampBrush(EditorState& st, const PlayField& field, int viewRow, int viewCol);
+void StampBrush(Level& level, const EditingTools& tools, const PlayField& field, int viewRow,
+                int viewCol);
 // Right button: SelectedPiece - 1 into the background, and its picture painted.
-void PlacePiece(EditorState& st, PlayField& field, int viewRow, int viewCol);
+void PlacePiece(Level& level, const EditingTools& tools, PlayField& field, int viewRow,
+                int viewCol);
 // Middle button: background 1, foreground 0, and the blank piece painted.
-void ResetCell(EditorState& st, PlayField& field, int viewRow, int viewCol);
+void ResetCell(Level& level, PlayField& field, int viewRow, int viewCol);
 // The brush's pictures of the current tile set under the pointer; changes no cell.
-void PreviewBrush(const EditorState& st, PlayField& field, int viewRow, int viewCol);
+void PreviewBrush(const Level& level, const EditingTools& tools, PlayField& field, int viewRow,
+                  int viewCol);
 
 }  // namespace vorin::editing

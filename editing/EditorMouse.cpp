@@ -33,43 +33,44 @@ std::int16_t CellFromTwips(float v) {
     return static_cast<std::int16_t>(n - 1);
 }
 
-std::int16_t LastViewRow(const EditorState& st) {
-    return std::min<std::int16_t>(st.LastRow, kViewRows - 1);
+std::int16_t LastViewRow(const Level& level) {
+    return std::min<std::int16_t>(level.LastRow, kViewRows - 1);
 }
 
-std::int16_t LastViewCol(const EditorState& st) {
-    return std::min<std::int16_t>(st.LastCol, kViewCols - 1);
+std::int16_t LastViewCol(const Level& level) {
+    return std::min<std::int16_t>(level.LastCol, kViewCols - 1);
 }
 
-bool IsEditable(const EditorState& st, int viewRow, int viewCol) {
-    return viewRow >= 0 && viewRow <= LastViewRow(st) && viewCol >= 0 && viewCol <= LastViewCol(st);
+bool IsEditable(const Level& level, int viewRow, int viewCol) {
+    return viewRow >= 0 && viewRow <= LastViewRow(level) && viewCol >= 0 &&
+           viewCol <= LastViewCol(level);
 }
 
-void Spielfeld_MouseDown(EditorState& st, PlayField& field, const MouseArgs& e) {
+void Spielfeld_MouseDown(Level& level, EditingTools& tools, PlayField& field, const MouseArgs& e) {
     const int col = CellFromTwips(e.X);
     const int row = CellFromTwips(e.Y);
     // Ctrl alone diverts the left and right buttons to the rectangle copy.
     if ((e.Button == kButtonLeft || e.Button == kButtonRight) && e.Shift == kCtrlKey) {
-        StartSelection(st, field, e.X, e.Y);
+        StartSelection(tools, field, e.X, e.Y);
         return;
     }
-    if (e.Button == kButtonLeft) StampBrush(st, field, row, col);
-    if (e.Button == kButtonRight) PlacePiece(st, field, row, col);
-    if (e.Button == kButtonMiddle) ResetCell(st, field, row, col);
+    if (e.Button == kButtonLeft) StampBrush(level, tools, field, row, col);
+    if (e.Button == kButtonRight) PlacePiece(level, tools, field, row, col);
+    if (e.Button == kButtonMiddle) ResetCell(level, field, row, col);
 }
 
-void Spielfeld_MouseMove(EditorState& st, PlayField& field, const MouseArgs& e) {
+void Spielfeld_MouseMove(Level& level, EditingTools& tools, PlayField& field, const MouseArgs& e) {
     const int col = CellFromTwips(e.X);
     const int row = CellFromTwips(e.Y);
-    if (e.Shift == kCtrlKey && st.Selecting == 1) {
-        UpdateSelection(st, e.X, e.Y);
+    if (e.Shift == kCtrlKey && tools.Selecting == 1) {
+        UpdateSelection(tools, e.X, e.Y);
         return;
     }
-    PreviewBrush(st, field, row, col);
+    PreviewBrush(level, tools, field, row, col);
     // Whole-set tests: with two buttons held a move only previews.
-    if (e.Button == kButtonLeft) StampBrush(st, field, row, col);
-    if (e.Button == kButtonRight) PlacePiece(st, field, row, col);
-    if (e.Button == kButtonMiddle) ResetCell(st, field, row, col);
+    if (e.Button == kButtonLeft) StampBrush(level, tools, field, row, col);
+    if (e.Button == kButtonRight) PlacePiece(level, tools, field, row, col);
+    if (e.Button == kButtonMiddle) ResetCell(level, field, row, col);
 }
 
 }  // namespace vorin::editing

@@ -1,10 +1,12 @@
 #pragma once
-// What the mouse does on the play field: painting cells, the brush preview and
-// drag painting, and the rectangle copy into the brush.
+// What a press and a move do on the play field: painting cells, the brush
+// preview and drag painting. The release and the selection outline belong to
+// the rectangle copy (RectangleCopy.h).
 
 #include <cstdint>
 
-#include "core/EditorState.h"
+#include "core/EditingTools.h"
+#include "core/Level.h"
 #include "core/platform/MouseArgs.h"
 #include "editing/PlayField.h"
 
@@ -14,14 +16,11 @@ namespace vorin::editing {
 // out in 16-bit arithmetic. Coordinates beyond the 16-bit range are clamped.
 std::int16_t CellFromTwips(float v);
 
-std::int16_t LastViewRow(const EditorState& st);  // min(LastRow, 23)
-std::int16_t LastViewCol(const EditorState& st);  // min(LastCol, 31)
-bool IsEditable(const EditorState& st, int viewRow, int viewCol);
+std::int16_t LastViewRow(const Level& level);  // min(LastRow, 23)
+std::int16_t LastViewCol(const Level& level);  // min(LastCol, 31)
+bool IsEditable(const Level& level, int viewRow, int viewCol);
 
-void Spielfeld_MouseDown(EditorState& st, PlayField& field, const MouseArgs& e);
-void Spielfeld_MouseMove(EditorState& st, PlayField& field, const MouseArgs& e);
-void Spielfeld_MouseUp(EditorState& st, PlayField& field, const MouseArgs& e);
-// The Timer1 tick: the selection outline.
-void Timer1_Timer(const EditorState& st, PlayField& field);
+void Spielfeld_MouseDown(Level& level, EditingTools& tools, PlayField& field, const MouseArgs& e);
+void Spielfeld_MouseMove(Level& level, EditingTools& tools, PlayField& field, const MouseArgs& e);
 
 }  // namespace vorin::editing

@@ -18,46 +18,47 @@ std::int16_t CornerFromTwips(float v) {
     return static_cast<std::int16_t>(rounded);
 }
 
-void StartSelection(EditorState& st, PlayField& field, float x, float y) {
-    st.Selecting = 1;
-    st.SelStartX = st.SelEndX = CornerFromTwips(x);
-    st.SelStartY = st.SelEndY = CornerFromTwips(y);
-    ClearBrush(st.Brush);
+void StartSelection(EditingTools& tools, PlayField& field, float x, float y) {
+    tools.Selecting = 1;
+    tools.SelStartX = tools.SelEndX = CornerFromTwips(x);
+    tools.SelStartY = tools.SelEndY = CornerFromTwips(y);
+    ClearBrush(tools.Brush);
     field.SetTimer1(true);
 }
 
-void UpdateSelection(EditorState& st, float x, float y) {
-    st.SelEndX = CornerFromTwips(x);
-    st.SelEndY = CornerFromTwips(y);
+void UpdateSelection(EditingTools& tools, float x, float y) {
+    tools.SelEndX = CornerFromTwips(x);
+    tools.SelEndY = CornerFromTwips(y);
 }
 
-void CopySelectionIntoBrush(EditorState& st, const PlayField& field) {
-    const int firstCol = CellFromTwips(std::min(st.SelStartX, st.SelEndX));
-    const int lastCol = CellFromTwips(std::max(st.SelStartX, st.SelEndX));
-    const int firstRow = CellFromTwips(std::min(st.SelStartY, st.SelEndY));
-    const int lastRow = CellFromTwips(std::max(st.SelStartY, st.SelEndY));
+void CopySelectionIntoBrush(const Level& level, EditingTools& tools, const PlayField& field) {
+    const int firstCol = CellFromTwips(std::min(tools.SelStartX, tools.SelEndX));
+    const int lastCol = CellFromTwips(std::max(tools.SelStartX, tools.SelEndX));
+    const int firstRow = CellFromTwips(std::min(tools.SelStartY, tools.SelEndY));
+    const int lastRow = CellFromTwips(std::max(tools.SelStartY, tools.SelEndY));
     // Only editable cells are copied, and only those whose offset the brush
     // holds: a rectangle begun far above or left of the view loses the rest.
     const int rowEnd =
-        std::min({lastRow, static_cast<int>(LastViewRow(st)), firstRow + kBrushMaxOffset});
+        std::min({lastRow, static_cast<int>(LastViewRow(level)), firstRow + kBrushMaxOffset});
     const int colEnd =
-        std::min({lastCol, static_cast<int>(LastViewCol(st)), firstCol + kBrushMaxOffset});
+        std::min({lastCol, static_cast<int>(LastViewCol(level)), firstCol + kBrushMaxOffset});
     for (int r = std::max(firstRow, 0); r <= rowEnd; ++r) {
         for (int c = std::max(firstCol, 0); c <= colEnd; ++c) {
             if (const auto cell = LevelCellAt(field, r, c))
-                st.Brush[r - firstRow][c - firstCol] = st.ForegroundMap[cell->row][cell->col];
+                tools.Brush[r - firstRow][c - firstCol] = level.ForegroundMap[cell->row][cell->col];
         }
     }
 }
 
-void Spielfeld_MouseUp(EditorState& st, PlayField& field, const MouseArgs& e) {
-    if (e.Shift == kCtrlKey) CopySelectionIntoBrush(st, field);
-    st.Selecting = 0;
+void Spielfeld_MouseUp(const Level& level, EditingTools& tools, PlayField& field,
+                       const MouseArgs& e) {
+    if (e.Shift == kCtrlKey) CopySelectionIntoBrush(level, tools, field);
+    tools.Selecting = 0;
     field.SetTimer1(false);
 }
 
-void Timer1_Timer(const EditorState& st, PlayField& field) {
-    field.DrawBox(st.SelStartX, st.SelStartY, st.SelEndX, st.SelEndY);
+void Timer1_Timer(const EditingTools& tools, PlayField& field) {
+    field.DrawBox(tools.SelStartX, tools.SelStartY, tools.SelEndX, tools.SelEndY);
 }
 
 }  // namespace vorin::editing

@@ -1,9 +1,13 @@
 #pragma once
-// The Ctrl-drag rectangle that copies foreground cells into the brush.
+// The Ctrl-drag rectangle that copies foreground cells into the brush: its
+// start and update (reached from a press and a move), the release, and the
+// outline that Timer1 draws.
 
 #include <cstdint>
 
-#include "core/EditorState.h"
+#include "core/EditingTools.h"
+#include "core/Level.h"
+#include "core/platform/MouseArgs.h"
 #include "editing/PlayField.h"
 
 namespace vorin::editing {
@@ -14,12 +18,18 @@ std::int16_t CornerFromTwips(float v);
 
 // A press with Ctrl and the left or right button: both corners at the pointer,
 // the brush cleared, Timer1 on.
-void StartSelection(EditorState& st, PlayField& field, float x, float y);
+void StartSelection(EditingTools& tools, PlayField& field, float x, float y);
 // A Ctrl move while selecting: the free corner follows the pointer.
-void UpdateSelection(EditorState& st, float x, float y);
+void UpdateSelection(EditingTools& tools, float x, float y);
 // Copies the editable foreground cells under the stored rectangle into the
 // brush, the rectangle's first cell at offset (0, 0). Positions the copy does
 // not reach keep their values.
-void CopySelectionIntoBrush(EditorState& st, const PlayField& field);
+void CopySelectionIntoBrush(const Level& level, EditingTools& tools, const PlayField& field);
+
+// Any release: the copy when Ctrl is held, then the selection ends.
+void Spielfeld_MouseUp(const Level& level, EditingTools& tools, PlayField& field,
+                       const MouseArgs& e);
+// The Timer1 tick: the selection outline.
+void Timer1_Timer(const EditingTools& tools, PlayField& field);
 
 }  // namespace vorin::editing

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "core/Level.h"
+
 #include "levelfile/LevelFile.h"
 
 namespace {
@@ -27,36 +29,44 @@ bool SameLevelCells(const Layer& a, const Layer& b, int lastRow, int lastCol) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The layers the decoder starts from hold a value no code writes as a single.
-    static const std::unique_ptr<EditorState> st = [] {
-        auto s = std::make_unique<EditorState>();
-        for (auto& row : s->ForegroundMap) row.fill(0xEE);
-        for (auto& row : s->BackgroundMap) row.fill(0xEF);
+    static const Level base = [] {
+        Level s;
+        s.ForegroundMap.fill(0xEE);
+        s.BackgroundMap.fill(0xEF);
         return s;
     }();
+    // Storage reused from one input to the next, as the window does.
+    static Level spare;
 
-    auto loaded = DecodeLevelFile({data, size}, st->ForegroundMap, st->BackgroundMap);
+    spare = base;
+    auto loaded = DecodeLevelFile({data, size}, std::move(spare));
     if (!loaded) {
         Check(!loaded.error().isEmpty());
+        spare = base;
         return 0;
     }
-    const LevelFields f = loaded->fields;
-    Check(f.lastRow >= 0 && f.lastRow <= kMaxIndex && f.lastCol >= 0 && f.lastCol <= kMaxIndex);
-    Check(f.tileSet < kTileSetSlots);
-    Check(f.name.size() <= 8 && f.name.find('\0') == std::string::npos);
-    Check(loaded->foreground != nullptr && loaded->background != nullptr);
+    const Level& f = loaded->level;
+    Check(f.LastRow >= 0 && f.LastRow <= kMaxIndex && f.LastCol >= 0 && f.LastCol <= kMaxIndex);
+    Check(f.CurrentTileSet < kTileSetSlots);
+    Check(loaded->name.size() <= 8 && loaded->name.find('\0') == std::string::npos);
+    Check(loaded->codesEnd <= size);
 
     // Save what was loaded and load it again: fields and level cells must survive.
-    static std::unique_ptr<EditorState> again = std::make_unique<EditorState>();
-    ApplyLoadedLevel(*again, std::move(*loaded));
-    const auto bytes = EncodeLevelFile(*again, QByteArray::fromStdString(f.name));
-    if (!bytes) return 0;  // a value above 195 or too much data: refused, not a fault
-    auto reloaded = DecodeLevelFile(*bytes, st->ForegroundMap, st->BackgroundMap);
+    const auto bytes = EncodeLevelFile(f, QByteArray::fromStdString(loaded->name));
+    if (!bytes) {  // a value above 195 or too much data: refused, not a fault
+        spare = std::move(loaded->level);
+        return 0;
+    }
+    auto reloaded = DecodeLevelFile(bytes->bytes, base);
     Check(reloaded.has_value());
-    const LevelFields& g = reloaded->fields;
-    Check(g.name == f.name && g.headerWords == f.headerWords && g.headerByte1 == f.headerByte1 &&
-          g.headerByte2 == f.headerByte2 && g.headerByte3 == f.headerByte3 &&
-          g.tileSet == f.tileSet && g.lastRow == f.lastRow && g.lastCol == f.lastCol);
-    Check(SameLevelCells(*reloaded->foreground, again->ForegroundMap, f.lastRow, f.lastCol));
-    Check(SameLevelCells(*reloaded->background, again->BackgroundMap, f.lastRow, f.lastCol));
+    const Level& g = reloaded->level;
+    Check(reloaded->name == loaded->name && g.HeaderWords == f.HeaderWords &&
+          g.HeaderByte1 == f.HeaderByte1 && g.HeaderByte2 == f.HeaderByte2 &&
+          g.HeaderByte3 == f.HeaderByte3 && g.CurrentTileSet == f.CurrentTileSet &&
+          g.LastRow == f.LastRow && g.LastCol == f.LastCol);
+    Check(reloaded->codesEnd + 2 == bytes->bytes.size());
+    Check(SameLevelCells(g.ForegroundMap, f.ForegroundMap, f.LastRow, f.LastCol));
+    Check(SameLevelCells(g.BackgroundMap, f.BackgroundMap, f.LastRow, f.LastCol));
+    spare = std::move(loaded->level);
     return 0;
 }

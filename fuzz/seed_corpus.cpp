@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Level.h"
 #include "levelfile/LevelFile.h"
 
 namespace {
@@ -22,18 +23,18 @@ bool Write(const QString& path, const Bytes& bytes) {
                    static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
 }
 
-Bytes Level(const char* name, std::int16_t lastRow, std::int16_t lastCol,
-            const std::function<void(EditorState&)>& paint) {
-    auto st = std::make_unique<EditorState>();
-    st->LastRow = lastRow;
-    st->LastCol = lastCol;
-    paint(*st);
-    const auto bytes = levelfile::EncodeLevelFile(*st, name);
+Bytes MakeLevel(const char* name, std::int16_t lastRow, std::int16_t lastCol,
+                const std::function<void(vorin::Level&)>& paint) {
+    vorin::Level level;
+    level.LastRow = lastRow;
+    level.LastCol = lastCol;
+    paint(level);
+    const auto bytes = levelfile::EncodeLevelFile(level, name);
     if (!bytes) {
         std::fprintf(stderr, "%s: %s\n", name, qPrintable(bytes.error()));
         std::exit(1);
     }
-    return *bytes;
+    return bytes->bytes;
 }
 
 // A TI-89 header, the data length, then per set a marker, a count and 64
@@ -69,34 +70,34 @@ int main(int argc, char** argv) {
     QDir().mkpath(graphics.path());
 
     const std::vector<std::pair<const char*, Bytes>> levels = {
-        {"one-cell.89y", Level("", 0, 0, [](EditorState&) {})},
-        {"worked-example.89y", Level("lvl1", 1, 1,
-                                     [](EditorState& s) {
-                                         s.CurrentTileSet = 2;
-                                         for (int r = 0; r <= 1; ++r)
-                                             for (int c = 0; c <= 1; ++c) {
-                                                 s.ForegroundMap[r][c] = 5;
-                                                 s.BackgroundMap[r][c] = r + c > 0;
-                                             }
-                                     })},
-        {"mixed-20x30.89y", Level("mixed", 19, 29,
-                                  [](EditorState& s) {
-                                      s.CurrentTileSet = 5;
-                                      s.HeaderWords = {-2, 300};
-                                      s.HeaderByte1 = 7;
-                                      for (int r = 0; r <= 19; ++r)
-                                          for (int c = 0; c <= 29; ++c) {
-                                              s.ForegroundMap[r][c] = (r / 3 + c / 7) % 101;
-                                              s.BackgroundMap[r][c] = c % 5 ? 0 : r % 62;
-                                          }
-                                  })},
-        {"runs-57-wide.89y", Level("runs", 3, 56,
-                                   [](EditorState& s) {
-                                       for (int c = 0; c <= 56; ++c) s.ForegroundMap[1][c] = 3;
-                                       s.BackgroundMap[3][56] = 195;
-                                   })},
+        {"one-cell.89y", MakeLevel("", 0, 0, [](vorin::Level&) {})},
+        {"worked-example.89y", MakeLevel("lvl1", 1, 1,
+                                         [](vorin::Level& s) {
+                                             s.CurrentTileSet = 2;
+                                             for (int r = 0; r <= 1; ++r)
+                                                 for (int c = 0; c <= 1; ++c) {
+                                                     s.ForegroundMap[r][c] = 5;
+                                                     s.BackgroundMap[r][c] = r + c > 0;
+                                                 }
+                                         })},
+        {"mixed-20x30.89y", MakeLevel("mixed", 19, 29,
+                                      [](vorin::Level& s) {
+                                          s.CurrentTileSet = 5;
+                                          s.HeaderWords = {-2, 300};
+                                          s.HeaderByte1 = 7;
+                                          for (int r = 0; r <= 19; ++r)
+                                              for (int c = 0; c <= 29; ++c) {
+                                                  s.ForegroundMap[r][c] = (r / 3 + c / 7) % 101;
+                                                  s.BackgroundMap[r][c] = c % 5 ? 0 : r % 62;
+                                              }
+                                      })},
+        {"runs-57-wide.89y", MakeLevel("runs", 3, 56,
+                                       [](vorin::Level& s) {
+                                           for (int c = 0; c <= 56; ++c) s.ForegroundMap[1][c] = 3;
+                                           s.BackgroundMap[3][56] = 195;
+                                       })},
         {"column-1001.89y",
-         Level("tall", 1000, 0, [](EditorState& s) { s.ForegroundMap[1000][0] = 9; })},
+         MakeLevel("tall", 1000, 0, [](vorin::Level& s) { s.ForegroundMap[1000][0] = 9; })},
     };
     bool ok = true;
     for (const auto& [name, bytes] : levels) ok &= Write(level.filePath(name), bytes);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "graphics/SpriteConvert.h"
+
 namespace vorin::graphics {
 
 namespace {
@@ -141,6 +143,16 @@ std::optional<QString> TemplateProblem(std::span<const std::uint8_t> bytes) {
         return QStringLiteral("its colour table has %1 entries, but its header says %2")
             .arg(entries)
             .arg(used);
+    // The sprites use the indices 0, 91, 247 and 255; a shorter table shows the ones past
+    // its end black, the blank pictures too.
+    if (used <= kIndexNeither)
+        return QStringLiteral(
+                   "its colour table has %1 entries, but the sprites use the colour indices "
+                   "0, %2, %3 and %4")
+            .arg(used)
+            .arg(kIndexBOnly)
+            .arg(kIndexAOnly)
+            .arg(kIndexNeither);
     if (bytes.size() < h.PixelDataOffset) return QStringLiteral("it ends inside its colour table");
     return std::nullopt;
 }

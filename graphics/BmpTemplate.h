@@ -20,6 +20,10 @@ inline constexpr std::size_t kBmpHeadersSize = kBmpHeaderSize + kBmpInfoSize;  /
 inline constexpr std::size_t kBmpColourSize = 4;
 inline constexpr int kMaxColourEntries = 256;  // all an 8-bit bitmap can index
 inline constexpr std::size_t kSpritePixelBytes = 256;
+// The most of a template that a sprite bitmap copies: headers, a full colour
+// table and the pixel data behind it.
+inline constexpr std::size_t kMaxTemplateBytes =
+    kBmpHeadersSize + kBmpColourSize * kMaxColourEntries + kSpritePixelBytes;
 
 // The 14-byte file header, little-endian. Only the pixel-data offset is interpreted.
 struct BmpHeader {

@@ -1,6 +1,5 @@
 #include "graphics/GraphicsImport.h"
 
-#include "graphics/GraphicsLoader.h"
 #include "levelfile/Ti89Header.h"
 
 namespace vorin::graphics {
@@ -22,9 +21,11 @@ MainGraphics ParseMainGraphics(std::span<const std::uint8_t> bytes,
         // A file that stops where the next marker would stand simply ends the list.
         if (in.remaining() == 0) break;
         const std::uint8_t marker = in.u8();
-        const std::uint8_t count = in.u8();
+        // A marker with no count behind it: the missing count reads as 0, and the entry is
+        // refused as any count of 0 is; the sets before it are whole.
+        const bool countMissing = in.remaining() == 0;
+        const std::uint8_t count = countMissing ? 0 : in.u8();
         if (marker == 0) break;
-        if (in.overrun()) break;  // a marker with no count: nothing of the entry is there
         if (out.sets.size() == static_cast<std::size_t>(kTileSetSlots)) {
             out.problem = QStringLiteral(
                               "%1 holds more than %2 tile sets, the most the editor has room "

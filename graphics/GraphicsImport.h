@@ -12,6 +12,19 @@
 
 namespace vorin::graphics {
 
+inline constexpr const char* kMainGraphicsFile = "main.vrnx.89y";
+inline constexpr const char* kPieceFile = "backgraph.89y";
+inline constexpr const char* kTemplateFile = "dass.bmp";
+
+inline constexpr std::size_t kSpriteBytes = 64;  // 16 rows of two plane words
+// The most of the main file that the import reads: the header, the data length,
+// ten full tile sets, and the marker and count of an eleventh entry, which ends
+// the list.
+inline constexpr std::size_t kMaxMainGraphicsBytes =
+    86 + 2 + kTileSetSlots * (2 + kMaxTilesPerSet * kSpriteBytes) + 2;
+// The piece file is read from byte 0 for the 62 pieces; nothing after them.
+inline constexpr std::size_t kPieceFileBytes = kPieceCount * kSpriteBytes;
+
 struct TileSetSprites {
     std::uint8_t count = 0;  // 1..100
     SpritePlanes planeA{};   // [sprite][row], sprites 0..count-1 filled

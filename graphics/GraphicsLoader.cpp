@@ -19,18 +19,19 @@ QString Name(const char* file) {
 
 // The bytes of a graphics file, or nothing with the report line that says so.
 // Never creates the file.
+// Only what the import can use is read; the rest of a longer file is ignored.
 std::optional<std::vector<std::uint8_t>> ReadGraphicsFile(const QDir& workDir, const char* file,
+                                                          std::size_t usable,
                                                           const QString& consequence,
                                                           GraphicsReport& report) {
     const QString path = workDir.filePath(Name(file));
-    if (!QFileInfo::exists(path)) {
-        report.problems << QStringLiteral("%1 is missing: %2").arg(Name(file), consequence);
-        return std::nullopt;
-    }
-    auto bytes = platform::ReadWholeFile(path);
+    auto bytes = platform::ReadRegularFile(path, usable, platform::Oversize::ReadPrefix);
     if (!bytes) {
-        report.problems << QStringLiteral("%1 cannot be read (%2): %3")
-                               .arg(Name(file), bytes.error(), consequence);
+        if (bytes.error().kind == platform::FileErrorKind::Missing)
+            report.problems << QStringLiteral("%1 is missing: %2").arg(Name(file), consequence);
+        else
+            report.problems << QStringLiteral("%1 cannot be read (%2): %3")
+                                   .arg(Name(file), bytes.error().reason, consequence);
         return std::nullopt;
     }
     if (bytes->empty()) {
@@ -43,10 +44,11 @@ std::optional<std::vector<std::uint8_t>> ReadGraphicsFile(const QDir& workDir, c
 // dass.bmp when it is a usable template, the built-in one otherwise.
 BmpTemplate ChooseTemplate(const QDir& workDir, GraphicsReport& report) {
     const QString path = workDir.filePath(Name(kTemplateFile));
-    if (!QFileInfo::exists(path)) return BuiltInTemplate();
-    const auto bytes = platform::ReadWholeFile(path);
+    const auto bytes =
+        platform::ReadRegularFile(path, kMaxTemplateBytes, platform::Oversize::ReadPrefix);
+    if (!bytes && bytes.error().kind == platform::FileErrorKind::Missing) return BuiltInTemplate();
     const std::optional<QString> problem =
-        bytes ? TemplateProblem(*bytes) : std::optional<QString>(bytes.error());
+        bytes ? TemplateProblem(*bytes) : std::optional<QString>(bytes.error().reason);
     if (problem) {
         report.problems << QStringLiteral(
                                "%1 cannot serve as the template bitmap (%2): the "
@@ -57,10 +59,11 @@ BmpTemplate ChooseTemplate(const QDir& workDir, GraphicsReport& report) {
     return ReadBmpTemplate(*bytes);
 }
 
-void ImportTileSets(EditorState& st, const QDir& workDir, BitmapOutput& out,
+void ImportTileSets(Graphics& st, const QDir& workDir, BitmapOutput& out,
                     levelfile::ScratchTrace& trace, GraphicsReport& report) {
     const QString noTiles = QStringLiteral("the tile sets have no pictures.");
-    const auto bytes = ReadGraphicsFile(workDir, kMainGraphicsFile, noTiles, report);
+    const auto bytes =
+        ReadGraphicsFile(workDir, kMainGraphicsFile, kMaxMainGraphicsBytes, noTiles, report);
     if (!bytes) return;
     const MainGraphics graphics = ParseMainGraphics(*bytes, trace);
     for (std::size_t s = 0; s < graphics.sets.size(); ++s) {
@@ -94,8 +97,8 @@ void ImportTileSets(EditorState& st, const QDir& workDir, BitmapOutput& out,
     }
 }
 
-void ImportPieces(EditorState& st, const QDir& workDir, BitmapOutput& out, GraphicsReport& report) {
-    const auto bytes = ReadGraphicsFile(workDir, kPieceFile,
+void ImportPieces(Graphics& st, const QDir& workDir, BitmapOutput& out, GraphicsReport& report) {
+    const auto bytes = ReadGraphicsFile(workDir, kPieceFile, kPieceFileBytes,
                                         QStringLiteral("the background pieces are blank."), report);
     // Without the file the pieces are blank, as 62 sprites of zero words would be.
     const PieceSprites pieces = ParsePieces(bytes ? std::span<const std::uint8_t>(*bytes)
@@ -106,7 +109,7 @@ void ImportPieces(EditorState& st, const QDir& workDir, BitmapOutput& out, Graph
                                "end are blank.")
                                .arg(Name(kPieceFile))
                                .arg(bytes->size())
-                               .arg(kPieceCount * kSpriteSize * 4);
+                               .arg(kPieceFileBytes);
     for (int n = 0; n < kPieceCount; ++n) {
         st.PiecePlaneA[n] = pieces.planeA[n];
         st.PiecePlaneB[n] = pieces.planeB[n];
@@ -121,9 +124,12 @@ void ImportPieces(EditorState& st, const QDir& workDir, BitmapOutput& out, Graph
 
 }  // namespace
 
-std::int16_t load_Graphs(EditorState& st, const QDir& workDir, GraphicsReport& report) {
+std::int16_t load_Graphs(Graphics& st, const QDir& workDir, GraphicsReport& report,
+                         const ImportOptions& options) {
     levelfile::ScratchTrace trace;
-    BitmapOutput out = OpenBitmapOutput(workDir, ChooseTemplate(workDir, report));
+    const BmpTemplate chosen = ChooseTemplate(workDir, report);
+    BitmapOutput out =
+        options.writeFiles ? OpenBitmapOutput(workDir, chosen) : MemoryBitmapOutput(chosen);
     ImportTileSets(st, workDir, out, trace, report);
     ImportPieces(st, workDir, out, report);
     if (out.writeFailure)
@@ -132,7 +138,8 @@ std::int16_t load_Graphs(EditorState& st, const QDir& workDir, GraphicsReport& r
                                "%1 (%2): the pictures were built in memory instead.")
                                .arg(Name(kGraphsFolder), *out.writeFailure);
     // Only a trace of the last word read: a folder that refuses it does not fail the import.
-    trace.flush(workDir.filePath(QString::fromLatin1(levelfile::kScratchReadFile)));
+    if (options.writeFiles)
+        trace.flush(workDir.filePath(QString::fromLatin1(levelfile::kScratchReadFile)));
     return -1;
 }
 

@@ -6,23 +6,25 @@
 #include <QStringList>
 #include <cstdint>
 
-#include "core/EditorState.h"
+#include "graphics/Graphics.h"
 
 namespace vorin::graphics {
-
-inline constexpr const char* kMainGraphicsFile = "main.vrnx.89y";
-inline constexpr const char* kPieceFile = "backgraph.89y";
-inline constexpr const char* kTemplateFile = "dass.bmp";
-inline constexpr const char* kGraphsFolder = "Graphs";
 
 struct GraphicsReport {
     // One line for each missing or unusable file, in words for a designer.
     QStringList problems;
 };
 
-// Fills TilePlaneA/B, PiecePlaneA/B, PixelBuffer, Pictures and TileCount from
-// the files in workDir. Never creates a graphics file and never fails: what
-// went wrong is listed in the report. Returns -1.
-std::int16_t load_Graphs(EditorState& st, const QDir& workDir, GraphicsReport& report);
+struct ImportOptions {
+    // The editor leaves the sprite bitmaps in "Graphs" and the last word read in
+    // "dumm.ddd"; a program that only needs the pictures writes neither.
+    bool writeFiles = true;
+};
+
+// Fills the planes, PixelBuffer, Pictures and TileCount from the files in
+// workDir. Never creates a graphics file and never fails: what went wrong is
+// listed in the report. Returns -1.
+std::int16_t load_Graphs(Graphics& gfx, const QDir& workDir, GraphicsReport& report,
+                         const ImportOptions& options = {});
 
 }  // namespace vorin::graphics

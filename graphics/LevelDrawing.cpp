@@ -13,23 +13,6 @@ namespace {
 
 using platform::PaintMode;
 
-// Level rows and columns of the view that exist in the layers. The scroll ranges keep the
-// view inside the level; the clip only guards the layers against an origin that does not.
-struct ViewCells {
-    int firstRow, lastRow, firstCol, lastCol;
-};
-
-ViewCells VisibleCells(const EditorState& st, int startRow, int startCol) {
-    const int rows = std::min<int>(st.LastRow, kViewRows - 1);
-    const int cols = std::min<int>(st.LastCol, kViewCols - 1);
-    return {std::max(startRow, 0), std::min(startRow + rows, kMaxIndex), std::max(startCol, 0),
-            std::min(startCol + cols, kMaxIndex)};
-}
-
-int CellPixel(int viewIndex) {
-    return platform::TwipsToPixels(kCellPitchTwips * viewIndex + kCellOriginTwips);
-}
-
 // Copies or ANDs a whole 16 x 16 picture that lies inside the target. The view's cells always
 // do, so this fixed-size loop carries the redraw; anything else goes through PaintImage.
 void PaintSprite(uchar* dst, qsizetype dstStride, const QImage& picture, PaintMode mode) {
@@ -50,64 +33,91 @@ void PaintSprite(uchar* dst, qsizetype dstStride, const QImage& picture, PaintMo
     }
 }
 
-// Paints every visible cell for which pick(value) names a picture. One widget update for the
-// whole view: the timer repaints 768 cells a layer, and one update per cell would cost more
-// than the painting.
-template <class Pick>
-void DrawLayer(const EditorState& st, platform::PictureBox& field, const Layer& layer, int startRow,
-               int startCol, Pick pick) {
-    const ViewCells view = VisibleCells(st, startRow, startCol);
-    if (view.firstRow > view.lastRow || view.firstCol > view.lastCol) return;
-    QImage& image = field.image();
-    if (image.isNull()) return;
-    const int width = image.width();
-    const int height = image.height();
-    const qsizetype stride = image.bytesPerLine();
-    uchar* bits = image.bits();
-    for (int row = view.firstRow; row <= view.lastRow; ++row) {
-        const int y = CellPixel(row - startRow);
-        const auto& cells = layer[static_cast<std::size_t>(row)];
-        for (int col = view.firstCol; col <= view.lastCol; ++col) {
-            PaintMode mode = PaintMode::Copy;
-            const QImage* picture = pick(cells[static_cast<std::size_t>(col)], mode);
+// The picture of one cell value in a pass and how it is combined; none for a cell the pass
+// leaves alone.
+const QImage* CellPicture(const Graphics& gfx, std::uint8_t set, LayerPass pass, std::uint8_t v,
+                          PaintMode& mode) {
+    mode = PaintMode::Copy;
+    switch (pass) {
+        case LayerPass::Foreground:
+            return &PictureFor(gfx, v, set);
+        case LayerPass::BackgroundOverlay: {
+            if (v == 0) return nullptr;
+            const QImage* picture = &PictureFor(gfx, v + 1, kPieceSet);
+            // ANDed over a dark tile the marker would vanish; it must stay visible.
+            if (picture != &UnknownMarker()) mode = PaintMode::And;
+            return picture;
+        }
+        case LayerPass::BackgroundAlone:
+            return &PictureFor(gfx, v + 1, kPieceSet);
+    }
+    return nullptr;
+}
+
+// The block of the view from (startRow, startCol), as the scroll ranges keep it inside the level.
+CellBlock ViewBlock(const Level& level, int startRow, int startCol) {
+    const int rows = std::min<int>(level.LastRow, kViewRows - 1);
+    const int cols = std::min<int>(level.LastCol, kViewCols - 1);
+    return {startRow, startRow + rows, startCol, startCol + cols};
+}
+
+// The view's pictures start one pixel after each grid line: 255 * k + 50 twips.
+CellPlacement ViewPlacement() {
+    const int origin = platform::TwipsToPixels(kCellOriginTwips);
+    return {origin, origin, kCellPitchTwips / kTwipsPerPixel};
+}
+
+}  // namespace
+
+void DrawCells(const Level& level, const Graphics& gfx, QImage& target, std::uint8_t set,
+               LayerPass pass, const CellBlock& cells, const CellPlacement& at) {
+    // Only the cells the layers hold; the block may reach past them.
+    const int firstRow = std::max(cells.firstRow, 0);
+    const int lastRow = std::min(cells.lastRow, kMaxIndex);
+    const int firstCol = std::max(cells.firstCol, 0);
+    const int lastCol = std::min(cells.lastCol, kMaxIndex);
+    if (firstRow > lastRow || firstCol > lastCol || target.isNull()) return;
+    const Layer& layer = pass == LayerPass::Foreground ? level.ForegroundMap : level.BackgroundMap;
+    const int width = target.width();
+    const int height = target.height();
+    const qsizetype stride = target.bytesPerLine();
+    uchar* bits = target.bits();
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int y = at.y + at.pitch * (row - cells.firstRow);
+        const LayerRow& values = layer[static_cast<std::size_t>(row)];
+        for (int col = firstCol; col <= lastCol; ++col) {
+            PaintMode mode;
+            const QImage* picture =
+                CellPicture(gfx, set, pass, values[static_cast<std::size_t>(col)], mode);
             if (picture == nullptr) continue;
-            const int x = CellPixel(col - startCol);
+            const int x = at.x + at.pitch * (col - cells.firstCol);
             const bool whole = picture->width() == kSpriteSize &&
                                picture->height() == kSpriteSize && x >= 0 && y >= 0 &&
                                x + kSpriteSize <= width && y + kSpriteSize <= height;
             if (whole)
                 PaintSprite(bits + y * stride + x * qsizetype{4}, stride, *picture, mode);
             else
-                platform::PaintImage(image, *picture, x, y, mode);
+                platform::PaintImage(target, *picture, x, y, mode);
         }
     }
-    field.imageChanged();
 }
 
-}  // namespace
-
-void Draw_Foreground(const EditorState& st, platform::PictureBox& field, std::uint8_t set,
+void Draw_Foreground(const Level& level, const Graphics& gfx, QImage& field, std::uint8_t set,
                      std::int16_t startRow, std::int16_t startCol) {
-    DrawLayer(st, field, st.ForegroundMap, startRow, startCol,
-              [&](std::uint8_t v, PaintMode&) { return &PictureFor(st, v, set); });
+    DrawCells(level, gfx, field, set, LayerPass::Foreground, ViewBlock(level, startRow, startCol),
+              ViewPlacement());
 }
 
-void Draw_Background(const EditorState& st, platform::PictureBox& field, std::int16_t startRow,
+void Draw_Background(const Level& level, const Graphics& gfx, QImage& field, std::int16_t startRow,
                      std::int16_t startCol) {
-    DrawLayer(st, field, st.BackgroundMap, startRow, startCol,
-              [&](std::uint8_t v, PaintMode& mode) -> const QImage* {
-                  if (v == 0) return nullptr;
-                  const QImage* picture = &PictureFor(st, v + 1, kPieceSet);
-                  // ANDed over a dark tile the marker would vanish; it must stay visible.
-                  mode = picture == &UnknownMarker() ? PaintMode::Copy : PaintMode::And;
-                  return picture;
-              });
+    DrawCells(level, gfx, field, 0, LayerPass::BackgroundOverlay,
+              ViewBlock(level, startRow, startCol), ViewPlacement());
 }
 
-void Draw_Background2(const EditorState& st, platform::PictureBox& field, std::int16_t startRow,
+void Draw_Background2(const Level& level, const Graphics& gfx, QImage& field, std::int16_t startRow,
                       std::int16_t startCol) {
-    DrawLayer(st, field, st.BackgroundMap, startRow, startCol,
-              [&](std::uint8_t v, PaintMode&) { return &PictureFor(st, v + 1, kPieceSet); });
+    DrawCells(level, gfx, field, 0, LayerPass::BackgroundAlone,
+              ViewBlock(level, startRow, startCol), ViewPlacement());
 }
 
 }  // namespace vorin::graphics

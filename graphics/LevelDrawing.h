@@ -1,20 +1,43 @@
 #pragma once
-// Drawing the visible 32 x 24 cells of both layers into the play field.
+// Drawing the level's two layers: the visible 32 x 24 cells of the play field,
+// and any block of cells into any image at any pitch (the whole-level render
+// uses the same painting).
 
+#include <QImage>
 #include <cstdint>
 
-#include "core/EditorState.h"
-#include "core/platform/PictureBox.h"
+#include "core/Level.h"
+#include "graphics/Graphics.h"
 
 namespace vorin::graphics {
 
-void Draw_Foreground(const EditorState& st, platform::PictureBox& field, std::uint8_t set,
+// One pass of the drawing: the foreground as a copy; the pieces of cells with a
+// code other than 0 ANDed over what is there; or every piece, code 0 too, as a copy.
+enum class LayerPass { Foreground, BackgroundOverlay, BackgroundAlone };
+
+// Level cells firstRow..lastRow x firstCol..lastCol, inclusive; parts outside
+// the layers are not drawn.
+struct CellBlock {
+    int firstRow, lastRow, firstCol, lastCol;
+};
+
+// Cell (firstRow + i, firstCol + j) of a block goes to pixel (x + pitch * j, y + pitch * i).
+struct CellPlacement {
+    int x, y, pitch;
+};
+
+// Paints the block's cells with the pictures of the set (the foreground) or of
+// the pieces, clipped to the target.
+void DrawCells(const Level& level, const Graphics& gfx, QImage& target, std::uint8_t set,
+               LayerPass pass, const CellBlock& cells, const CellPlacement& at);
+
+// The play field's view from (startRow, startCol): min(LastRow, 23) + 1 rows
+// and min(LastCol, 31) + 1 columns, each picture one pixel inside its grid cell.
+void Draw_Foreground(const Level& level, const Graphics& gfx, QImage& field, std::uint8_t set,
                      std::int16_t startRow, std::int16_t startCol);
-// Lays the pieces of cells with a code other than 0 over what is shown, by AND.
-void Draw_Background(const EditorState& st, platform::PictureBox& field, std::int16_t startRow,
+void Draw_Background(const Level& level, const Graphics& gfx, QImage& field, std::int16_t startRow,
                      std::int16_t startCol);
-// Paints the pieces of every cell, code 0 included, as a plain copy.
-void Draw_Background2(const EditorState& st, platform::PictureBox& field, std::int16_t startRow,
+void Draw_Background2(const Level& level, const Graphics& gfx, QImage& field, std::int16_t startRow,
                       std::int16_t startCol);
 
 }  // namespace vorin::graphics

@@ -1,17 +1,16 @@
 #pragma once
-// The tile palette and the piece palette: painting them and picking from them.
+// Painting the tile palette and the piece palette.
 
+#include <QImage>
 #include <cstdint>
 
-#include "core/EditorState.h"
-#include "core/platform/MouseArgs.h"
-#include "core/platform/PictureBox.h"
+#include "graphics/Graphics.h"
 
 namespace vorin::graphics {
 
-void draw_TilePalette(const EditorState& st, platform::PictureBox& tiles, std::uint8_t set);
-void draw_ObjectPalette(const EditorState& st, platform::PictureBox& objects, std::uint8_t set);
-void tiles_MouseDown(EditorState& st, const MouseArgs& e);
-void objects_MouseDown(EditorState& st, const MouseArgs& e);
+// Pictures 0..TileCount(set) of the set, ten to a row; the box is not cleared first.
+void draw_TilePalette(const Graphics& gfx, QImage& tiles, std::uint8_t set);
+// Pictures 0..61 of the set, twenty to a row.
+void draw_ObjectPalette(const Graphics& gfx, QImage& objects, std::uint8_t set);
 
 }  // namespace vorin::graphics

@@ -1,6 +1,10 @@
 #include "graphics/PictureBuilder.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "core/platform/FileIO.h"
 #include "graphics/SpriteBitmap.h"
@@ -10,28 +14,63 @@ namespace vorin::graphics {
 namespace {
 
 // Writes the file while the folder takes files; after the first failure the
-// bytes only serve the picture in memory.
-void WriteBitmap(BitmapOutput& out, const QString& name, std::span<const std::uint8_t> bytes) {
-    if (out.writeFailure) return;
-    const auto written = platform::WriteFilePlain(out.graphsPath + QLatin1Char('/') + name, bytes);
-    if (!written) out.writeFailure = written.error();
-}
+// bytes only serve the picture in memory. Safe to call from several threads.
+class BitmapWriter {
+  public:
+    explicit BitmapWriter(BitmapOutput& out) : out_(out), failed_(out.writeFailure.has_value()) {}
 
-bool BuildPicture(EditorState& st, BitmapOutput& out, int picture, int set,
+    void write(const QString& name, std::span<const std::uint8_t> bytes) {
+        if (out_.graphsPath.isEmpty() || failed_.load(std::memory_order_relaxed)) return;
+        const auto written =
+            platform::WriteFilePlain(out_.graphsPath + QLatin1Char('/') + name, bytes);
+        if (written) return;
+        const std::lock_guard lock(mutex_);
+        if (!out_.writeFailure) out_.writeFailure = written.error();
+        failed_.store(true, std::memory_order_relaxed);
+    }
+
+  private:
+    BitmapOutput& out_;
+    std::atomic<bool> failed_;
+    std::mutex mutex_;
+};
+
+bool BuildPicture(Graphics& gfx, BitmapWriter& writer, int picture, int set,
                   const std::vector<std::uint8_t>& bytes) {
-    WriteBitmap(out, SpriteFileName(set, picture), bytes);
+    writer.write(SpriteFileName(set, picture), bytes);
     QImage image = PictureFromBitmap(bytes);
     const bool ok = !image.isNull();
-    st.Pictures[static_cast<std::size_t>(picture)][static_cast<std::size_t>(set)] =
+    gfx.Pictures[static_cast<std::size_t>(picture)][static_cast<std::size_t>(set)] =
         std::move(image);
+    return ok;
+}
+
+// Runs work(i) for i = first..last on as many threads as the machine has cores. Every
+// picture has a file and a slot of its own, so the pictures need no lock.
+template <class Work>
+bool ForEachPicture(int first, int last, Work&& work) {
+    const int count = last - first + 1;
+    if (count <= 0) return true;
+    const int threads =
+        std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(count, 16));
+    std::atomic<int> next{first};
+    std::atomic<bool> ok{true};
+    auto run = [&] {
+        for (int i = next++; i <= last; i = next++)
+            if (!work(i)) ok = false;
+    };
+    std::vector<std::jthread> pool;
+    pool.reserve(static_cast<std::size_t>(threads - 1));
+    for (int t = 1; t < threads; ++t) pool.emplace_back(run);
+    run();
+    pool.clear();  // joins
     return ok;
 }
 
 }  // namespace
 
 BitmapOutput OpenBitmapOutput(const QDir& workDir, const BmpTemplate& t) {
-    BitmapOutput out;
-    out.prefix = BitmapPrefix(t);
+    BitmapOutput out = MemoryBitmapOutput(t);
     const QString path = workDir.filePath(QString::fromLatin1(kGraphsFolder));
     const QFileInfo info(path);
     if (info.exists() && !info.isDir())
@@ -43,17 +82,28 @@ BitmapOutput OpenBitmapOutput(const QDir& workDir, const BmpTemplate& t) {
     return out;
 }
 
+BitmapOutput MemoryBitmapOutput(const BmpTemplate& t) {
+    BitmapOutput out;
+    out.prefix = BitmapPrefix(t);
+    return out;
+}
+
 QImage PictureFromBitmap(std::span<const std::uint8_t> bytes) {
     QImage image;
     if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP")) return {};
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-std::int16_t load_Bitmap(EditorState& st, BitmapOutput& out, std::uint8_t last, std::uint8_t set) {
+std::int16_t load_Bitmap(Graphics& gfx, BitmapOutput& out, std::uint8_t last, std::uint8_t set) {
     if (last + 1 >= kMaxPictures || set >= kPictureSets) return 0;
-    bool ok = BuildPicture(st, out, 0, set, BlankBitmap(out.prefix));
-    for (int n = 1; n <= last + 1; ++n)
-        ok = BuildPicture(st, out, n, set, SpriteBitmap(out.prefix, st.PixelBuffer, n)) && ok;
+    BitmapWriter writer(out);
+    bool ok = BuildPicture(gfx, writer, 0, set, BlankBitmap(out.prefix));
+    ok = ForEachPicture(1, last + 1,
+                        [&](int n) {
+                            return BuildPicture(gfx, writer, n, set,
+                                                SpriteBitmap(out.prefix, gfx.PixelBuffer, n));
+                        }) &&
+         ok;
     return ok ? -1 : 0;
 }
 

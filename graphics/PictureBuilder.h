@@ -1,7 +1,7 @@
 #pragma once
 // Turns the colour indices of one set into pictures by way of bitmap files in
-// the "Graphs" folder; when those files cannot be written, from the same
-// bytes in memory.
+// the "Graphs" folder; when those files cannot be written, or when no files
+// are wanted, from the same bytes in memory.
 
 #include <QDir>
 #include <QImage>
@@ -11,16 +11,17 @@
 #include <span>
 #include <vector>
 
-#include "core/EditorState.h"
 #include "graphics/BmpTemplate.h"
-#include "graphics/GraphicsLoader.h"
+#include "graphics/Graphics.h"
 
 namespace vorin::graphics {
+
+inline constexpr const char* kGraphsFolder = "Graphs";
 
 // Where the bitmaps of an import go, shared by every set of it.
 struct BitmapOutput {
     std::vector<std::uint8_t> prefix;  // headers and colour entries of every file
-    QString graphsPath;                // the Graphs folder; empty when it could not be made
+    QString graphsPath;                // the Graphs folder; empty: pictures in memory only
     // Why files are no longer written (the first failure); the pictures of the
     // rest of the import are built in memory.
     std::optional<QString> writeFailure;
@@ -29,6 +30,8 @@ struct BitmapOutput {
 // Makes the Graphs folder in workDir when it is missing, and takes the
 // template's headers and colour entries.
 BitmapOutput OpenBitmapOutput(const QDir& workDir, const BmpTemplate& t);
+// The same without a folder: every picture is built in memory.
+BitmapOutput MemoryBitmapOutput(const BmpTemplate& t);
 
 // A picture from the bytes of a bitmap file, as 32-bit RGB; null when the
 // bytes are not a bitmap Qt can read.
@@ -36,8 +39,10 @@ QImage PictureFromBitmap(std::span<const std::uint8_t> bytes);
 
 // Builds Pictures(0, set) as the blank ("tiles.bmp") and Pictures(n, set)
 // for n = 1..last+1 from PixelBuffer sprite n - 1 ("tiles<set>Z<n>.bmp").
+// Each file is complete on disk before its picture is read from its bytes; the
+// files of a set are written and read on several threads at once.
 // Returns -1 when every picture was built, 0 when one could not be loaded
 // or the arguments lie outside the state (last above 99, set above 10).
-std::int16_t load_Bitmap(EditorState& st, BitmapOutput& out, std::uint8_t last, std::uint8_t set);
+std::int16_t load_Bitmap(Graphics& gfx, BitmapOutput& out, std::uint8_t last, std::uint8_t set);
 
 }  // namespace vorin::graphics

@@ -27,15 +27,15 @@ const QImage& UnknownMarker() {
     return marker;
 }
 
-const QImage& PictureFor(const EditorState& st, int picture, int set) {
+const QImage& PictureFor(const Graphics& gfx, int picture, int set) {
     if (set < 0 || set >= kPictureSets || picture < 0 || picture >= kMaxPictures)
         return UnknownMarker();
     // A piece set always has pictures 0..62; a tile set only those its import counted,
     // so a slot above the count never shows whatever an earlier set left there.
-    const int last = set == kPieceSet ? kPieceCount : st.TileCount[static_cast<std::size_t>(set)];
+    const int last = set == kPieceSet ? kPieceCount : gfx.TileCount[static_cast<std::size_t>(set)];
     if (picture > last) return UnknownMarker();
     const QImage& image =
-        st.Pictures[static_cast<std::size_t>(picture)][static_cast<std::size_t>(set)];
+        gfx.Pictures[static_cast<std::size_t>(picture)][static_cast<std::size_t>(set)];
     // The blitter reads 32-bit pixel rows; anything else would be read past its end.
     if (image.isNull() || image.depth() != 32) return UnknownMarker();
     return image;

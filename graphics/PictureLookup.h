@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "core/EditorState.h"
+#include "graphics/Graphics.h"
 
 namespace vorin::graphics {
 
@@ -13,6 +13,6 @@ const QImage& UnknownMarker();
 // Pictures(picture, set) when it exists and was loaded; the marker otherwise
 // (a tile above the set's count, a piece code of 62 or more, a set that was
 // not imported, an index outside 0..100).
-const QImage& PictureFor(const EditorState& st, int picture, int set);
+const QImage& PictureFor(const Graphics& gfx, int picture, int set);
 
 }  // namespace vorin::graphics

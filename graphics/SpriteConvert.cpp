@@ -17,12 +17,12 @@ void ConvertSprites(const SpritePlanes& planeA, const SpritePlanes& planeB, int 
     }
 }
 
-std::int16_t Convert_graph(EditorState& st, std::uint8_t count) {
+std::int16_t Convert_graph(SpriteScratch& st, std::uint8_t count) {
     ConvertSprites(st.TilePlaneA, st.TilePlaneB, count, st.PixelBuffer);
     return -1;
 }
 
-std::int16_t Convert_objects(EditorState& st, std::uint8_t count) {
+std::int16_t Convert_objects(SpriteScratch& st, std::uint8_t count) {
     ConvertSprites(st.PiecePlaneA, st.PiecePlaneB, count, st.PixelBuffer);
     return -1;
 }

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "core/EditorState.h"
 #include "core/LevelModel.h"
+#include "graphics/SpriteScratch.h"
 
 namespace vorin::graphics {
 
@@ -26,8 +26,8 @@ void ConvertSprites(const SpritePlanes& planeA, const SpritePlanes& planeB, int 
                     PixelBufferGrid& out);
 
 // Sprites 0..count-1 of TilePlaneA/B into PixelBuffer. Returns -1.
-std::int16_t Convert_graph(EditorState& st, std::uint8_t count);
+std::int16_t Convert_graph(SpriteScratch& st, std::uint8_t count);
 // The same from PiecePlaneA/B. Returns -1.
-std::int16_t Convert_objects(EditorState& st, std::uint8_t count);
+std::int16_t Convert_objects(SpriteScratch& st, std::uint8_t count);
 
 }  // namespace vorin::graphics

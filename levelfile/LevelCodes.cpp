@@ -124,24 +124,25 @@ void WriteLayerCodes(platform::ByteWriter& out, const Layer& layer, std::int16_t
 }
 
 namespace {
-std::int16_t CountIntoEncodedLength(EditorState& st, const Layer& layer) {
-    const LayerCodeSize size = CountLayerCodes(layer, st.LastRow, st.LastCol);
-    st.EncodedLength = static_cast<std::int16_t>(
-        static_cast<std::uint16_t>(static_cast<std::uint16_t>(st.EncodedLength) + size.bytes));
-    return static_cast<std::int16_t>(size.codes);
+LayerCodeSize CountIntoEncodedLength(const Level& level, const Layer& layer,
+                                     std::int32_t& encodedLength) {
+    const LayerCodeSize size = CountLayerCodes(layer, level.LastRow, level.LastCol);
+    encodedLength += size.bytes;
+    return size;
 }
 }  // namespace
 
-std::int16_t prepare_save(EditorState& st) {
-    return CountIntoEncodedLength(st, st.ForegroundMap);
+LayerCodeSize prepare_save(const Level& level, std::int32_t& encodedLength) {
+    return CountIntoEncodedLength(level, level.ForegroundMap, encodedLength);
 }
 
-std::int16_t prepare_save2(EditorState& st) {
-    return CountIntoEncodedLength(st, st.BackgroundMap);
+LayerCodeSize prepare_save2(const Level& level, std::int32_t& encodedLength) {
+    return CountIntoEncodedLength(level, level.BackgroundMap, encodedLength);
 }
 
-std::expected<void, LayerCodeError> ReadLayerCodes(platform::ByteReader& in, Layer& layer,
-                                                   std::int16_t lastCol, ScratchTrace& trace) {
+std::expected<std::int16_t, LayerCodeError> ReadLayerCodes(platform::ByteReader& in, Layer& layer,
+                                                           std::int16_t lastCol,
+                                                           ScratchTrace& trace) {
     using Kind = LayerCodeError::Kind;
     if (in.remaining() < 2) return std::unexpected(LayerCodeError{Kind::CountCut, 0, 0, in.pos()});
     const std::int16_t count = ReadWordBE(in, trace);
@@ -185,7 +186,7 @@ std::expected<void, LayerCodeError> ReadLayerCodes(platform::ByteReader& in, Lay
             }
         }
     }
-    return {};
+    return count;
 }
 
 }  // namespace vorin::levelfile

@@ -8,7 +8,7 @@
 #include <expected>
 #include <optional>
 
-#include "core/EditorState.h"
+#include "core/Level.h"
 #include "core/platform/ByteCursor.h"
 #include "levelfile/WordTransfer.h"
 
@@ -29,6 +29,8 @@ struct CellPosition {
 struct LayerCodeSize {
     std::int32_t codes = 0;
     std::int32_t bytes = 0;
+    // True when the count fits the layer's 16-bit CodeCount field.
+    bool fitsCodeCount() const { return codes <= kMaxCodeCount; }
     // The first cell in scan order whose value is above 195: no single code
     // can carry it, so the level cannot be saved.
     std::optional<CellPosition> unstorableCell;
@@ -45,11 +47,12 @@ void WriteLayerCodes(platform::ByteWriter& out, const Layer& layer, std::int16_t
                      std::int16_t lastCol);
 
 // The counting passes of the save, over ForegroundMap and BackgroundMap: each
-// returns the layer's code count and adds its byte length to EncodedLength,
-// in 16-bit arithmetic. Meant for levels within the format's limits; the save
-// checks those limits with CountLayerCodes.
-std::int16_t prepare_save(EditorState& st);
-std::int16_t prepare_save2(EditorState& st);
+// returns what the layer's codes take and adds their byte length to
+// encodedLength. Both count in full width: a layer can need a million codes,
+// which the 16-bit fields of the file would wrap to a small number, so the
+// save can refuse such a level exactly.
+LayerCodeSize prepare_save(const Level& level, std::int32_t& encodedLength);
+LayerCodeSize prepare_save2(const Level& level, std::int32_t& encodedLength);
 
 struct LayerCodeError {
     enum class Kind {
@@ -67,8 +70,10 @@ struct LayerCodeError {
 // Reads CodeCount with ReadWordBE, then that many codes, and places their
 // cells from row 0, column 0 on, wrapping after column lastCol. Cells no code
 // reaches keep their values; codes may go on below the level down to row
-// 1000. On an error the layer may hold some of the cells already placed.
-std::expected<void, LayerCodeError> ReadLayerCodes(platform::ByteReader& in, Layer& layer,
-                                                   std::int16_t lastCol, ScratchTrace& trace);
+// 1000. Returns the CodeCount read. On an error the layer may hold some of the
+// cells already placed.
+std::expected<std::int16_t, LayerCodeError> ReadLayerCodes(platform::ByteReader& in, Layer& layer,
+                                                           std::int16_t lastCol,
+                                                           ScratchTrace& trace);
 
 }  // namespace vorin::levelfile

@@ -1,6 +1,8 @@
 #include "levelfile/LevelFile.h"
 
+#include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "core/platform/FileIO.h"
@@ -13,41 +15,6 @@ namespace vorin::levelfile {
 namespace {
 
 constexpr std::uint8_t kLevelSignature[4] = {0x22, 0x7B, 0x1F, 0x02};
-constexpr std::int32_t kChecksumSize = 2;
-
-// Up to two layers kept from earlier decodes, already paged in. Everything
-// runs on the window's one thread (and the fuzzer's), so no lock is needed.
-class SpareLayers {
-  public:
-    std::unique_ptr<Layer> copyOf(const Layer& from) {
-        std::unique_ptr<Layer> layer;
-        for (auto& spare : spares_)
-            if (spare) {
-                layer = std::move(spare);
-                break;
-            }
-        if (!layer) layer = std::make_unique_for_overwrite<Layer>();
-        *layer = from;
-        return layer;
-    }
-    void keep(std::unique_ptr<Layer> layer) {
-        if (!layer) return;
-        for (auto& spare : spares_)
-            if (!spare) {
-                spare = std::move(layer);
-                return;
-            }
-    }
-
-  private:
-    std::array<std::unique_ptr<Layer>, 2> spares_;
-};
-
-// Never destroyed, so a level freed during program exit still finds it.
-SpareLayers& Spares() {
-    static SpareLayers* spares = new SpareLayers;
-    return *spares;
-}
 
 QString NotSaved(const QString& why) {
     return QStringLiteral("The level was not saved: %1.").arg(why);
@@ -65,12 +32,19 @@ QString SizeText(std::int16_t lastRow, std::int16_t lastCol) {
     return QStringLiteral("last row %1, last column %2").arg(lastRow).arg(lastCol);
 }
 
-// The sum of the bytes from DataLength to the last level byte, as TI-89
-// link software expects it after the variable.
-std::uint16_t Checksum(std::span<const std::uint8_t> bytes) {
-    std::uint32_t sum = 0;
-    for (std::size_t i = kLevelDataStart; i < bytes.size(); ++i) sum += bytes[i];
-    return static_cast<std::uint16_t>(sum & 0xFFFF);
+// Whether two names lead to the same file; a name that leads nowhere matches nothing.
+bool SameFile(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// Leaves the trace in the scratch file of workDir, unless the level file is the
+// scratch file itself: the trace must never overwrite the level just saved or read.
+void LeaveTrace(const ScratchTrace& trace, const QDir& workDir, const char* scratch,
+                const QString& levelPath) {
+    const QString path = workDir.filePath(QString::fromLatin1(scratch));
+    if (SameFile(path, levelPath)) return;
+    trace.flush(path);  // only a trace: never fails the operation
 }
 
 QString CutShort(std::size_t fileSize, const char* what, std::size_t from, std::size_t to) {
@@ -117,28 +91,41 @@ QString CodeProblem(const LayerCodeError& e, bool foreground, std::size_t fileSi
 
 }  // namespace
 
-LoadedLevel::~LoadedLevel() {
-    Spares().keep(std::move(foreground));
-    Spares().keep(std::move(background));
+std::uint16_t LevelChecksum(std::span<const std::uint8_t> bytes) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = kLevelDataStart; i < bytes.size(); ++i) sum += bytes[i];
+    return static_cast<std::uint16_t>(sum & 0xFFFF);
 }
 
-std::expected<std::vector<std::uint8_t>, QString> EncodeLevelFile(EditorState& st,
-                                                                  const QByteArray& levelName,
-                                                                  ScratchTrace& trace) {
-    if (!SizeFitsLayers(st.LastRow, st.LastCol))
+std::expected<QByteArray, QString> LevelNameBytes(const QString& name) {
+    // Latin-1 would turn any other character into "?" without a word.
+    for (const char32_t c : name.toUcs4()) {
+        if (c <= 0xFF) continue;
+        const QString code = QString::number(static_cast<uint>(c), 16).toUpper();
+        return std::unexpected(NotSaved(
+            QStringLiteral("its name \"%1\" holds the character \"%2\" (U+%3), and a level "
+                           "file stores only Latin-1 characters")
+                .arg(name, QString::fromUcs4(&c, 1), code.rightJustified(4, QLatin1Char('0')))));
+    }
+    return name.toLatin1();
+}
+
+std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
+                                                     const QByteArray& levelName,
+                                                     ScratchTrace& trace) {
+    if (!SizeFitsLayers(level.LastRow, level.LastCol))
         return std::unexpected(NotSaved(QStringLiteral("its size (%1) is outside 0 to %2")
-                                            .arg(SizeText(st.LastRow, st.LastCol))
+                                            .arg(SizeText(level.LastRow, level.LastCol))
                                             .arg(kMaxIndex)));
 
-    const LayerCodeSize fg = CountLayerCodes(st.ForegroundMap, st.LastRow, st.LastCol);
-    const LayerCodeSize bg = CountLayerCodes(st.BackgroundMap, st.LastRow, st.LastCol);
-    const std::int32_t dataLength = kFixedLevelData + fg.bytes + bg.bytes;
-    if (dataLength <= kMaxLevelData) st.EncodedLength = static_cast<std::int16_t>(dataLength);
+    std::int32_t encodedLength = kFixedLevelData;
+    const LayerCodeSize fg = prepare_save(level, encodedLength);
+    const LayerCodeSize bg = prepare_save2(level, encodedLength);
 
     for (const bool foreground : {true, false}) {
         const auto& cell = foreground ? fg.unstorableCell : bg.unstorableCell;
         if (!cell) continue;
-        const Layer& layer = foreground ? st.ForegroundMap : st.BackgroundMap;
+        const Layer& layer = foreground ? level.ForegroundMap : level.BackgroundMap;
         const int value =
             layer[static_cast<std::size_t>(cell->row)][static_cast<std::size_t>(cell->col)];
         return std::unexpected(
@@ -150,67 +137,69 @@ std::expected<std::vector<std::uint8_t>, QString> EncodeLevelFile(EditorState& s
                          .arg(value)
                          .arg(kMaxSingleValue)));
     }
-    if (dataLength > kMaxLevelData || fg.codes > kMaxCodeCount || bg.codes > kMaxCodeCount)
+    if (encodedLength > kMaxLevelData || !fg.fitsCodeCount() || !bg.fitsCodeCount())
         return std::unexpected(
             NotSaved(QStringLiteral("its data would take %1 bytes (foreground %2 codes, "
                                     "background %3 codes), and a level file holds at most %4 "
                                     "bytes of data and %5 codes per layer")
-                         .arg(dataLength)
+                         .arg(encodedLength)
                          .arg(fg.codes)
                          .arg(bg.codes)
                          .arg(kMaxLevelData)
                          .arg(kMaxCodeCount)));
 
     const std::int32_t fileSize =
-        static_cast<std::int32_t>(kLevelDataStart) + 2 + dataLength + kChecksumSize;
+        static_cast<std::int32_t>(kLevelDataStart) + 2 + encodedLength + kChecksumSize;
     platform::ByteWriter out;
     out.reserve(static_cast<std::size_t>(fileSize));
     const std::string_view name(levelName.constData(), static_cast<std::size_t>(levelName.size()));
     WriteHeader(out, MakeVariableHeader(name, kLevelVarType, fileSize));
-    WriteWordBE(out, static_cast<std::int16_t>(dataLength), trace);
+    WriteWordBE(out, static_cast<std::int16_t>(encodedLength), trace);
     out.write(kLevelSignature, sizeof kLevelSignature);
-    WriteWordBE(out, st.HeaderWords[0], trace);
-    WriteWordBE(out, st.HeaderWords[1], trace);
-    for (const std::uint8_t kept : {st.HeaderByte1, st.HeaderByte2, st.HeaderByte3})
+    WriteWordBE(out, level.HeaderWords[0], trace);
+    WriteWordBE(out, level.HeaderWords[1], trace);
+    for (const std::uint8_t kept : {level.HeaderByte1, level.HeaderByte2, level.HeaderByte3})
         WriteWordBE(out, kept, trace);
-    out.u8(static_cast<std::uint8_t>(st.CurrentTileSet + 1));
-    WriteWordBE(out, st.LastRow, trace);
-    WriteWordBE(out, st.LastCol, trace);
+    out.u8(static_cast<std::uint8_t>(level.CurrentTileSet + 1));
+    WriteWordBE(out, level.LastRow, trace);
+    WriteWordBE(out, level.LastCol, trace);
     WriteWordBE(out, static_cast<std::int16_t>(fg.codes), trace);
-    WriteLayerCodes(out, st.ForegroundMap, st.LastRow, st.LastCol);
+    WriteLayerCodes(out, level.ForegroundMap, level.LastRow, level.LastCol);
     WriteWordBE(out, static_cast<std::int16_t>(bg.codes), trace);
-    WriteLayerCodes(out, st.BackgroundMap, st.LastRow, st.LastCol);
-    const std::uint16_t sum = Checksum(out.bytes());
+    WriteLayerCodes(out, level.BackgroundMap, level.LastRow, level.LastCol);
+    const std::uint16_t sum = LevelChecksum(out.bytes());
     out.le16(static_cast<std::int16_t>(sum));
-    return out.take();
+    return EncodedLevel{out.take(), encodedLength};
 }
 
-std::expected<std::vector<std::uint8_t>, QString> EncodeLevelFile(EditorState& st,
-                                                                  const QByteArray& levelName) {
+std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
+                                                     const QByteArray& levelName) {
     ScratchTrace unused;
-    return EncodeLevelFile(st, levelName, unused);
+    return EncodeLevelFile(level, levelName, unused);
 }
 
-std::expected<void, QString> SaveLevel(EditorState& st, const QString& levelName,
-                                       const QString& fileName) {
+std::expected<EncodedLevel, QString> SaveLevel(const Level& level, const QString& levelName,
+                                               const QString& fileName, const QDir& workDir) {
+    const auto name = LevelNameBytes(levelName);
+    if (!name) return std::unexpected(name.error());
     ScratchTrace trace;
-    const auto bytes = EncodeLevelFile(st, levelName.toLatin1(), trace);
-    if (!bytes) return std::unexpected(bytes.error());
+    auto encoded = EncodeLevelFile(level, *name, trace);
+    if (!encoded) return std::unexpected(encoded.error());
     if (fileName.isEmpty())
         return std::unexpected(NotSaved(QStringLiteral("no file name was given")));
     // A number in the file box is taken for a slip, as the size boxes beside it take numbers.
     if (platform::IsNumeric(fileName))
         return std::unexpected(
             NotSaved(QStringLiteral("\"%1\" is a number, not a file name").arg(fileName)));
-    if (const auto written = platform::WriteFileSafely(fileName, *bytes); !written)
+    const QString path = workDir.filePath(fileName);
+    if (const auto written = platform::WriteFileSafely(path, encoded->bytes); !written)
         return std::unexpected(NotSaved(written.error()));
-    trace.flush(QString::fromLatin1(kScratchWriteFile));  // only a trace: never fails the save
-    return {};
+    LeaveTrace(trace, workDir, kScratchWriteFile, path);
+    return encoded;
 }
 
-std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes,
-                                                    const Layer& foreground,
-                                                    const Layer& background, ScratchTrace& trace) {
+std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes, Level base,
+                                                    ScratchTrace& trace) {
     const std::size_t size = bytes.size();
     platform::ByteReader in(bytes);
     struct Field {
@@ -232,9 +221,10 @@ std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t
     constexpr Field kSize{"the level size", 103, 106};
 
     if (missing(kHeader)) return cut(kHeader);
+    LoadedLevel loaded{{}, std::move(base)};
     const Ti89Header header = ReadHeader(in);
-    LoadedLevel level;
-    level.fields.name = std::string(VarNameText(header));
+    loaded.name = std::string(VarNameText(header));
+    Level& level = loaded.level;
 
     // DataLength and the signature are not checked: files of other writers load alike.
     if (missing(kDataLength)) return cut(kDataLength);
@@ -243,11 +233,13 @@ std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t
     in.skip(sizeof kLevelSignature);
 
     if (missing(kWords)) return cut(kWords);
-    level.fields.headerWords[0] = ReadWordBE(in, trace);
-    level.fields.headerWords[1] = ReadWordBE(in, trace);
+    // The kept values and the size go into the level only once the whole file has decoded.
+    std::array<std::int16_t, 2> headerWords{};
+    headerWords[0] = ReadWordBE(in, trace);
+    headerWords[1] = ReadWordBE(in, trace);
     if (missing(kBytes)) return cut(kBytes);
-    for (std::uint8_t* kept :
-         {&level.fields.headerByte1, &level.fields.headerByte2, &level.fields.headerByte3}) {
+    std::uint8_t headerBytes[3] = {};
+    for (std::uint8_t* kept : {&headerBytes[0], &headerBytes[1], &headerBytes[2]}) {
         in.skip(1);  // the high byte of the word is not kept
         *kept = in.u8();
     }
@@ -260,59 +252,65 @@ std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t
                 .arg(kTileSet.from)
                 .arg(tileSetByte)
                 .arg(kTileSetBytes));
-    level.fields.tileSet = static_cast<std::uint8_t>(tileSetByte - 1);
+    const auto tileSet = static_cast<std::uint8_t>(tileSetByte - 1);
 
     if (missing(kSize)) return cut(kSize);
-    level.fields.lastRow = ReadWordBE(in, trace);
-    level.fields.lastCol = ReadWordBE(in, trace);
-    if (!SizeFitsLayers(level.fields.lastRow, level.fields.lastCol))
+    const std::int16_t lastRow = ReadWordBE(in, trace);
+    const std::int16_t lastCol = ReadWordBE(in, trace);
+    if (!SizeFitsLayers(lastRow, lastCol))
         return std::unexpected(QStringLiteral("its size (%1) is outside 0 to %2")
-                                   .arg(SizeText(level.fields.lastRow, level.fields.lastCol))
+                                   .arg(SizeText(lastRow, lastCol))
                                    .arg(kMaxIndex));
 
-    level.foreground = Spares().copyOf(foreground);
-    if (auto read = ReadLayerCodes(in, *level.foreground, level.fields.lastCol, trace); !read)
-        return std::unexpected(CodeProblem(read.error(), true, size));
-    level.background = Spares().copyOf(background);
-    if (auto read = ReadLayerCodes(in, *level.background, level.fields.lastCol, trace); !read)
-        return std::unexpected(CodeProblem(read.error(), false, size));
+    const auto fg = ReadLayerCodes(in, level.ForegroundMap, lastCol, trace);
+    if (!fg) return std::unexpected(CodeProblem(fg.error(), true, size));
+    const auto bg = ReadLayerCodes(in, level.BackgroundMap, lastCol, trace);
+    if (!bg) return std::unexpected(CodeProblem(bg.error(), false, size));
     // What follows the codes (the checksum, or nothing) is not read.
-    return level;
+    loaded.foregroundCodes = *fg;
+    loaded.backgroundCodes = *bg;
+    loaded.codesEnd = in.pos();
+    level.HeaderWords = headerWords;
+    level.HeaderByte1 = headerBytes[0];
+    level.HeaderByte2 = headerBytes[1];
+    level.HeaderByte3 = headerBytes[2];
+    level.CurrentTileSet = tileSet;
+    level.LastRow = lastRow;
+    level.LastCol = lastCol;
+    return loaded;
 }
 
 std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes,
-                                                    const Layer& foreground,
-                                                    const Layer& background) {
+                                                    Level base) {
     ScratchTrace unused;
-    return DecodeLevelFile(bytes, foreground, background, unused);
+    return DecodeLevelFile(bytes, std::move(base), unused);
 }
 
-std::expected<LoadedLevel, QString> load_level(const QString& fileName, const EditorState& st) {
+QString NotLoaded(const QString& fileName, const QString& why) {
+    return QStringLiteral("The level \"%1\" was not loaded: %2.").arg(fileName, why);
+}
+
+std::expected<LoadedLevel, QString> load_level(const QString& fileName, const QDir& workDir,
+                                               Level base) {
     if (fileName.isEmpty())
         return std::unexpected(QStringLiteral("No level was loaded: no file name was given."));
-    auto notLoaded = [&fileName](const QString& why) {
-        return std::unexpected(
-            QStringLiteral("The level \"%1\" was not loaded: %2.").arg(fileName, why));
-    };
-    const auto bytes = platform::ReadWholeFile(fileName);
-    if (!bytes) return notLoaded(bytes.error());
+    const QString path = workDir.filePath(fileName);
+    const auto bytes =
+        platform::ReadRegularFile(path, kLevelFileReadLimit, platform::Oversize::Refuse);
+    if (!bytes) {
+        const platform::FileError& e = bytes.error();
+        if (e.kind == platform::FileErrorKind::TooLarge)
+            return std::unexpected(NotLoaded(
+                fileName, QStringLiteral("it is %1 bytes long, and a level file has at most %2")
+                              .arg(e.size)
+                              .arg(kMaxLevelFileBytes)));
+        return std::unexpected(NotLoaded(fileName, e.reason));
+    }
     ScratchTrace trace;
-    auto level = DecodeLevelFile(*bytes, st.ForegroundMap, st.BackgroundMap, trace);
-    if (!level) return notLoaded(level.error());
-    trace.flush(QString::fromLatin1(kScratchReadFile));  // only a trace: never fails the load
-    return level;
-}
-
-void ApplyLoadedLevel(EditorState& st, LoadedLevel&& level) {
-    st.HeaderWords = level.fields.headerWords;
-    st.HeaderByte1 = level.fields.headerByte1;
-    st.HeaderByte2 = level.fields.headerByte2;
-    st.HeaderByte3 = level.fields.headerByte3;
-    st.CurrentTileSet = level.fields.tileSet;
-    st.LastRow = level.fields.lastRow;
-    st.LastCol = level.fields.lastCol;
-    if (level.foreground) st.ForegroundMap = *level.foreground;
-    if (level.background) st.BackgroundMap = *level.background;
+    auto loaded = DecodeLevelFile(*bytes, std::move(base), trace);
+    if (!loaded) return std::unexpected(NotLoaded(fileName, loaded.error()));
+    LeaveTrace(trace, workDir, kScratchReadFile, path);
+    return loaded;
 }
 
 }  // namespace vorin::levelfile

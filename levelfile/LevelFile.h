@@ -1,16 +1,15 @@
 #pragma once
 // Saving and loading a level as a TI-89 variable file (type 0x1C).
 
+#include <QDir>
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <expected>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "core/EditorState.h"
+#include "core/Level.h"
 #include "levelfile/WordTransfer.h"
 
 namespace vorin::levelfile {
@@ -18,70 +17,76 @@ namespace vorin::levelfile {
 inline constexpr std::size_t kLevelDataStart = 86;    // DataLength; the checksum sums from here
 inline constexpr std::int32_t kFixedLevelData = 23;   // DataLength of a level without codes
 inline constexpr std::int32_t kMaxLevelData = 32767;  // DataLength is a signed word
-inline constexpr std::uint8_t kTileSetBytes = 10;     // tile-set bytes 1..10 name sets 0..9
+inline constexpr std::int32_t kChecksumSize = 2;
+inline constexpr std::uint8_t kTileSetBytes = 10;  // tile-set bytes 1..10 name sets 0..9
+inline constexpr std::size_t kLevelNameBytes = 8;
+// The largest level file: the header, the data length, the most data it can
+// count, and the checksum.
+inline constexpr std::size_t kMaxLevelFileBytes =
+    kLevelDataStart + 2 + kMaxLevelData + kChecksumSize;
+// A load reads up to that size and this much more, so that a file with a little
+// trailing matter from another writer still loads; a larger file is refused.
+inline constexpr std::size_t kLevelFileReadMargin = 1024;
+inline constexpr std::size_t kLevelFileReadLimit = kMaxLevelFileBytes + kLevelFileReadMargin;
 
-// Everything a level file holds besides its two layers.
-struct LevelFields {
-    std::string name;  // VarName up to its first NUL, Latin-1 bytes
-    std::array<std::int16_t, 2> headerWords{};
-    std::uint8_t headerByte1 = 0;
-    std::uint8_t headerByte2 = 0;
-    std::uint8_t headerByte3 = 0;
-    std::uint8_t tileSet = 0;  // CurrentTileSet: the file's byte less 1
-    std::int16_t lastRow = 0;
-    std::int16_t lastCol = 0;
-};
-
-// A level decoded whole. The layers start as copies of the editor's layers, so
-// cells outside the loaded level keep what they held.
+// A level file decoded whole.
 struct LoadedLevel {
-    LevelFields fields;
-    std::unique_ptr<Layer> foreground;
-    std::unique_ptr<Layer> background;
-
-    LoadedLevel() = default;
-    LoadedLevel(LoadedLevel&&) noexcept = default;
-    LoadedLevel& operator=(LoadedLevel&&) noexcept = default;
-    // Hands the layers back to be filled by the next decode: two fresh 1 MB
-    // layers cost more in page faults than the whole decoding.
-    ~LoadedLevel();
+    std::string name;  // VarName up to its first NUL, Latin-1 bytes
+    Level level;
+    std::int16_t foregroundCodes = 0;  // the two CodeCounts as the file gives them
+    std::int16_t backgroundCodes = 0;
+    std::size_t codesEnd = 0;  // offset of the first byte after the background codes
 };
 
-// The bytes of the level file for the editor's level and the given level name
-// (Latin-1, cut to 8 bytes), checksum included; or why it cannot be saved.
-// Sets st.EncodedLength as the save does.
-std::expected<std::vector<std::uint8_t>, QString> EncodeLevelFile(EditorState& st,
-                                                                  const QByteArray& levelName);
+// The bytes of a level file and the data length they count.
+struct EncodedLevel {
+    std::vector<std::uint8_t> bytes;
+    std::int32_t EncodedLength = 0;
+};
 
+// The name as the file stores it: Latin-1 bytes (the file cuts it to 8); or
+// why it cannot be stored, naming the first character outside Latin-1.
+std::expected<QByteArray, QString> LevelNameBytes(const QString& name);
+
+// The bytes of the level file for the level and the given level name (Latin-1,
+// cut to 8 bytes), checksum included; or why it cannot be saved (the whole
+// message for the designer).
+std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
+                                                     const QByteArray& levelName);
 // The same, passing every big-endian word written through the trace.
-std::expected<std::vector<std::uint8_t>, QString> EncodeLevelFile(EditorState& st,
-                                                                  const QByteArray& levelName,
-                                                                  ScratchTrace& trace);
+std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
+                                                     const QByteArray& levelName,
+                                                     ScratchTrace& trace);
 
-// SaveLevel_Click below the window: refuses an empty or numeric file name and
-// levels the format cannot hold, writes through a safe save, leaves the trace
-// in "hae.hae". The error is the whole message for the designer.
-std::expected<void, QString> SaveLevel(EditorState& st, const QString& levelName,
-                                       const QString& fileName);
+// The sum modulo 65536 of the bytes from DataLength to the end, which TI-89
+// link software expects right after a variable's data.
+std::uint16_t LevelChecksum(std::span<const std::uint8_t> bytes);
 
-// Decodes the bytes of a level file into a copy of the given layers; or says
-// what is wrong and where. Pure: no file, no widget.
+// SaveLevel_Click below the window: refuses an empty or numeric file name, a
+// name the file cannot hold and levels the format cannot hold, writes through
+// a safe save, and leaves the trace in "hae.hae" of workDir (unless the level
+// file is that scratch file). Typed names are relative to workDir. The error is
+// the whole message for the designer.
+std::expected<EncodedLevel, QString> SaveLevel(const Level& level, const QString& levelName,
+                                               const QString& fileName, const QDir& workDir);
+
+// Decodes the bytes of a level file over base: cells that the file does not
+// reach keep base's values. Or says what is wrong and where. Pure: no file, no
+// widget, no state of its own. Pass a level whose storage can be reused.
 std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes,
-                                                    const Layer& foreground,
-                                                    const Layer& background);
-
+                                                    Level base);
 // The same, passing every big-endian word read through the trace.
-std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes,
-                                                    const Layer& foreground,
-                                                    const Layer& background, ScratchTrace& trace);
+std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes, Level base,
+                                                    ScratchTrace& trace);
 
-// Reads and decodes the named file and leaves the trace in "dumm.ddd". Changes
-// nothing in the editor. The error is the whole message for the designer and
-// names the file.
-std::expected<LoadedLevel, QString> load_level(const QString& fileName, const EditorState& st);
+// The message of a file that cannot be loaded: "The level "<name>" was not
+// loaded: <why>."
+QString NotLoaded(const QString& fileName, const QString& why);
 
-// Puts a decoded level into the editor's state: kept values, tile set, size and
-// both layers. The name is for the window to show.
-void ApplyLoadedLevel(EditorState& st, LoadedLevel&& level);
+// Reads and decodes the named file (relative to workDir) over base, and leaves
+// the trace in "dumm.ddd" of workDir (unless the level file is that scratch
+// file). The error is the whole message for the designer and names the file.
+std::expected<LoadedLevel, QString> load_level(const QString& fileName, const QDir& workDir,
+                                               Level base);
 
 }  // namespace vorin::levelfile

@@ -11,11 +11,10 @@ build=$root/build-fuzz
 "$root/scripts/install-packages.sh" build fuzz
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j"$(nproc)" --target fuzz_level_decoder fuzz_graphics_import
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+. "$root/scripts/sanitizer-env.sh"
 status=0
 for pair in fuzz_level_decoder:level fuzz_graphics_import:graphics; do
     target=${pair%%:*}

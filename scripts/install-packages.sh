@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those that are missing.
-# Usage: install-packages.sh build|test|fuzz ...
+# Usage: install-packages.sh run|build|test|fuzz ...
+#   run: what building and opening the editor needs; build: also the tests'
+#   and benchmarks' libraries.
 set -euo pipefail
 
-build=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev
-       libbenchmark-dev libtifiles-dev)
-test=(xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core)
+run=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libpng-dev zlib1g-dev)
+build=("${run[@]}" libgtest-dev libbenchmark-dev libtifiles-dev)
+test=(xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core tiled desktop-file-utils dpkg-dev file)
 fuzz=(clang libclang-rt-14-dev)
 
 wanted=()
 for group in "$@"; do
     case "$group" in
+        run) wanted+=("${run[@]}") ;;
         build) wanted+=("${build[@]}") ;;
         test) wanted+=("${test[@]}") ;;
         fuzz) wanted+=("${fuzz[@]}") ;;

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, writes the demo graphics into a working
-# folder when they are missing, and opens the editor in that folder.
+# Installs what is missing, builds the editor and the demo-graphics tool (and
+# nothing else), writes the demo graphics into a working folder when they are
+# missing, and opens the editor in that folder.
 # The folder is ./demo, or the one given as the first argument.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=${1:-$root/demo}
 
-"$root/scripts/install-packages.sh" build
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" -j"$(nproc)" --target vorin-editor vorin-demo-graphics
+"$root/scripts/install-packages.sh" run
+# Tests and benchmarks stay out of this build: opening the editor needs none of their packages.
+cmake -S "$root" -B "$root/build-run" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORIN_TESTS=OFF \
+    -DVORIN_BENCH=OFF
+cmake --build "$root/build-run" -j"$(nproc)" --target vorin-editor vorin-demo-graphics
 
 mkdir -p "$work"
 if [ ! -f "$work/main.vrnx.89y" ] || [ ! -f "$work/backgraph.89y" ]; then
-    "$root/build/tools/vorin-demo-graphics" "$work"
+    "$root/build-run/tools/vorin-demo-graphics" "$work"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -25,4 +28,4 @@ MSG
 fi
 
 cd "$work"
-exec "$root/build/app/vorin-editor"
+exec "$root/build-run/app/vorin-editor"

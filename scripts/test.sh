@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the unit and window
-# tests, the end-to-end tests under Xvfb, the same model tests in a sanitizer
-# build, and bounded fuzzing runs.
+# Installs what is missing, builds, and runs every test: the tests of the three
+# tiers and the tools, the end-to-end tests under Xvfb, the package check, the
+# same tests in a sanitizer build, and bounded fuzzing runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 "$root/scripts/install-packages.sh" build test fuzz
 
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Warnings fail the build here, so none creep in.
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORIN_WERROR=ON
 cmake --build "$root/build" -j"$jobs"
 (cd "$root/build" && ctest --output-on-failure -j"$jobs" --timeout 600)
 
-# The model and window tests once more with address and undefined-behaviour checks.
+bash "$root/scripts/package-test.sh" "$root/build"
+
+# The tests once more with address, leak and undefined-behaviour checks; the
+# end-to-end tests drive the optimised programs above.
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVORIN_SANITIZE=ON \
-    -DVORIN_BENCH=OFF >/dev/null
+    -DVORIN_WERROR=ON -DVORIN_BENCH=OFF
 cmake --build "$root/build-asan" -j"$jobs"
-(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1 \
+(cd "$root/build-asan" && . "$root/scripts/sanitizer-env.sh" &&
     ctest --output-on-failure -j"$jobs" --timeout 900 -LE e2e)
 
 "$root/scripts/fuzz.sh"

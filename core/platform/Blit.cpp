@@ -1,9 +1,16 @@
 #include "core/platform/Blit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "core/LevelModel.h"
+
 namespace vorin::platform {
+
+int TwipsToPixels(double twips) {
+    return static_cast<int>(std::floor(twips / kTwipsPerPixel + 0.5));
+}
 
 void PaintImage(QImage& dst, const QImage& src, int x, int y, PaintMode mode) {
     if (src.isNull() || dst.isNull()) return;

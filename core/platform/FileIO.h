@@ -1,7 +1,10 @@
 #pragma once
-// File access at the edge of the model tier: whole files in, whole files out.
+// File access at the edge of the model tier. Every file is checked to be a regular file
+// before a byte of it is read or written, so a pipe, a device or a folder given for a file
+// is refused with a message instead of hanging the editor or being written into.
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <span>
@@ -9,21 +12,49 @@
 
 namespace vorin::platform {
 
-// Reads the whole file. Never creates it. The error says why, in words for a person.
-std::expected<std::vector<std::uint8_t>, QString> ReadWholeFile(const QString& path);
+enum class FileErrorKind {
+    Missing,   // nothing at that name (or a symbolic link to nothing)
+    NotAFile,  // a folder, pipe, device or socket
+    TooLarge,  // larger than the caller can use
+    System,    // any other failure; the reason is the system's own words
+};
 
-// Replaces the file's content through QSaveFile: on failure the old file is left
-// as it was and no stray file remains. The error names the file and the reason.
+struct FileError {
+    FileErrorKind kind;
+    // A clause for a person: "the file does not exist", "it is a named pipe, not a file",
+    // "Permission denied".
+    QString reason;
+    std::int64_t size = -1;  // TooLarge: the file's size in bytes
+};
+
+enum class Oversize { Refuse, ReadPrefix };
+
+// Reads a regular file (symbolic links followed) of at most maxBytes. Never blocks on a
+// pipe, never opens a device, never creates a file. A larger file is refused (TooLarge, with
+// its size) or only its first maxBytes are read; memory stays within maxBytes either way.
+std::expected<std::vector<std::uint8_t>, FileError> ReadRegularFile(const QString& path,
+                                                                    std::size_t maxBytes,
+                                                                    Oversize oversize);
+
+// Replaces a file's content so that a failed save leaves the old file byte-identical and no
+// stray file behind: the bytes go to a new file beside it, which is flushed to disk and then
+// renamed over the old one, taking over its permission bits. A symbolic link to a regular
+// file is saved through (the link stays a link, its final target gets the bytes). An existing
+// name that is not a regular file, a symbolic link loop and a link to nothing are refused and
+// left untouched; so is a file the user may not write. Errors read
+// "\"<path>\" cannot be written: <reason>" or "\"<path>\" is a named pipe, not a file".
 std::expected<void, QString> WriteFileSafely(const QString& path,
                                              std::span<const std::uint8_t> bytes);
 
-// Writes the file directly (creating or truncating it); for generated files
-// such as the sprite bitmaps, where no earlier content is worth keeping.
+// Creates or truncates a file and writes it directly; for generated files such as the sprite
+// bitmaps, where no earlier content is worth keeping. Refuses a name that is not a regular
+// file without writing into it or blocking on it; errors read as WriteFileSafely's.
 std::expected<void, QString> WriteFilePlain(const QString& path,
                                             std::span<const std::uint8_t> bytes);
 
-// Overwrites the first bytes of a file, creating it when missing and keeping
-// whatever stands after them. Returns false when that cannot be done.
+// Overwrites the first bytes of a file, creating it when missing and keeping whatever stands
+// after them. Returns false when that cannot be done, also for a name that is not a regular
+// file (which is left alone, without blocking on it).
 bool OverwriteFileStart(const QString& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace vorin::platform

@@ -11,10 +11,6 @@ namespace vorin::platform {
 const QColor PictureBox::kBackColour = QColor(0xD8, 0xD8, 0xD8);
 const QColor PictureBox::kPenColour = Qt::black;
 
-int TwipsToPixels(double twips) {
-    return static_cast<int>(std::floor(twips / kTwipsPerPixel + 0.5));
-}
-
 PictureBox::PictureBox(QSize pixels, QWidget* parent)
     : QWidget(parent), image_(pixels, QImage::Format_RGB32) {
     image_.fill(kBackColour);

@@ -12,9 +12,6 @@
 
 namespace vorin::platform {
 
-// Twips to pixels, rounded to the nearest pixel.
-int TwipsToPixels(double twips);
-
 class PictureBox : public QWidget {
     Q_OBJECT
   public:

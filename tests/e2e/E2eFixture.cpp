@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "graphics/GraphicsImport.h"
 #include "graphics/GraphicsLoader.h"
 
 namespace vorin::e2e {

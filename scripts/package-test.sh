@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks what is in it: the programs start from
+# the unpacked tree and find their libraries, the desktop entry is valid and
+# names a program and an icon that are in the package.
+# Usage: package-test.sh [BUILD_DIR]   (default: build/ in the source root)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$root/build}")
+
+# desktop-file-validate, dpkg-shlibdeps and file (which CPack needs to find the programs)
+# come with the test packages.
+"$root/scripts/install-packages.sh" build test
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j"$(nproc)"
+rm -f "$build"/vorin-pc-editor_*.deb
+(cd "$build" && cpack -G DEB --config CPackConfig.cmake)
+debs=("$build"/vorin-pc-editor_*.deb)
+[ -f "${debs[0]}" ] || { echo "package-test: FAIL (cpack wrote no vorin-pc-editor_*.deb)"; exit 1; }
+deb=${debs[0]}
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+unpacked=$scratch/root
+dpkg-deb -x "$deb" "$unpacked"
+
+problems=0
+fail() { echo "  FAIL: $*"; problems=$((problems + 1)); }
+ok() { echo "  ok: $*"; }
+# Runs a packaged program as an installed one would run: no library path of
+# ours, a time limit in case it waits for something, no display.
+run() { env -u LD_LIBRARY_PATH -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$@"; }
+
+echo "Checking $(basename "$deb")"
+name=$(dpkg-deb -f "$deb" Package) version=$(dpkg-deb -f "$deb" Version)
+depends=$(dpkg-deb -f "$deb" Depends)
+project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+if [ "$name" = vorin-pc-editor ]; then ok "package name $name"; else fail "package name is '$name'"; fi
+if [ -n "$project_version" ] && [ "$version" = "$project_version" ]; then
+    ok "version $version"
+else
+    fail "version '$version', project version '$project_version'"
+fi
+# dpkg-shlibdeps found the libraries; the window-system plugin is named by hand.
+case "$depends" in *libqt6widgets6*) ok "depends on the Qt libraries" ;;
+                   *) fail "Depends lacks libqt6widgets6: $depends" ;; esac
+case "$depends" in *qt6-qpa-plugins*) ok "depends on qt6-qpa-plugins" ;;
+                   *) fail "Depends lacks qt6-qpa-plugins: $depends" ;; esac
+
+bin=$unpacked/usr/bin
+programs=(vorin-editor vorin-demo-graphics)
+# vorin-level must be packaged whenever this build makes it.
+if [ -x "$bin/vorin-level" ] || [ -n "$(find "$build" -name vorin-level -type f -perm -u+x -print -quit)" ]; then
+    programs+=(vorin-level)
+fi
+for p in "${programs[@]}"; do
+    if [ ! -x "$bin/$p" ]; then fail "usr/bin/$p is not in the package"; continue; fi
+    if unresolved=$(env -u LD_LIBRARY_PATH ldd "$bin/$p" | grep 'not found'); then
+        fail "$p: libraries not found: $unresolved"
+    elif readelf -d "$bin/$p" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
+        fail "$p still looks for libraries in the build folder"
+    else
+        ok "usr/bin/$p links"
+    fi
+done
+if [ -x "$bin/vorin-level" ]; then
+    if out=$(run "$bin/vorin-level" --version 2>&1) && [ -n "$out" ]; then
+        ok "vorin-level --version: $out"
+    else
+        fail "vorin-level --version: ${out:-no output}"
+    fi
+fi
+if [ -x "$bin/vorin-demo-graphics" ]; then
+    if run "$bin/vorin-demo-graphics" --help >/dev/null 2>&1 &&
+       run "$bin/vorin-demo-graphics" "$scratch/graphics" >/dev/null 2>&1 &&
+       [ -s "$scratch/graphics/main.vrnx.89y" ] && [ -s "$scratch/graphics/backgraph.89y" ]; then
+        ok "vorin-demo-graphics writes the graphics files"
+    else
+        fail "vorin-demo-graphics did not write main.vrnx.89y and backgraph.89y"
+    fi
+fi
+
+entry=$unpacked/usr/share/applications/vorin-editor.desktop
+if [ ! -f "$entry" ]; then
+    fail "usr/share/applications/vorin-editor.desktop is not in the package"
+else
+    if report=$(desktop-file-validate "$entry" 2>&1) && [ -z "$report" ]; then
+        ok "desktop entry is valid"
+    else
+        fail "desktop-file-validate: ${report:-failed}"
+    fi
+    exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+    if [ -n "$exec_name" ] && [ -x "$bin/$exec_name" ]; then ok "Exec=$exec_name is packaged"
+    else fail "Exec=$exec_name is not in usr/bin"; fi
+    icon_name=$(sed -n 's/^Icon=//p' "$entry")
+    icons=$(cd "$unpacked" && find usr/share/icons/hicolor -path "*/apps/$icon_name.*" | sort)
+    [ -n "$icons" ] || fail "no icon $icon_name under usr/share/icons/hicolor"
+    for icon in $icons; do
+        size=$(basename "$(dirname "$(dirname "$icon")")")       # e.g. 128x128
+        if file -b "$unpacked/$icon" | grep -q "PNG image data, ${size/x/ x }"; then
+            ok "icon $icon"
+        else
+            fail "icon $icon is not a ${size} PNG: $(file -b "$unpacked/$icon")"
+        fi
+    done
+fi
+
+if [ "$problems" -eq 0 ]; then
+    echo "package-test: PASS ($name $version, $(basename "$deb"))"
+else
+    echo "package-test: FAIL ($problems problems in $(basename "$deb"))"
+    exit 1
+fi

@@ -1,0 +1,221 @@
+// The Ctrl-drag rectangle: its outline and the copy into the brush.
+#include <string>
+
+#include "EditingFixture.h"
+
+namespace vorin::testing {
+namespace {
+
+class RectangleCopy : public EditingTest {
+  protected:
+    // The brush expected after copying level rows r0..r1, columns c0..c1 to
+    // offsets starting at (i0, j0).
+    std::vector<Cell> Copied(int i0, int j0, int r0, int r1, int c0, int c1) const {
+        std::vector<Cell> out;
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                out.push_back({i0 + r - r0, j0 + c - c0, ForegroundSeed(r, c)});
+        return out;
+    }
+    void ExpectIdle() {
+        EXPECT_EQ(st->Selecting, 0);
+        EXPECT_FALSE(field.timer1On());
+    }
+    // A Ctrl-drag from view cell (r0, c0) to (r1, c1), released with Ctrl still held.
+    void CtrlDrag(int r0, int c0, int r1, int c1) {
+        Press(1, 2, Inside(c0), Inside(r0));
+        Move(1, 2, Inside(c1), Inside(r1));
+        Release(1, 2);
+    }
+};
+
+TEST_F(RectangleCopy, PressStartsASelectionThatPaintsNothing) {
+    OneTile(7);
+    Press(2, 2, 1000.5f, 1001.5f);
+    EXPECT_EQ(st->Selecting, 1);
+    EXPECT_EQ(st->SelStartX, 1000);
+    EXPECT_EQ(st->SelEndX, 1000);
+    EXPECT_EQ(st->SelStartY, 1002);
+    EXPECT_EQ(st->SelEndY, 1002);
+    EXPECT_TRUE(BrushCells().empty());
+    EXPECT_EQ(field.timer1, std::vector<bool>{true});
+    EXPECT_TRUE(field.paints.empty());
+    EXPECT_TRUE(ForegroundChanges().empty());
+    EXPECT_TRUE(BackgroundChanges().empty());
+}
+
+TEST_F(RectangleCopy, PressAndReleaseWithoutMovingCopiesTheCellUnderThePointer) {
+    Press(1, 2, Inside(3), Inside(2));
+    Release(1, 2);
+    EXPECT_EQ(BrushCells(), (std::vector<Cell>{{0, 0, ForegroundSeed(2, 3)}}));
+    EXPECT_EQ(field.timer1, (std::vector<bool>{true, false}));
+    ExpectIdle();
+    EXPECT_TRUE(ForegroundChanges().empty());
+}
+
+TEST_F(RectangleCopy, MirroredDragsCopyTheSameCells) {
+    const auto expected = Copied(0, 0, 2, 5, 3, 7);
+    CtrlDrag(2, 3, 5, 7);
+    EXPECT_EQ(BrushCells(), expected);
+    CtrlDrag(5, 7, 2, 3);
+    EXPECT_EQ(BrushCells(), expected);
+    CtrlDrag(2, 7, 5, 3);
+    EXPECT_EQ(BrushCells(), expected);
+    ExpectIdle();
+}
+
+TEST_F(RectangleCopy, ACornerAtAMultipleOf255BelongsToTheCellBefore) {
+    Press(1, 2, 765, 510);   // column 2, row 1
+    Move(1, 2, 1275, 1021);  // column 4, row 4
+    Release(1, 2);
+    EXPECT_EQ(BrushCells(), Copied(0, 0, 1, 4, 2, 4));
+}
+
+TEST_F(RectangleCopy, ReleasingCtrlBeforeTheButtonCopiesNothing) {
+    OneTile(7);
+    Press(1, 2, Inside(3), Inside(2));
+    Move(1, 2, Inside(6), Inside(4));
+    Release(1, 0);
+    EXPECT_TRUE(BrushCells().empty());
+    ExpectIdle();
+    // The cleared brush stores nothing until a new tile or copy.
+    Press(1, 0, Inside(3), Inside(2));
+    EXPECT_TRUE(ForegroundChanges().empty());
+}
+
+TEST_F(RectangleCopy, ACtrlReleaseInIdleCopiesTheOldRectangleOverTheBrush) {
+    CtrlDrag(2, 3, 3, 4);
+    st->Brush[0][0] = 7;
+    st->Brush[5][5] = 9;
+    // A plain press, Ctrl pressed before the release, in a view scrolled since.
+    Press(1, 0, Inside(10), Inside(10));
+    field.scrollRow = 10;
+    field.scrollCol = 20;
+    Release(1, 2);
+    auto expected = Copied(0, 0, 12, 13, 23, 24);
+    expected.push_back({5, 5, 9});
+    EXPECT_EQ(BrushCells(), expected);
+    ExpectIdle();
+}
+
+TEST_F(RectangleCopy, BeforeAnySelectionACtrlReleaseCopiesNothing) {
+    OneTile(7);
+    Press(4, 2, Inside(2), Inside(2));  // Ctrl + middle resets and starts nothing
+    Release(4, 2);
+    EXPECT_EQ(BrushCells(), (std::vector<Cell>{{0, 0, 7}}));
+    ExpectIdle();
+}
+
+TEST_F(RectangleCopy, CopiesTheLevelCellsShownAtTheRelease) {
+    field.scrollRow = 3;
+    Press(1, 2, Inside(1), Inside(1));
+    Move(1, 2, Inside(2), Inside(2));
+    field.scrollRow = 30;
+    field.scrollCol = 40;
+    Release(1, 2);
+    EXPECT_EQ(BrushCells(), Copied(0, 0, 31, 32, 41, 42));
+}
+
+TEST_F(RectangleCopy, OnlyCellsInsideTheEditableWindowAreCopiedAtTheirOffsets) {
+    st->LastRow = 10;
+    st->LastCol = 5;
+    CtrlDrag(9, 3, 12, 8);
+    EXPECT_EQ(BrushCells(), Copied(0, 0, 9, 10, 3, 5));
+    // Begun in the first pixel row and column (cell -1): the brush starts with an empty row and
+    // column.
+    Press(1, 2, 0, 0);
+    Move(1, 2, Inside(1), Inside(1));
+    Release(1, 2);
+    EXPECT_EQ(BrushCells(), Copied(1, 1, 0, 1, 0, 1));
+}
+
+TEST_F(RectangleCopy, CellsThatWouldNeedAnOffsetAbove50AreDropped) {
+    st->SelectedTile = 4;
+    // Everything the record holds after the brush and the tool fields.
+    const auto tail = [this] {
+        const auto* from = reinterpret_cast<const char*>(&st->Beyond);
+        const auto* to = reinterpret_cast<const char*>(st.get() + 1);
+        return std::string(from, to);
+    };
+    // A write past the brush's last row and the tool fields lands in it.
+    ASSERT_EQ(reinterpret_cast<const char*>(&st->Beyond),
+              reinterpret_cast<const char*>(&st->SelEndY + 1));
+    const std::string tailBefore = tail();
+    // From the view's last cell up and left to row -30, column -25.
+    Press(1, 2, Inside(31), Inside(23));
+    Move(1, 2, Inside(-25), Inside(-30));
+    Release(1, 2);
+    EXPECT_EQ(BrushCells(), Copied(30, 25, 0, 20, 0, 25));
+    // Nothing was written past the brush's last row.
+    EXPECT_TRUE(tail() == tailBefore);
+    EXPECT_EQ(st->SelectedTile, 4);
+    EXPECT_EQ(st->SelectedPiece, 1);
+    EXPECT_EQ(st->SelStartX, Inside(31));
+    EXPECT_EQ(st->SelEndY, Inside(-30));
+}
+
+TEST_F(RectangleCopy, CornersFarOutsideThePlayFieldAreClamped) {
+    Press(1, 2, Inside(3), Inside(2));
+    Move(1, 2, 1e6f, 1e6f);
+    EXPECT_EQ(st->SelEndX, 32767);
+    EXPECT_EQ(st->SelEndY, 32767);
+    editing::Timer1_Timer(*st, field);
+    EXPECT_EQ(field.boxes, (std::vector<Box>{{865, 610, 32767, 32767}}));
+    Release(1, 2);
+    EXPECT_EQ(BrushCells(), Copied(0, 0, 2, 23, 3, 31));
+
+    // Up and left past the 16-bit range: every editable cell lies beyond offset 50.
+    Press(1, 2, Inside(3), Inside(2));
+    Move(1, 2, -1e6f, -1e6f);
+    EXPECT_EQ(st->SelEndX, -32768);
+    EXPECT_EQ(st->SelEndY, -32768);
+    Release(1, 2);
+    EXPECT_TRUE(BrushCells().empty());
+    EXPECT_TRUE(ForegroundChanges().empty());
+}
+
+TEST_F(RectangleCopy, EveryReleaseEndsTheSelectionAndOnlyCtrlAloneCopies) {
+    for (std::int16_t button : {1, 2, 4, 0})
+        for (std::int16_t shift : {0, 1, 2, 3, 4, 6}) {
+            SCOPED_TRACE(::testing::Message() << "button " << button << ", shift " << shift);
+            Press(1, 2, Inside(1), Inside(1));
+            ASSERT_TRUE(field.timer1On());
+            Release(button, shift);
+            ExpectIdle();
+            EXPECT_EQ(BrushCells(), shift == 2 ? Copied(0, 0, 1, 1, 1, 1) : std::vector<Cell>{});
+        }
+}
+
+TEST_F(RectangleCopy, TimerTicksDrawTheOutlineThroughTheStoredCorners) {
+    Press(1, 2, 1000.5f, 500);
+    editing::Timer1_Timer(*st, field);
+    Move(1, 2, 200.5f, 3000.5f);
+    editing::Timer1_Timer(*st, field);
+    editing::Timer1_Timer(*st, field);
+    EXPECT_EQ(
+        field.boxes,
+        (std::vector<Box>{{1000, 500, 1000, 500}, {1000, 500, 200, 3000}, {1000, 500, 200, 3000}}));
+    EXPECT_TRUE(field.paints.empty());
+}
+
+TEST_F(RectangleCopy, ACtrlPressWithTheOtherButtonStartsAgain) {
+    Press(1, 2, Inside(1), Inside(1));
+    Move(1, 2, Inside(4), Inside(4));
+    st->Brush[3][3] = 5;
+    Press(2, 2, Inside(8), Inside(6));
+    EXPECT_EQ(st->SelStartX, Inside(8));
+    EXPECT_EQ(st->SelEndY, Inside(6));
+    EXPECT_TRUE(BrushCells().empty());
+    Release(2, 2);
+    EXPECT_EQ(BrushCells(), Copied(0, 0, 6, 6, 8, 8));
+    // The copied block is what the left button stamps from then on.
+    CtrlDrag(2, 3, 3, 4);
+    Press(1, 0, Inside(10), Inside(12));
+    EXPECT_EQ(ForegroundChanges(), (std::vector<Cell>{{12, 10, ForegroundSeed(2, 3)},
+                                                      {12, 11, ForegroundSeed(2, 4)},
+                                                      {13, 10, ForegroundSeed(3, 3)},
+                                                      {13, 11, ForegroundSeed(3, 4)}}));
+}
+
+}  // namespace
+}  // namespace vorin::testing
