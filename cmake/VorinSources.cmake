@@ -46,6 +46,9 @@ set(VORIN_WINDOW_SOURCES
   core/platform/TextBox.cpp core/platform/TextBox.h
   core/platform/WrappingButton.cpp core/platform/WrappingButton.h)
 
-foreach(tier MODEL SCREEN WINDOW)
+# Tiled maps: a model-tier format of the command-line tool, on Qt Core and zlib.
+set(VORIN_TMX_SOURCES tools/level/TmxMap.cpp tools/level/TmxMap.h)
+
+foreach(tier MODEL SCREEN WINDOW TMX)
   list(TRANSFORM VORIN_${tier}_SOURCES PREPEND ${VORIN_ROOT}/)
 endforeach()

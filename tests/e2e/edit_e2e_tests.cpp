@@ -53,7 +53,18 @@ TEST_F(EditLevel, PaintPlaceCopyStampAndScroll) {
     Pause(500);
     EXPECT_TRUE(Uniform(editor->grabClient(), kTilesRect)) << "a refused New Level drew a palette";
 
+    // The tile set in the wrong case, typed key by key: refused as well, the palette stays blank.
     ASSERT_TRUE(editor->typeInto(kLevelName, QStringLiteral("edit")));
+    ASSERT_TRUE(editor->typeInto(kTileSetText, QStringLiteral("forest")));
+    ASSERT_TRUE(editor->click(kNewLevel));
+    const QString caseBox = editor->waitForOtherWindow(QString::fromLatin1(kTitle));
+    ASSERT_FALSE(caseBox.isEmpty()) << "New Level with the tile set \"forest\" showed no message";
+    ASSERT_TRUE(editor->pressKey(QStringLiteral("Return"), caseBox));
+    EXPECT_TRUE(WindowCloses(x, caseBox)) << "Return did not close the message box";
+    Pause(500);
+    EXPECT_TRUE(Uniform(editor->grabClient(), kTilesRect)) << "\"forest\" made a level";
+
+    ASSERT_TRUE(editor->typeInto(kTileSetText, QStringLiteral("Forest")));
     ASSERT_TRUE(editor->click(kNewLevel));
     Pause(300);
     EXPECT_TRUE(editor->waitForOtherWindow(QString::fromLatin1(kTitle), 500).isEmpty())
