@@ -1,0 +1,43 @@
+// Any bytes given to the map reader either read as a level or are refused with
+// a message; a level that reads is written again and reads back the same.
+#include <cstdint>
+#include <cstdlib>
+
+#include "tools/level/TmxMap.h"
+
+namespace {
+
+using namespace vorin;
+using namespace vorin::tmx;
+
+void Check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+std::expected<QByteArray, QString> NoTsx(const QString&) {
+    return std::unexpected(QStringLiteral("external tilesets are not read here"));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    auto read = ReadTmx(bytes, NoTsx);
+    if (!read) {
+        Check(!read.error().isEmpty());
+        return 0;
+    }
+    const Level& level = read->level;
+    Check(level.LastRow >= 0 && level.LastRow <= kMaxIndex);
+    Check(level.LastCol >= 0 && level.LastCol <= kMaxIndex);
+    Check(level.CurrentTileSet < kTileSetSlots);
+
+    auto written = WriteTmx(level, read->name, QStringLiteral("Forest"),
+                            {QStringLiteral("forest.png"), QStringLiteral("pieces.png")});
+    Check(written.has_value());
+    auto again = ReadTmx(*written, NoTsx);
+    Check(again.has_value());
+    Check(again->level == level);
+    Check(again->name == read->name);
+    return 0;
+}
