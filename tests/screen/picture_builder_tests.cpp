@@ -1,0 +1,68 @@
+// Pictures from the bytes of the sprite bitmaps, and the pictures of one set.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+
+#include "PictureSupport.h"
+#include "TestSupport.h"
+#include "graphics/BmpTemplate.h"
+#include "graphics/Graphics.h"
+#include "graphics/PictureBuilder.h"
+#include "graphics/SpriteBitmap.h"
+#include "graphics/SpriteConvert.h"
+
+namespace vorin::testing {
+namespace {
+
+using namespace vorin::graphics;
+
+// Sprite 0 of a set with: row 15 black at its leftmost pixel, row 7 dark grey
+// at its second pixel, row 0 light grey at its rightmost pixel.
+std::unique_ptr<Graphics> MarkedSprite() {
+    auto gfx = std::make_unique<Graphics>();
+    gfx->TilePlaneA[0][15] = static_cast<std::int16_t>(0x8000);
+    gfx->TilePlaneB[0][15] = static_cast<std::int16_t>(0x8000);
+    gfx->TilePlaneB[0][7] = 0x4000;
+    gfx->TilePlaneA[0][0] = 0x0001;
+    Convert_graph(*gfx, 1);
+    return gfx;
+}
+
+void ExpectMarkedSprite(const QImage& image) {
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    EXPECT_EQ(image.size(), QSize(16, 16));
+    EXPECT_EQ(image.pixel(0, 15), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(1, 7), qRgb(0x55, 0x55, 0x55));
+    EXPECT_EQ(image.pixel(15, 0), qRgb(0xAA, 0xAA, 0xAA));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(image.pixel(15, 15), qRgb(0xFF, 0xFF, 0xFF));
+}
+
+TEST(PictureBuilder, QtReadsTheFileTheRightWayUp) {
+    const auto gfx = MarkedSprite();
+    ExpectMarkedSprite(
+        PictureFromBitmap(SpriteBitmap(BitmapPrefix(BuiltInTemplate()), gfx->PixelBuffer, 1)));
+    EXPECT_TRUE(PictureFromBitmap(Hex("42 4D 36 05 00 00")).isNull());
+}
+
+TEST(PictureBuilder, SetPicturesAreBuiltInMemoryWithinTheTable) {
+    const auto gfx = MarkedSprite();
+    BitmapOutput out = MemoryBitmapOutput(BuiltInTemplate());
+    ASSERT_EQ(load_Bitmap(*gfx, out, 0, 3), -1);
+    EXPECT_FALSE(out.writeFailure);
+    EXPECT_TRUE(gfx->Pictures[0][3] == SolidPicture(qRgb(0xFF, 0xFF, 0xFF)));
+    ExpectMarkedSprite(gfx->Pictures[1][3]);
+    EXPECT_TRUE(gfx->Pictures[2][3].isNull());
+
+    // Pictures 0..last + 1 must lie inside the table, and so must the set: nothing is touched.
+    EXPECT_EQ(load_Bitmap(*gfx, out, kMaxPictures - 1, 0), 0);
+    EXPECT_EQ(load_Bitmap(*gfx, out, 0, kPictureSets), 0);
+    EXPECT_TRUE(gfx->Pictures[0][0].isNull());
+    EXPECT_EQ(load_Bitmap(*gfx, out, kMaxPictures - 2, 0), -1);
+    EXPECT_FALSE(gfx->Pictures[kMaxPictures - 1][0].isNull());
+}
+
+}  // namespace
+}  // namespace vorin::testing
