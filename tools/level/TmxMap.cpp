@@ -309,6 +309,12 @@ class MapReader {
                                             std::uint8_t empty) const;
 
     std::size_t CellCount() const { return static_cast<std::size_t>(width_) * height_; }
+    // One gid of a layer's data as text; the error names the cell.
+    std::expected<std::uint32_t, QString> ParseGid(QStringView text, QStringView layer,
+                                                   std::size_t index) const;
+    // The gids read, or why they are not one for every cell of the map.
+    std::expected<std::vector<std::uint32_t>, QString> AllCells(std::vector<std::uint32_t> gids,
+                                                                QStringView layer) const;
 
     QByteArray bytes_;
     QXmlStreamReader xml_;
@@ -447,14 +453,27 @@ std::expected<std::vector<std::uint32_t>, QString> MapReader::ReadTileElements(Q
                             .arg(width_)
                             .arg(height_));
         const QStringView text = xml_.attributes().value(QLatin1String("gid"));
-        const std::optional<qint64> gid = text.isEmpty() ? 0 : ParseNumber(text);
-        if (!gid || *gid < 0 || *gid > UINT32_MAX)
-            return Fail(QStringLiteral("%1: %2 is not a tile number")
-                            .arg(CellPlace(layer, gids.size(), width_), Quoted(text)));
-        gids.push_back(static_cast<std::uint32_t>(*gid));
+        const auto gid = text.isEmpty() ? std::expected<std::uint32_t, QString>(0)
+                                        : ParseGid(text, layer, gids.size());
+        if (!gid) return std::unexpected(gid.error());
+        gids.push_back(*gid);
         xml_.skipCurrentElement();
     }
     if (xml_.hasError()) return Fail(XmlError(xml_));
+    return AllCells(std::move(gids), layer);
+}
+
+std::expected<std::uint32_t, QString> MapReader::ParseGid(QStringView text, QStringView layer,
+                                                          std::size_t index) const {
+    const std::optional<qint64> gid = ParseNumber(text);
+    if (!gid || *gid < 0 || *gid > UINT32_MAX)
+        return Fail(QStringLiteral("%1: %2 is not a tile number")
+                        .arg(CellPlace(layer, index, width_), Quoted(text)));
+    return static_cast<std::uint32_t>(*gid);
+}
+
+std::expected<std::vector<std::uint32_t>, QString> MapReader::AllCells(
+    std::vector<std::uint32_t> gids, QStringView layer) const {
     if (gids.size() != CellCount())
         return Fail(QStringLiteral("layer \"%1\" has %2 tiles, not %3 x %4")
                         .arg(layer)
@@ -479,20 +498,12 @@ std::expected<std::vector<std::uint32_t>, QString> MapReader::ReadCsv(QStringVie
                             .arg(layer)
                             .arg(width_)
                             .arg(height_));
-        const std::optional<qint64> gid = ParseNumber(token);
-        if (!gid || *gid < 0 || *gid > UINT32_MAX)
-            return Fail(QStringLiteral("%1: %2 is not a tile number")
-                            .arg(CellPlace(layer, gids.size(), width_), Quoted(token)));
-        gids.push_back(static_cast<std::uint32_t>(*gid));
+        const auto gid = ParseGid(token, layer, gids.size());
+        if (!gid) return std::unexpected(gid.error());
+        gids.push_back(*gid);
         start = end + 1;
     }
-    if (gids.size() != CellCount())
-        return Fail(QStringLiteral("layer \"%1\" has %2 tiles, not %3 x %4")
-                        .arg(layer)
-                        .arg(gids.size())
-                        .arg(width_)
-                        .arg(height_));
-    return gids;
+    return AllCells(std::move(gids), layer);
 }
 
 // Inflates exactly `size` bytes: one more would mean the stream holds more
