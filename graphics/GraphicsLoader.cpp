@@ -59,8 +59,16 @@ BmpTemplate ChooseTemplate(const QDir& workDir, GraphicsReport& report) {
     return ReadBmpTemplate(*bytes);
 }
 
-void ImportTileSets(Graphics& st, const QDir& workDir, BitmapOutput& out,
-                    levelfile::ScratchTrace& trace, GraphicsReport& report) {
+// What the two files give before any picture is built: the sets to build, and
+// what to say about each file, in the order the report lists it.
+struct ImportPlan {
+    std::vector<SetToBuild> sets;
+    QStringList tileSetNotes;  // after the lines of the sets whose pictures failed
+    QStringList pieceNotes;
+};
+
+void PlanTileSets(Graphics& st, const QDir& workDir, levelfile::ScratchTrace& trace,
+                  ImportPlan& plan, GraphicsReport& report) {
     const QString noTiles = QStringLiteral("the tile sets have no pictures.");
     const auto bytes =
         ReadGraphicsFile(workDir, kMainGraphicsFile, kMaxMainGraphicsBytes, noTiles, report);
@@ -74,37 +82,31 @@ void ImportTileSets(Graphics& st, const QDir& workDir, BitmapOutput& out,
             st.TilePlaneB[n] = set.planeB[n];
         }
         Convert_graph(st, set.count);
-        const auto index = static_cast<std::uint8_t>(s);
-        if (load_Bitmap(st, out, static_cast<std::uint8_t>(set.count - 1), index) == -1)
-            st.TileCount[s] = set.count;
-        else
-            report.problems << QStringLiteral(
-                                   "The pictures of tile set %1 could not be loaded "
-                                   "from their bitmaps.")
-                                   .arg(s);
+        plan.sets.push_back({static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(set.count - 1),
+                             st.PixelBuffer});
     }
-    if (graphics.problem) report.problems << *graphics.problem;
+    if (graphics.problem) plan.tileSetNotes << *graphics.problem;
     if (graphics.sets.empty() && !graphics.problem) {
-        report.problems << (graphics.truncated
-                                ? QStringLiteral("%1 ends before its first tile set: %2")
-                                : QStringLiteral("%1 holds no tile set: %2"))
-                               .arg(Name(kMainGraphicsFile), noTiles);
+        plan.tileSetNotes << (graphics.truncated
+                                  ? QStringLiteral("%1 ends before its first tile set: %2")
+                                  : QStringLiteral("%1 holds no tile set: %2"))
+                                 .arg(Name(kMainGraphicsFile), noTiles);
     } else if (graphics.truncated) {
-        report.problems << QStringLiteral(
-                               "%1 ends early: the missing bytes of its last tile set "
-                               "were read as blank pixels.")
-                               .arg(Name(kMainGraphicsFile));
+        plan.tileSetNotes << QStringLiteral(
+                                 "%1 ends early: the missing bytes of its last tile set "
+                                 "were read as blank pixels.")
+                                 .arg(Name(kMainGraphicsFile));
     }
 }
 
-void ImportPieces(Graphics& st, const QDir& workDir, BitmapOutput& out, GraphicsReport& report) {
+void PlanPieces(Graphics& st, const QDir& workDir, ImportPlan& plan, GraphicsReport& report) {
     const auto bytes = ReadGraphicsFile(workDir, kPieceFile, kPieceFileBytes,
                                         QStringLiteral("the background pieces are blank."), report);
     // Without the file the pieces are blank, as 62 sprites of zero words would be.
     const PieceSprites pieces = ParsePieces(bytes ? std::span<const std::uint8_t>(*bytes)
                                                   : std::span<const std::uint8_t>());
     if (bytes && pieces.truncated)
-        report.problems << QStringLiteral(
+        plan.pieceNotes << QStringLiteral(
                                "%1 ends early (%2 of %3 bytes): the pieces past its "
                                "end are blank.")
                                .arg(Name(kPieceFile))
@@ -115,11 +117,7 @@ void ImportPieces(Graphics& st, const QDir& workDir, BitmapOutput& out, Graphics
         st.PiecePlaneB[n] = pieces.planeB[n];
     }
     Convert_objects(st, kPieceCount);
-    if (load_Bitmap(st, out, kPieceCount - 1, kPieceSet) == -1)
-        st.TileCount[kPieceSet] = kPieceCount;
-    else
-        report.problems << QStringLiteral(
-            "The pictures of the background pieces could not be loaded from their bitmaps.");
+    plan.sets.push_back({kPieceSet, kPieceCount - 1, st.PixelBuffer});
 }
 
 }  // namespace
@@ -130,8 +128,31 @@ std::int16_t load_Graphs(Graphics& st, const QDir& workDir, GraphicsReport& repo
     const BmpTemplate chosen = ChooseTemplate(workDir, report);
     BitmapOutput out =
         options.writeFiles ? OpenBitmapOutput(workDir, chosen) : MemoryBitmapOutput(chosen);
-    ImportTileSets(st, workDir, out, trace, report);
-    ImportPieces(st, workDir, out, report);
+    // The files are read and every set converted first, then the pictures of all sets are
+    // built at once: one pass over 1,073 pictures keeps every core busy to the end.
+    ImportPlan plan;
+    PlanTileSets(st, workDir, trace, plan, report);
+    PlanPieces(st, workDir, plan, report);
+    const std::vector<std::int16_t> built = load_Bitmaps(st, out, plan.sets);
+    for (std::size_t i = 0; i < plan.sets.size(); ++i) {
+        const SetToBuild& set = plan.sets[i];
+        if (set.set == kPieceSet) {
+            report.problems << plan.tileSetNotes << plan.pieceNotes;
+            if (built[i] == -1)
+                st.TileCount[kPieceSet] = kPieceCount;
+            else
+                report.problems << QStringLiteral(
+                    "The pictures of the background pieces could not be loaded from their "
+                    "bitmaps.");
+        } else if (built[i] == -1) {
+            st.TileCount[set.set] = static_cast<std::uint8_t>(set.last + 1);
+        } else {
+            report.problems << QStringLiteral(
+                                   "The pictures of tile set %1 could not be loaded from "
+                                   "their bitmaps.")
+                                   .arg(set.set);
+        }
+    }
     if (out.writeFailure)
         report.problems << QStringLiteral(
                                "The sprite bitmaps could not be written into the folder "

@@ -94,17 +94,54 @@ QImage PictureFromBitmap(std::span<const std::uint8_t> bytes) {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-std::int16_t load_Bitmap(Graphics& gfx, BitmapOutput& out, std::uint8_t last, std::uint8_t set) {
-    if (last + 1 >= kMaxPictures || set >= kPictureSets) return 0;
+namespace {
+
+struct SetSource {
+    std::uint8_t set;
+    std::uint8_t last;
+    const PixelBufferGrid* pixels;
+};
+
+std::vector<std::int16_t> BuildSets(Graphics& gfx, BitmapOutput& out,
+                                    std::span<const SetSource> sets) {
+    std::vector<std::int16_t> result(sets.size(), 0);
     BitmapWriter writer(out);
-    bool ok = BuildPicture(gfx, writer, 0, set, BlankBitmap(out.prefix));
-    ok = ForEachPicture(1, last + 1,
-                        [&](int n) {
-                            return BuildPicture(gfx, writer, n, set,
-                                                SpriteBitmap(out.prefix, gfx.PixelBuffer, n));
-                        }) &&
-         ok;
-    return ok ? -1 : 0;
+    // Every picture of every set that can be built, as (set index, picture) in one list.
+    std::vector<std::pair<std::size_t, int>> pictures;
+    std::vector<std::atomic<bool>> ok(sets.size());
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        const SetSource& s = sets[i];
+        if (s.last + 1 >= kMaxPictures || s.set >= kPictureSets) continue;
+        ok[i] = BuildPicture(gfx, writer, 0, s.set, BlankBitmap(out.prefix));
+        for (int n = 1; n <= s.last + 1; ++n) pictures.emplace_back(i, n);
+    }
+    ForEachPicture(0, static_cast<int>(pictures.size()) - 1, [&](int k) {
+        const auto [i, n] = pictures[static_cast<std::size_t>(k)];
+        const SetSource& s = sets[i];
+        if (!BuildPicture(gfx, writer, n, s.set, SpriteBitmap(out.prefix, *s.pixels, n)))
+            ok[i] = false;
+        return true;
+    });
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        const SetSource& s = sets[i];
+        if (s.last + 1 < kMaxPictures && s.set < kPictureSets && ok[i]) result[i] = -1;
+    }
+    return result;
+}
+
+}  // namespace
+
+std::int16_t load_Bitmap(Graphics& gfx, BitmapOutput& out, std::uint8_t last, std::uint8_t set) {
+    const SetSource one{set, last, &gfx.PixelBuffer};
+    return BuildSets(gfx, out, std::span(&one, 1)).front();
+}
+
+std::vector<std::int16_t> load_Bitmaps(Graphics& gfx, BitmapOutput& out,
+                                       std::span<const SetToBuild> sets) {
+    std::vector<SetSource> sources;
+    sources.reserve(sets.size());
+    for (const SetToBuild& s : sets) sources.push_back({s.set, s.last, &s.pixels});
+    return BuildSets(gfx, out, sources);
 }
 
 }  // namespace vorin::graphics

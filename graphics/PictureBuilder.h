@@ -40,9 +40,22 @@ QImage PictureFromBitmap(std::span<const std::uint8_t> bytes);
 // Builds Pictures(0, set) as the blank ("tiles.bmp") and Pictures(n, set)
 // for n = 1..last+1 from PixelBuffer sprite n - 1 ("tiles<set>Z<n>.bmp").
 // Each file is complete on disk before its picture is read from its bytes; the
-// files of a set are written and read on several threads at once.
+// files are written and read on several threads at once.
 // Returns -1 when every picture was built, 0 when one could not be loaded
 // or the arguments lie outside the state (last above 99, set above 10).
 std::int16_t load_Bitmap(Graphics& gfx, BitmapOutput& out, std::uint8_t last, std::uint8_t set);
+
+// One set's colour indices as its conversion left them, and its last sprite.
+struct SetToBuild {
+    std::uint8_t set;
+    std::uint8_t last;
+    PixelBufferGrid pixels;
+};
+
+// load_Bitmap for several sets in one pass over all their pictures, each set
+// from its own indices; the result of each set as load_Bitmap gives it. The
+// blank is written once per set, in the order given, before that set's pictures.
+std::vector<std::int16_t> load_Bitmaps(Graphics& gfx, BitmapOutput& out,
+                                       std::span<const SetToBuild> sets);
 
 }  // namespace vorin::graphics

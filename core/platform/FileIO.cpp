@@ -284,11 +284,17 @@ std::expected<void, QString> WriteFilePlain(const QString& path,
     const auto opened = OpenRegularForWriting(path, O_WRONLY);
     if (!opened) return std::unexpected(opened.error());
     UniqueFd fd(*opened);
-    // Truncated only now that it is known to be a regular file.
-    if (::ftruncate(fd.get(), 0) != 0)
-        return std::unexpected(CannotWrite(path, SystemReason(errno)));
     if (const int err = WriteAll(fd.get(), bytes); err != 0)
         return std::unexpected(CannotWrite(path, SystemReason(err)));
+    // Written over in place and cut behind the new end only when the old file was longer:
+    // the sprite bitmaps are rewritten at every start-up with the same size, and a file
+    // truncated to nothing first has its blocks freed and its write-out started on close,
+    // which costs more than the whole import.
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return std::unexpected(CannotWrite(path, SystemReason(errno)));
+    if (static_cast<std::uint64_t>(st.st_size) > bytes.size() &&
+        ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0)
+        return std::unexpected(CannotWrite(path, SystemReason(errno)));
     if (const int err = fd.close(); err != 0)
         return std::unexpected(CannotWrite(path, SystemReason(err)));
     return {};

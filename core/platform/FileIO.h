@@ -46,9 +46,9 @@ std::expected<std::vector<std::uint8_t>, FileError> ReadRegularFile(const QStrin
 std::expected<void, QString> WriteFileSafely(const QString& path,
                                              std::span<const std::uint8_t> bytes);
 
-// Creates or truncates a file and writes it directly; for generated files such as the sprite
-// bitmaps, where no earlier content is worth keeping. Refuses a name that is not a regular
-// file without writing into it or blocking on it; errors read as WriteFileSafely's.
+// Creates a file or writes over one, which then holds exactly the bytes; for generated files such
+// as the sprite bitmaps, where no earlier content is worth keeping. Refuses a name that is not a
+// regular file without writing into it or blocking on it; errors read as WriteFileSafely's.
 std::expected<void, QString> WriteFilePlain(const QString& path,
                                             std::span<const std::uint8_t> bytes);
 

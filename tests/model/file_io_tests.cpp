@@ -561,6 +561,8 @@ TEST_F(FileIoTest, PlainWritesReplaceTheFileAndTracesKeepItsTail) {
     EXPECT_EQ(Contents(at("tiles.bmp")), Bytes(30, 20));
     ASSERT_TRUE(WriteFilePlain(at("new.bmp"), Bytes(5, 21)).has_value());
     EXPECT_EQ(Contents(at("new.bmp")), Bytes(5, 21));
+    ASSERT_TRUE(WriteFilePlain(at("new.bmp"), Bytes(8, 22)).has_value());
+    EXPECT_EQ(Contents(at("new.bmp")), Bytes(8, 22));
 
     ASSERT_TRUE(OverwriteFileStart(at("trace"), std::vector<std::uint8_t>{0xAA, 0xBB}));
     EXPECT_EQ(Contents(at("trace")), (std::vector<std::uint8_t>{0xAA, 0xBB}));
