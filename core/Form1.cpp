@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <future>
 
 #include "core/NewLevel.h"
 #include "core/platform/TextBox.h"
@@ -77,8 +78,15 @@ Form1::Form1(const QDir& workDir, platform::MessageSink sink, QWidget* parent)
       sink_(std::move(sink)) {
     setWindowTitle(QString::fromLatin1(platform::kAppTitle));
     setFixedSize(kClientWidth, kClientHeight);
+    // The import touches nothing but the graphics record and its own files, so it runs while
+    // the controls are made; start-up takes its result at the step where it imports.
+    std::future<graphics::GraphicsReport> import = std::async(std::launch::async, [this, workDir] {
+        graphics::GraphicsReport report;
+        graphics::load_Graphs(state_->graphics(), workDir, report);
+        return report;
+    });
     createControls();
-    startUp(workDir);
+    startUp(import.get());
 }
 
 Form1::~Form1() = default;
@@ -179,7 +187,7 @@ void Form1::createControls() {
     // The scroll bars run no code of their own: the view follows them at the next tick.
 }
 
-void Form1::startUp(const QDir& workDir) {
+void Form1::startUp(const graphics::GraphicsReport& report) {
     for (int i = 1; i <= kGridVerticalLines; ++i) {
         const int x = kCellPitchTwips * i + kGridOffsetTwips;
         Spielfeld->Line(x, 0, x, 7000);
@@ -191,8 +199,7 @@ void Form1::startUp(const QDir& workDir) {
     ClearBrush(state_->Brush);
     state_->Selecting = 0;
 
-    graphics::GraphicsReport report;
-    graphics::load_Graphs(state_->graphics(), workDir, report);
+    // The graphics were imported here (see the constructor).
 
     for (const char* name : kTileSetNames) TileSet->addItem(QString::fromLatin1(name));
     TileSet->setCurrentIndex(-1);

@@ -10,6 +10,7 @@
 #include "core/platform/MessageSink.h"
 #include "core/platform/PictureBox.h"
 #include "editing/PlayField.h"
+#include "graphics/GraphicsLoader.h"
 
 class QCheckBox;
 class QComboBox;
@@ -68,7 +69,7 @@ class Form1 : public QWidget {
     class FieldAdapter;
 
     void createControls();
-    void startUp(const QDir& workDir);
+    void startUp(const graphics::GraphicsReport& report);
     void init_Level();
     void applyScrollRanges();
     void showMessage(const QString& text);
