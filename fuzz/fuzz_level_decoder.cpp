@@ -36,16 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return s;
     }();
     // Storage reused from one input to the next, as the window does.
-    static Level spare;
+    static Level level;
+    static Level reloaded;
 
-    spare = base;
-    auto loaded = DecodeLevelFile({data, size}, std::move(spare));
+    level = base;
+    ScratchTrace unused;
+    auto loaded = DecodeLevelFileInto({data, size}, level, unused);
     if (!loaded) {
         Check(!loaded.error().isEmpty());
-        spare = base;
         return 0;
     }
-    const Level& f = loaded->level;
+    const Level& f = level;
     Check(f.LastRow >= 0 && f.LastRow <= kMaxIndex && f.LastCol >= 0 && f.LastCol <= kMaxIndex);
     Check(f.CurrentTileSet < kTileSetSlots);
     Check(loaded->name.size() <= 8 && loaded->name.find('\0') == std::string::npos);
@@ -53,20 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Save what was loaded and load it again: fields and level cells must survive.
     const auto bytes = EncodeLevelFile(f, QByteArray::fromStdString(loaded->name));
-    if (!bytes) {  // a value above 195 or too much data: refused, not a fault
-        spare = std::move(loaded->level);
-        return 0;
-    }
-    auto reloaded = DecodeLevelFile(bytes->bytes, base);
-    Check(reloaded.has_value());
-    const Level& g = reloaded->level;
-    Check(reloaded->name == loaded->name && g.HeaderWords == f.HeaderWords &&
+    if (!bytes) return 0;  // a value above 195 or too much data: refused, not a fault
+    reloaded = base;
+    auto again = DecodeLevelFileInto(bytes->bytes, reloaded, unused);
+    Check(again.has_value());
+    const Level& g = reloaded;
+    Check(again->name == loaded->name && g.HeaderWords == f.HeaderWords &&
           g.HeaderByte1 == f.HeaderByte1 && g.HeaderByte2 == f.HeaderByte2 &&
           g.HeaderByte3 == f.HeaderByte3 && g.CurrentTileSet == f.CurrentTileSet &&
           g.LastRow == f.LastRow && g.LastCol == f.LastCol);
-    Check(reloaded->codesEnd + 2 == bytes->bytes.size());
+    Check(again->codesEnd + 2 == bytes->bytes.size());
     Check(SameLevelCells(g.ForegroundMap, f.ForegroundMap, f.LastRow, f.LastCol));
     Check(SameLevelCells(g.BackgroundMap, f.BackgroundMap, f.LastRow, f.LastCol));
-    spare = std::move(loaded->level);
     return 0;
 }

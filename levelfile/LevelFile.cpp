@@ -198,8 +198,8 @@ std::expected<EncodedLevel, QString> SaveLevel(const Level& level, const QString
     return encoded;
 }
 
-std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes, Level base,
-                                                    ScratchTrace& trace) {
+std::expected<LevelFileFacts, QString> DecodeLevelFileInto(std::span<const std::uint8_t> bytes,
+                                                           Level& level, ScratchTrace& trace) {
     const std::size_t size = bytes.size();
     platform::ByteReader in(bytes);
     struct Field {
@@ -221,10 +221,9 @@ std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t
     constexpr Field kSize{"the level size", 103, 106};
 
     if (missing(kHeader)) return cut(kHeader);
-    LoadedLevel loaded{{}, std::move(base)};
+    LevelFileFacts loaded;
     const Ti89Header header = ReadHeader(in);
     loaded.name = std::string(VarNameText(header));
-    Level& level = loaded.level;
 
     // DataLength and the signature are not checked: files of other writers load alike.
     if (missing(kDataLength)) return cut(kDataLength);
@@ -278,6 +277,13 @@ std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t
     level.LastRow = lastRow;
     level.LastCol = lastCol;
     return loaded;
+}
+
+std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes, Level base,
+                                                    ScratchTrace& trace) {
+    auto facts = DecodeLevelFileInto(bytes, base, trace);
+    if (!facts) return std::unexpected(facts.error());
+    return LoadedLevel{std::move(*facts), std::move(base)};
 }
 
 std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes,

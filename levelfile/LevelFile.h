@@ -29,13 +29,17 @@ inline constexpr std::size_t kMaxLevelFileBytes =
 inline constexpr std::size_t kLevelFileReadMargin = 1024;
 inline constexpr std::size_t kLevelFileReadLimit = kMaxLevelFileBytes + kLevelFileReadMargin;
 
-// A level file decoded whole.
-struct LoadedLevel {
-    std::string name;  // VarName up to its first NUL, Latin-1 bytes
-    Level level;
+// What a level file says besides its level.
+struct LevelFileFacts {
+    std::string name;                  // VarName up to its first NUL, Latin-1 bytes
     std::int16_t foregroundCodes = 0;  // the two CodeCounts as the file gives them
     std::int16_t backgroundCodes = 0;
     std::size_t codesEnd = 0;  // offset of the first byte after the background codes
+};
+
+// A level file decoded whole.
+struct LoadedLevel : LevelFileFacts {
+    Level level;
 };
 
 // The bytes of a level file and the data length they count.
@@ -78,6 +82,11 @@ std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t
 // The same, passing every big-endian word read through the trace.
 std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes, Level base,
                                                     ScratchTrace& trace);
+// The same over a level the caller keeps: on success it holds the loaded level;
+// on an error some of its cells may hold the file's, but its storage stays, so a
+// caller that decodes many files copies into it rather than allocating anew.
+std::expected<LevelFileFacts, QString> DecodeLevelFileInto(std::span<const std::uint8_t> bytes,
+                                                           Level& level, ScratchTrace& trace);
 
 // The message of a file that cannot be loaded: "The level "<name>" was not
 // loaded: <why>."
