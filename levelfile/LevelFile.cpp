@@ -296,22 +296,27 @@ QString NotLoaded(const QString& fileName, const QString& why) {
     return QStringLiteral("The level \"%1\" was not loaded: %2.").arg(fileName, why);
 }
 
-std::expected<LoadedLevel, QString> load_level(const QString& fileName, const QDir& workDir,
-                                               Level base) {
+std::expected<std::vector<std::uint8_t>, QString> ReadLevelFileBytes(const QString& fileName,
+                                                                     const QDir& workDir) {
     if (fileName.isEmpty())
         return std::unexpected(QStringLiteral("No level was loaded: no file name was given."));
+    auto bytes = platform::ReadRegularFile(workDir.filePath(fileName), kLevelFileReadLimit,
+                                           platform::Oversize::Refuse);
+    if (bytes) return std::move(*bytes);
+    const platform::FileError& e = bytes.error();
+    if (e.kind == platform::FileErrorKind::TooLarge)
+        return std::unexpected(NotLoaded(
+            fileName, QStringLiteral("it is %1 bytes long, and a level file has at most %2")
+                          .arg(e.size)
+                          .arg(kMaxLevelFileBytes)));
+    return std::unexpected(NotLoaded(fileName, e.reason));
+}
+
+std::expected<LoadedLevel, QString> load_level(const QString& fileName, const QDir& workDir,
+                                               Level base) {
+    const auto bytes = ReadLevelFileBytes(fileName, workDir);
+    if (!bytes) return std::unexpected(bytes.error());
     const QString path = workDir.filePath(fileName);
-    const auto bytes =
-        platform::ReadRegularFile(path, kLevelFileReadLimit, platform::Oversize::Refuse);
-    if (!bytes) {
-        const platform::FileError& e = bytes.error();
-        if (e.kind == platform::FileErrorKind::TooLarge)
-            return std::unexpected(NotLoaded(
-                fileName, QStringLiteral("it is %1 bytes long, and a level file has at most %2")
-                              .arg(e.size)
-                              .arg(kMaxLevelFileBytes)));
-        return std::unexpected(NotLoaded(fileName, e.reason));
-    }
     ScratchTrace trace;
     auto loaded = DecodeLevelFile(*bytes, std::move(base), trace);
     if (!loaded) return std::unexpected(NotLoaded(fileName, loaded.error()));

@@ -92,6 +92,12 @@ std::expected<LevelFileFacts, QString> DecodeLevelFileInto(std::span<const std::
 // loaded: <why>."
 QString NotLoaded(const QString& fileName, const QString& why);
 
+// The bytes of the named level file (relative to workDir), read as a load reads
+// them: a regular file of at most kLevelFileReadLimit bytes. Or the whole
+// message of the load that cannot be.
+std::expected<std::vector<std::uint8_t>, QString> ReadLevelFileBytes(const QString& fileName,
+                                                                     const QDir& workDir);
+
 // Reads and decodes the named file (relative to workDir) over base, and leaves
 // the trace in "dumm.ddd" of workDir (unless the level file is that scratch
 // file). The error is the whole message for the designer and names the file.

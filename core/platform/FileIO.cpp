@@ -17,6 +17,9 @@
 namespace vorin::platform {
 namespace {
 
+// What a stream gathers before it writes: a rendered level comes a pixel row at a time.
+constexpr std::size_t kStreamBufferBytes = 256 * 1024;
+
 // Closes the descriptor it holds when it goes out of scope.
 class UniqueFd {
   public:
@@ -203,14 +206,13 @@ std::expected<std::vector<std::uint8_t>, FileError> ReadRegularFile(const QStrin
     return data;
 }
 
-std::expected<void, QString> WriteFileSafely(const QString& path,
-                                             std::span<const std::uint8_t> bytes) {
+std::expected<std::unique_ptr<SafeFileStream>, QString> SafeFileStream::Open(const QString& path) {
     if (path.isEmpty()) return std::unexpected(QStringLiteral("no file name was given"));
     auto fail = [&path](int err) { return std::unexpected(CannotWrite(path, SystemReason(err))); };
     const QByteArray native = Native(path);
 
     // The file whose content is replaced: the name itself, or the final target of its link,
-    // so the rename below replaces that file and the link stays a link.
+    // so the rename on commit replaces that file and the link stays a link.
     QByteArray target = native;
     struct stat st {};
     bool exists = false;
@@ -244,39 +246,99 @@ std::expected<void, QString> WriteFileSafely(const QString& path,
 
     // Created with O_EXCL (never an existing file) and with the usual rights under the umask.
     QByteArray temporary;
-    int fdNumber = -1;
-    for (int attempt = 0; attempt < 100 && fdNumber < 0; ++attempt) {
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = TemporaryName(folder == "/" ? QByteArray() : folder, base);
-        fdNumber =
+        fd =
             ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fdNumber < 0 && errno != EEXIST) break;
+        if (fd < 0 && errno != EEXIST) break;
     }
-    if (fdNumber < 0) return fail(errno);
-    UniqueFd fd(fdNumber);
-
-    auto abandon = [&](int err) {
-        fd.close();
-        ::unlink(temporary.constData());
-        return fail(err);
-    };
+    if (fd < 0) return fail(errno);
+    std::unique_ptr<SafeFileStream> file(new SafeFileStream(path, target, folder, temporary, fd));
     if (exists) {
         // Owner first (root saving another user's file), as chown clears the set-id bits.
         if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
-            (void)::fchown(fd.get(), st.st_uid, st.st_gid);  // only root may; others keep theirs
-        if (::fchmod(fd.get(), st.st_mode & 07777) != 0) return abandon(errno);
+            (void)::fchown(fd, st.st_uid, st.st_gid);  // only root may; others keep theirs
+        if (::fchmod(fd, st.st_mode & 07777) != 0) return fail(errno);  // dropped on return
     }
-    if (const int err = WriteAll(fd.get(), bytes); err != 0) return abandon(err);
-    if (::fsync(fd.get()) != 0) return abandon(errno);
-    if (const int err = fd.close(); err != 0) return abandon(err);
-    if (::rename(temporary.constData(), target.constData()) != 0) return abandon(errno);
+    return file;
+}
 
+SafeFileStream::SafeFileStream(QString path, QByteArray target, QByteArray folder,
+                               QByteArray temporary, int fd)
+    : path_(std::move(path)),
+      target_(std::move(target)),
+      folder_(std::move(folder)),
+      temporary_(std::move(temporary)),
+      fd_(fd) {}
+
+SafeFileStream::~SafeFileStream() {
+    if (!committed_) abandon();
+}
+
+void SafeFileStream::abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.isEmpty()) ::unlink(temporary_.constData());
+    temporary_.clear();
+}
+
+void SafeFileStream::fail(int err) {
+    if (error_.isEmpty()) error_ = CannotWrite(path_, SystemReason(err));
+}
+
+bool SafeFileStream::write(std::span<const std::uint8_t> bytes) {
+    if (!error_.isEmpty() || fd_ < 0) return false;
+    if (buffer_.size() + bytes.size() > kStreamBufferBytes && !flush()) return false;
+    if (bytes.size() >= kStreamBufferBytes) {
+        if (const int err = WriteAll(fd_, bytes); err != 0) {
+            fail(err);
+            return false;
+        }
+        return true;
+    }
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    return true;
+}
+
+bool SafeFileStream::flush() {
+    if (const int err = WriteAll(fd_, buffer_); err != 0) {
+        fail(err);
+        return false;
+    }
+    buffer_.clear();
+    return true;
+}
+
+std::expected<void, QString> SafeFileStream::commit() {
+    if (error_.isEmpty() && fd_ >= 0 && flush()) {
+        if (::fsync(fd_) != 0) fail(errno);
+        if (error_.isEmpty() && ::close(std::exchange(fd_, -1)) != 0) fail(errno);
+        if (error_.isEmpty() && ::rename(temporary_.constData(), target_.constData()) != 0)
+            fail(errno);
+    } else if (error_.isEmpty()) {
+        fail(EBADF);
+    }
+    if (!error_.isEmpty()) {
+        abandon();
+        return std::unexpected(error_);
+    }
+    committed_ = true;
     // The rename is only lasting once the folder is on disk too; the save has succeeded anyway.
-    if (const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (const int dirFd = ::open(folder_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         dirFd >= 0) {
         (void)::fsync(dirFd);
         ::close(dirFd);
     }
     return {};
+}
+
+std::expected<void, QString> WriteFileSafely(const QString& path,
+                                             std::span<const std::uint8_t> bytes) {
+    auto file = SafeFileStream::Open(path);
+    if (!file) return std::unexpected(file.error());
+    (*file)->write(bytes);
+    return (*file)->commit();
 }
 
 std::expected<void, QString> WriteFilePlain(const QString& path,

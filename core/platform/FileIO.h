@@ -3,10 +3,12 @@
 // before a byte of it is read or written, so a pipe, a device or a folder given for a file
 // is refused with a message instead of hanging the editor or being written into.
 
+#include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -45,6 +47,41 @@ std::expected<std::vector<std::uint8_t>, FileError> ReadRegularFile(const QStrin
 // "\"<path>\" cannot be written: <reason>" or "\"<path>\" is a named pipe, not a file".
 std::expected<void, QString> WriteFileSafely(const QString& path,
                                              std::span<const std::uint8_t> bytes);
+
+// The same save for a file written as a stream, too large to build in memory first (a
+// rendered level): the bytes go to the new file beside the target as they come, and replace
+// the old file only on commit. Until then, and after any failure, the old file stays as it
+// was; a stream dropped without a commit leaves no stray file.
+class SafeFileStream {
+  public:
+    // Errors read as WriteFileSafely's.
+    static std::expected<std::unique_ptr<SafeFileStream>, QString> Open(const QString& path);
+    SafeFileStream(const SafeFileStream&) = delete;
+    SafeFileStream& operator=(const SafeFileStream&) = delete;
+    ~SafeFileStream();
+
+    // Buffered; false once a write failed (error() says why), and from then on.
+    bool write(std::span<const std::uint8_t> bytes);
+    // Writes what is buffered, syncs, and puts the new file in place of the old one.
+    std::expected<void, QString> commit();
+    const QString& error() const { return error_; }
+
+  private:
+    SafeFileStream(QString path, QByteArray target, QByteArray folder, QByteArray temporary,
+                   int fd);
+    bool flush();
+    void fail(int err);
+    void abandon();
+
+    QString path_;
+    QByteArray target_;
+    QByteArray folder_;
+    QByteArray temporary_;
+    int fd_;
+    std::vector<std::uint8_t> buffer_;
+    QString error_;
+    bool committed_ = false;
+};
 
 // Creates a file or writes over one, which then holds exactly the bytes; for generated files such
 // as the sprite bitmaps, where no earlier content is worth keeping. Refuses a name that is not a

@@ -1,0 +1,90 @@
+#include "tools/level/CommandLine.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace vorin::cli {
+
+namespace {
+
+void Print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+// Qt's help text opens with a usage line naming the program by its full path and
+// without the command; the rest (options, arguments) is kept.
+QString HelpText(const QCommandLineParser& parser, const CommandSpec& spec) {
+    QString text = parser.helpText();
+    const qsizetype firstLineEnd = text.indexOf(u'\n');
+    text.replace(0, firstLineEnd < 0 ? text.size() : firstLineEnd, UsageLine(spec));
+    return text;
+}
+
+}  // namespace
+
+QString UsageLine(const CommandSpec& spec) {
+    return QStringLiteral("Usage: %1 %2 [options] %3")
+        .arg(QLatin1String(kProgram), QLatin1String(spec.name), QLatin1String(spec.synopsis));
+}
+
+std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandSpec& spec,
+                                const QStringList& arguments) {
+    parser.setApplicationDescription(QString::fromUtf8(spec.description));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays this help."));
+    parser.addOption(help);
+    // "-o OUT" and "--output OUT", never "-oOUT" read as -o -U -T.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    // QCommandLineParser takes the first argument, here the command's name, for the program's.
+    const bool parsed = parser.parse(arguments);
+    // --help wins over the other mistakes, as a person asking for help expects.
+    if (parser.isSet(help)) {
+        Print(stdout, HelpText(parser, spec));
+        return kExitOk;
+    }
+    if (!parsed) return UsageError(spec, parser.errorText());
+    return std::nullopt;
+}
+
+int UsageError(const CommandSpec& spec, const QString& message) {
+    Print(stderr,
+          QStringLiteral("%1 %2: %3\n%4\nTry '%1 %2 --help' for more.\n")
+              .arg(QLatin1String(kProgram), QLatin1String(spec.name), message, UsageLine(spec)));
+    return kExitUsage;
+}
+
+void PrintLine(const QString& line) {
+    Print(stdout, line + u'\n');
+}
+
+void PrintError(const QString& message) {
+    Print(stderr, QStringLiteral("%1: %2\n").arg(QLatin1String(kProgram), message));
+}
+
+void PrintWarning(const QString& message) {
+    Print(stderr, QStringLiteral("%1: warning: %2\n").arg(QLatin1String(kProgram), message));
+}
+
+QString Printable(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QCommandLineOption GraphicsOption() {
+    return QCommandLineOption(
+        QStringLiteral("graphics"),
+        QStringLiteral("Folder with the game's graphics (main.vrnx.89y, backgraph.89y, and "
+                       "dass.bmp if any); default: the current folder. Nothing is written "
+                       "there."),
+        QStringLiteral("DIR"), QStringLiteral("."));
+}
+
+}  // namespace vorin::cli

@@ -1,0 +1,54 @@
+#pragma once
+// What every command of vorin-level shares: its exit statuses, the parsing of
+// its options with their help and usage texts, and the lines it prints.
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vorin::cli {
+
+inline constexpr char kProgram[] = "vorin-level";
+
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitFailed = 1,  // a file was refused or a check failed
+    kExitUsage = 2,   // the command line itself is wrong
+};
+
+// How a command presents itself in its help and usage texts.
+struct CommandSpec {
+    const char* name;      // "render"
+    const char* synopsis;  // "FILE -o OUT.png"
+    const char* description;
+};
+
+// Parses the command's arguments (arguments[0] is the command name). Returns
+// the exit status when the command is done already: its help was asked for
+// (printed on stdout) or the options are wrong (message and usage on stderr).
+// The parser must hold the command's options; --help is added here.
+std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandSpec& spec,
+                                const QStringList& arguments);
+
+// Prints the message and the command's usage on stderr; gives kExitUsage.
+int UsageError(const CommandSpec& spec, const QString& message);
+
+// "Usage: vorin-level render [options] FILE -o OUT.png"
+QString UsageLine(const CommandSpec& spec);
+
+// A line of results on stdout.
+void PrintLine(const QString& line);
+// "vorin-level: <message>" on stderr.
+void PrintError(const QString& message);
+// "vorin-level: warning: <message>" on stderr.
+void PrintWarning(const QString& message);
+
+// Text of a file such as a level name, with control characters shown as \xNN so
+// that no byte of a file can steer the terminal.
+QString Printable(const QString& text);
+
+// The --graphics option that render and to-tmx share.
+QCommandLineOption GraphicsOption();
+
+}  // namespace vorin::cli

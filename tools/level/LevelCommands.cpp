@@ -1,0 +1,242 @@
+// info, check and fix: what a level file holds, whether it is whole, and
+// mending the checksum that files of older editors lack.
+
+#include <QCommandLineParser>
+
+#include "core/platform/FileIO.h"
+#include "tools/level/CommandLine.h"
+#include "tools/level/Commands.h"
+#include "tools/level/LevelInput.h"
+
+namespace vorin::cli {
+
+namespace {
+
+using levelfile::kMaxLevelData;
+using Checksum = FileShape::Checksum;
+
+QString ChecksumLine(const FileShape& shape) {
+    switch (shape.checksum) {
+        case Checksum::Matching:
+            return QStringLiteral("present and matching (%1)").arg(Hex16(shape.computed));
+        case Checksum::Wrong:
+            return QStringLiteral("present and wrong (%1; the data sums to %2)")
+                .arg(Hex16(shape.stored), Hex16(shape.computed));
+        case Checksum::Cut:
+            return QStringLiteral("cut: one byte follows the codes (the data sums to %1)")
+                .arg(Hex16(shape.computed));
+        case Checksum::Missing:
+            break;
+    }
+    return QStringLiteral("missing (the data sums to %1; 'vorin-level fix' adds it)")
+        .arg(Hex16(shape.computed));
+}
+
+QString FileLine(const FileShape& shape) {
+    QString line = QStringLiteral("%1 bytes").arg(shape.fileSize);
+    if (shape.trailing > 0)
+        line += QStringLiteral(", %1 of them after the checksum").arg(shape.trailing);
+    line += QStringLiteral("; size field %1").arg(shape.sizeField);
+    if (!shape.sizeFieldCounts())
+        line += QStringLiteral(" (with the checksum it should be %1)").arg(shape.wholeSize());
+    return line;
+}
+
+void PrintInfo(const QString& fileName, const LevelFile& file) {
+    const levelfile::LoadedLevel& loaded = file.loaded;
+    const Level& level = loaded.level;
+    const FileShape shape = InspectShape(file);
+    QString dataLength =
+        QStringLiteral("%1 bytes of at most %2").arg(shape.dataLengthField).arg(kMaxLevelData);
+    if (shape.dataLengthField != shape.dataLength())
+        dataLength += QStringLiteral(" (but the level data take %1)").arg(shape.dataLength());
+    const auto field = [](const char* label, const QString& value) {
+        return QStringLiteral("  %1 %2").arg(QString::fromLatin1(label).leftJustified(12), value);
+    };
+    PrintLine(Printable(fileName));
+    PrintLine(field("level name:",
+                    u'"' +
+                        Printable(QString::fromLatin1(loaded.name.data(),
+                                                      static_cast<qsizetype>(loaded.name.size()))) +
+                        u'"'));
+    PrintLine(field("tile set:", QStringLiteral("%1 (%2)")
+                                     .arg(level.CurrentTileSet)
+                                     .arg(TileSetName(level.CurrentTileSet))));
+    PrintLine(field(
+        "size:",
+        QStringLiteral("%1 rows x %2 columns").arg(level.LastRow + 1).arg(level.LastCol + 1)));
+    PrintLine(field("data length:", dataLength));
+    PrintLine(field("codes:", QStringLiteral("foreground %1, background %2")
+                                  .arg(loaded.foregroundCodes)
+                                  .arg(loaded.backgroundCodes)));
+    PrintLine(field("checksum:", ChecksumLine(shape)));
+    PrintLine(field("file:", FileLine(shape)));
+}
+
+// What fix writes for a file that is not whole, or why it leaves the file alone.
+struct FixPlan {
+    std::vector<std::uint8_t> bytes;
+    QStringList changes;
+};
+
+std::expected<FixPlan, QString> PlanFix(const LevelFile& file, const FileShape& shape) {
+    // Two bytes after the codes that do not match, and more behind them: they may be
+    // anything but a checksum, and fix does not overwrite bytes it cannot read.
+    if (shape.trailing > 0 && shape.checksum != Checksum::Matching)
+        return std::unexpected(
+            QStringLiteral("%1 bytes follow the codes, and the first two of them are not the "
+                           "checksum; fix does not overwrite bytes it cannot tell the use of "
+                           "(load and save the level in the editor to rewrite the file)")
+                .arg(shape.fileSize - shape.codesEnd));
+    FixPlan plan;
+    const std::vector<std::uint8_t>& old = file.bytes;
+    plan.bytes.assign(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(shape.codesEnd));
+    plan.bytes.push_back(static_cast<std::uint8_t>(shape.computed & 0xFF));
+    plan.bytes.push_back(static_cast<std::uint8_t>(shape.computed >> 8));
+    if (shape.checksum == Checksum::Matching)  // whatever follows a good checksum stays
+        plan.bytes.insert(plan.bytes.end(),
+                          old.begin() + static_cast<std::ptrdiff_t>(shape.wholeSize()), old.end());
+    const auto size = static_cast<std::uint32_t>(shape.wholeSize());
+    for (int i = 0; i < 4; ++i)
+        plan.bytes[76 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
+
+    switch (shape.checksum) {
+        case Checksum::Missing:
+            plan.changes << QStringLiteral("checksum %1 added").arg(Hex16(shape.computed));
+            break;
+        case Checksum::Cut:
+            plan.changes
+                << QStringLiteral("cut checksum completed to %1").arg(Hex16(shape.computed));
+            break;
+        case Checksum::Wrong:
+            plan.changes << QStringLiteral("checksum %1 -> %2")
+                                .arg(Hex16(shape.stored), Hex16(shape.computed));
+            break;
+        case Checksum::Matching:
+            break;
+    }
+    if (!shape.sizeFieldCounts())
+        plan.changes << QStringLiteral("size field %1 -> %2").arg(shape.sizeField).arg(size);
+    return plan;
+}
+
+const CommandSpec kInfoSpec{"info", "FILE...",
+                            "Shows, for each level file, the level name, the tile set, the size, "
+                            "the data length against its limit, the number of codes of each "
+                            "layer and the checksum."};
+const CommandSpec kCheckSpec{"check", "FILE...",
+                             "Prints one line per level file: OK, or why the editor would refuse "
+                             "it. Exit status 1 if any file fails."};
+const CommandSpec kFixSpec{"fix", "FILE...",
+                           "Adds or mends the checksum of level files saved without it, and the "
+                           "size field that counts it, in place and safely. Files that are whole "
+                           "already are left byte for byte as they are."};
+
+}  // namespace
+
+int RunInfo(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Level files."),
+                                 QStringLiteral("FILE..."));
+    if (const auto done = ParseCommand(parser, kInfoSpec, arguments)) return *done;
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) return UsageError(kInfoSpec, QStringLiteral("no level file given"));
+    int status = kExitOk;
+    bool first = true;
+    for (const QString& name : files) {
+        const auto file = ReadLevelFile(name);
+        if (!file) {
+            PrintError(file.error());
+            status = kExitFailed;
+            continue;
+        }
+        if (!first) PrintLine(QString());
+        first = false;
+        PrintInfo(name, *file);
+    }
+    return status;
+}
+
+int RunCheck(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption strict(
+        QStringLiteral("strict"),
+        QStringLiteral("Also fail files whose checksum is missing or wrong, or whose size field "
+                       "does not count it (the calculator link software would read them "
+                       "wrong)."));
+    parser.addOption(strict);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Level files."),
+                                 QStringLiteral("FILE..."));
+    if (const auto done = ParseCommand(parser, kCheckSpec, arguments)) return *done;
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) return UsageError(kCheckSpec, QStringLiteral("no level file given"));
+    int status = kExitOk;
+    for (const QString& name : files) {
+        const QString shown = Printable(name);
+        const auto file = ReadLevelFile(name);
+        if (!file) {
+            PrintLine(QStringLiteral("%1: %2").arg(shown, file.error()));
+            status = kExitFailed;
+            continue;
+        }
+        const QString why = WhyNotWhole(InspectShape(*file));
+        if (why.isEmpty()) {
+            PrintLine(shown + QStringLiteral(": OK"));
+        } else if (parser.isSet(strict)) {
+            PrintLine(QStringLiteral("%1: %2").arg(shown, why));
+            status = kExitFailed;
+        } else {
+            PrintLine(QStringLiteral("%1: OK (%2)").arg(shown, why));
+        }
+    }
+    return status;
+}
+
+int RunFix(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
+                                    QStringLiteral("Only report what would be mended."));
+    parser.addOption(dryRun);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Level files."),
+                                 QStringLiteral("FILE..."));
+    if (const auto done = ParseCommand(parser, kFixSpec, arguments)) return *done;
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) return UsageError(kFixSpec, QStringLiteral("no level file given"));
+    int status = kExitOk;
+    for (const QString& name : files) {
+        const QString shown = Printable(name);
+        const auto file = ReadLevelFile(name);
+        if (!file) {
+            PrintError(file.error());
+            status = kExitFailed;
+            continue;
+        }
+        const FileShape shape = InspectShape(*file);
+        if (shape.whole()) {
+            PrintLine(shown + QStringLiteral(": already whole, left unchanged"));
+            continue;
+        }
+        const auto plan = PlanFix(*file, shape);
+        if (!plan) {
+            PrintError(
+                QStringLiteral("The level \"%1\" was not fixed: %2.").arg(shown, plan.error()));
+            status = kExitFailed;
+            continue;
+        }
+        const QString changes = plan->changes.join(QStringLiteral("; "));
+        if (parser.isSet(dryRun)) {
+            PrintLine(QStringLiteral("%1: would be fixed (%2)").arg(shown, changes));
+            continue;
+        }
+        if (const auto written = platform::WriteFileSafely(name, plan->bytes); !written) {
+            PrintError(
+                QStringLiteral("The level \"%1\" was not fixed: %2.").arg(shown, written.error()));
+            status = kExitFailed;
+            continue;
+        }
+        PrintLine(QStringLiteral("%1: fixed (%2)").arg(shown, changes));
+    }
+    return status;
+}
+
+}  // namespace vorin::cli

@@ -1,0 +1,195 @@
+// to-tmx and from-tmx: a level as a Tiled map with its two tilesets, and back.
+
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/platform/FileIO.h"
+#include "core/platform/Numbers.h"
+#include "tools/level/CommandLine.h"
+#include "tools/level/Commands.h"
+#include "tools/level/LevelInput.h"
+#include "tools/level/TilesetImages.h"
+#include "tools/level/TmxMap.h"
+
+namespace vorin::cli {
+
+namespace {
+
+// A map as large as a level can be, in Tiled's most long-winded layout (one
+// <tile> element per cell), takes about 45 MB; tilesets are small.
+constexpr std::size_t kMaxMapBytes = 128u << 20;
+constexpr std::size_t kMaxTilesetBytes = 16u << 20;
+
+const CommandSpec kToTmxSpec{
+    "to-tmx", "FILE -o MAP.tmx",
+    "Writes the level as a Tiled map: the tile layers \"foreground\" and \"background\", one "
+    "16 x 16 tile per cell, with the level's tile set and the pieces as two tilesets whose "
+    "pictures are written beside the map (MAP-tiles.png, MAP-pieces.png)."};
+const CommandSpec kFromTmxSpec{
+    "from-tmx", "MAP.tmx -o FILE",
+    "Writes a Tiled map back as a level file, with the editor's own encoder and checks. Reads "
+    "CSV and base64 data (plain, zlib or gzip) and external .tsx tilesets. An empty cell "
+    "becomes foreground 0, background 1, as the middle button leaves a cell."};
+
+int Failed(const QString& message) {
+    PrintError(message);
+    return kExitFailed;
+}
+
+std::vector<std::uint8_t> PngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return {};
+    return {bytes.begin(), bytes.end()};
+}
+
+struct OutputFile {
+    QString path;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Writes the files in order; when one fails, removes those this call created,
+// so that a refused conversion leaves no part of its output behind.
+std::expected<void, QString> WriteAll(const std::vector<OutputFile>& files) {
+    std::vector<QString> created;
+    for (const OutputFile& f : files) {
+        const bool existed = QFileInfo::exists(f.path) || QFileInfo(f.path).isSymLink();
+        if (auto written = platform::WriteFileSafely(f.path, f.bytes); !written) {
+            for (const QString& path : created) QFile::remove(path);
+            return std::unexpected(written.error());
+        }
+        if (!existed) created.push_back(f.path);
+    }
+    return {};
+}
+
+// What a conversion needs on its command line: one input file and -o.
+std::optional<int> CheckInputOutput(const CommandSpec& spec, const QCommandLineParser& parser,
+                                    const QCommandLineOption& output, const char* what) {
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        return UsageError(spec, QStringLiteral("no %1 given").arg(QLatin1String(what)));
+    if (files.size() > 1)
+        return UsageError(
+            spec,
+            QStringLiteral("one %1 at a time, not %2").arg(QLatin1String(what)).arg(files.size()));
+    if (!parser.isSet(output) || parser.value(output).isEmpty())
+        return UsageError(spec, QStringLiteral("no output file given (-o)"));
+    return std::nullopt;
+}
+
+}  // namespace
+
+int RunToTmx(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("The map file to write."),
+                                    QStringLiteral("MAP.tmx"));
+    const QCommandLineOption graphicsDir = GraphicsOption();
+    parser.addOptions({output, graphicsDir});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The level file."));
+    if (const auto done = ParseCommand(parser, kToTmxSpec, arguments)) return *done;
+    if (const auto wrong = CheckInputOutput(kToTmxSpec, parser, output, "level file"))
+        return *wrong;
+
+    const QString levelName = parser.positionalArguments().first();
+    const QString mapName = parser.value(output);
+    const QFileInfo mapInfo(mapName);
+    const tmx::TilesetImages images{mapInfo.completeBaseName() + QStringLiteral("-tiles.png"),
+                                    mapInfo.completeBaseName() + QStringLiteral("-pieces.png")};
+    const QString tilesPath = QDir::cleanPath(mapInfo.dir().filePath(images.foreground));
+    const QString piecesPath = QDir::cleanPath(mapInfo.dir().filePath(images.background));
+
+    const auto file = ReadLevelFile(levelName);
+    if (!file) return Failed(file.error());
+    const QString notConverted =
+        QStringLiteral("The level \"%1\" was not converted: %2.").arg(Printable(levelName));
+    for (const QString& path : {mapName, tilesPath, piecesPath})
+        if (SameFile(levelName, path))
+            return Failed(notConverted.arg(
+                QStringLiteral("\"%1\" would be written over the level file").arg(path)));
+    const levelfile::LoadedLevel& loaded = file->loaded;
+    const Level& level = loaded.level;
+    const QString name =
+        QString::fromLatin1(loaded.name.data(), static_cast<qsizetype>(loaded.name.size()));
+    auto map = tmx::WriteTmx(level, name, TileSetName(level.CurrentTileSet), images);
+    if (!map) return Failed(notConverted.arg(map.error()));
+
+    const auto gfx = LoadGraphics(parser.value(graphicsDir));
+    if (!gfx) return Failed(gfx.error());
+    std::vector<OutputFile> files{
+        {tilesPath, PngBytes(ForegroundTilesetImage(**gfx, level.CurrentTileSet))},
+        {piecesPath, PngBytes(PiecesTilesetImage(**gfx))},
+        {mapName, std::vector<std::uint8_t>(map->begin(), map->end())}};
+    for (const OutputFile& f : files)
+        if (f.bytes.empty())
+            return Failed(
+                notConverted.arg(QStringLiteral("the tileset pictures could not be made")));
+    if (auto written = WriteAll(files); !written) return Failed(notConverted.arg(written.error()));
+    PrintLine(QStringLiteral("wrote %1, %2, %3")
+                  .arg(Printable(mapName), Printable(tilesPath), Printable(piecesPath)));
+    return kExitOk;
+}
+
+int RunFromTmx(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("The level file to write."),
+                                    QStringLiteral("FILE"));
+    parser.addOption(output);
+    parser.addPositionalArgument(QStringLiteral("MAP.tmx"), QStringLiteral("The Tiled map."));
+    if (const auto done = ParseCommand(parser, kFromTmxSpec, arguments)) return *done;
+    if (const auto wrong = CheckInputOutput(kFromTmxSpec, parser, output, "map")) return *wrong;
+
+    const QString mapName = parser.positionalArguments().first();
+    const QString levelName = parser.value(output);
+    const QString notRead =
+        QStringLiteral("The map \"%1\" was not read: %2.").arg(Printable(mapName));
+    const auto bytes = platform::ReadRegularFile(mapName, kMaxMapBytes, platform::Oversize::Refuse);
+    if (!bytes) return Failed(notRead.arg(bytes.error().reason));
+
+    // External tilesets lie relative to the map, as Tiled resolves them.
+    const QDir mapDir = QFileInfo(mapName).dir();
+    const tmx::TilesetSourceReader readTsx =
+        [&mapDir](const QString& source) -> std::expected<QByteArray, QString> {
+        const auto tsx = platform::ReadRegularFile(mapDir.filePath(source), kMaxTilesetBytes,
+                                                   platform::Oversize::Refuse);
+        if (!tsx) return std::unexpected(tsx.error().reason);
+        return QByteArray(reinterpret_cast<const char*>(tsx->data()),
+                          static_cast<qsizetype>(tsx->size()));
+    };
+    const auto map = tmx::ReadTmx(QByteArrayView(reinterpret_cast<const char*>(bytes->data()),
+                                                 static_cast<qsizetype>(bytes->size())),
+                                  readTsx);
+    if (!map) return Failed(notRead.arg(map.error()));
+
+    const auto nameBytes = levelfile::LevelNameBytes(map->name);
+    if (!nameBytes) return Failed(nameBytes.error());
+    if (nameBytes->size() > static_cast<qsizetype>(levelfile::kLevelNameBytes))
+        PrintWarning(QStringLiteral("the level name \"%1\" is cut to its first %2 characters, "
+                                    "\"%3\", as a level file holds no more")
+                         .arg(Printable(map->name))
+                         .arg(levelfile::kLevelNameBytes)
+                         .arg(Printable(map->name.left(levelfile::kLevelNameBytes))));
+    const auto encoded = levelfile::EncodeLevelFile(map->level, *nameBytes);
+    if (!encoded) return Failed(encoded.error());
+
+    const QString notSaved = QStringLiteral("The level was not saved: %1.");
+    // As the editor's save: a number where a file name belongs is taken for a slip.
+    if (platform::IsNumeric(levelName))
+        return Failed(
+            notSaved.arg(QStringLiteral("\"%1\" is a number, not a file name").arg(levelName)));
+    if (SameFile(mapName, levelName))
+        return Failed(
+            notSaved.arg(QStringLiteral("\"%1\" is the map itself").arg(Printable(levelName))));
+    if (auto written = platform::WriteFileSafely(levelName, encoded->bytes); !written)
+        return Failed(notSaved.arg(written.error()));
+    PrintLine(
+        QStringLiteral("wrote %1 (%2 bytes)").arg(Printable(levelName)).arg(encoded->bytes.size()));
+    return kExitOk;
+}
+
+}  // namespace vorin::cli

@@ -1,0 +1,201 @@
+#pragma once
+// Running vorin-level as a user does, in a folder of its own, and making the
+// level files it works on.
+
+#include <gtest/gtest.h>
+
+// The library's headers are C: they use "restrict", which C++ spells __restrict.
+#define restrict __restrict
+#include <tilp2/tifiles.h>
+#undef restrict
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "core/Level.h"
+#include "levelfile/LevelFile.h"
+
+namespace vorin::testing {
+
+// Every step that runs a program has a limit; one that passes it fails the test.
+inline constexpr int kStepLimitMs = 300'000;
+
+struct Ran {
+    bool finished = false;  // false: did not start, or was stopped at the limit
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Ran& r) {
+    return os << "status " << r.status << (r.finished ? "" : " (did not finish)") << "\nstdout:\n"
+              << r.out.toStdString() << "\nstderr:\n"
+              << r.err.toStdString();
+}
+
+// The environment of a run: no display of any kind, unless one is added.
+inline QProcessEnvironment NoDisplay() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
+inline Ran RunProgram(const QString& program, const QStringList& args, const QString& workDir,
+                      const QProcessEnvironment& env = NoDisplay()) {
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(args);
+    p.setWorkingDirectory(workDir);
+    p.setProcessEnvironment(env);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    Ran r;
+    if (!p.waitForStarted(30'000)) {
+        r.err = p.errorString();
+        return r;
+    }
+    r.finished = p.waitForFinished(kStepLimitMs);
+    if (!r.finished) {
+        p.kill();
+        p.waitForFinished(10'000);
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+inline Ran RunLevelTool(const QStringList& args, const QString& workDir) {
+    return RunProgram(QStringLiteral(VORIN_LEVEL_PATH), args, workDir);
+}
+
+// Tiled's own programs, on the offscreen platform.
+inline Ran RunTiled(const QString& program, const QStringList& args, const QString& workDir) {
+    QProcessEnvironment env = NoDisplay();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return RunProgram(program, args, workDir, env);
+}
+
+// The demo graphics, written once for the whole test program.
+inline QString DemoGraphicsDir() {
+    static QTemporaryDir dir;
+    static bool made = [] {
+        const Ran r = RunProgram(QStringLiteral(VORIN_DEMO_TOOL_PATH), {dir.path()}, dir.path());
+        return r.finished && r.status == 0;
+    }();
+    EXPECT_TRUE(made) << "the demo graphics tool failed";
+    return dir.path();
+}
+
+// A level is two megabytes of cells: always on the heap.
+inline std::unique_ptr<Level> MakeLevel(int rows, int cols,
+                                        const std::function<int(int r, int c)>& fg,
+                                        const std::function<int(int r, int c)>& bg) {
+    auto level = std::make_unique<Level>();
+    level->LastRow = static_cast<std::int16_t>(rows - 1);
+    level->LastCol = static_cast<std::int16_t>(cols - 1);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            level->ForegroundMap[r][c] = static_cast<std::uint8_t>(fg(r, c));
+            level->BackgroundMap[r][c] = static_cast<std::uint8_t>(bg(r, c));
+        }
+    return level;
+}
+
+// What the editor saves for the level.
+inline std::vector<std::uint8_t> EditorBytes(const Level& level, const QByteArray& name) {
+    auto encoded = levelfile::EncodeLevelFile(level, name);
+    EXPECT_TRUE(encoded.has_value()) << (encoded ? "" : encoded.error().toStdString());
+    return encoded ? encoded->bytes : std::vector<std::uint8_t>{};
+}
+
+// What editors before the checksum saved: the same bytes without the checksum,
+// and a size field that counts only them.
+inline std::vector<std::uint8_t> WithoutChecksum(std::vector<std::uint8_t> bytes) {
+    bytes.resize(bytes.size() - 2);
+    const auto size = static_cast<std::uint32_t>(bytes.size());
+    for (int i = 0; i < 4; ++i) bytes[76 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+    return bytes;
+}
+
+class CommandTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        gfx = DemoGraphicsDir();
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    bool exists(const QString& name) const { return QFileInfo::exists(path(name)); }
+    Ran run(const QStringList& args) const { return RunLevelTool(args, dir.path()); }
+    // The same with the demo graphics.
+    Ran runWithGraphics(QStringList args) const {
+        args << QStringLiteral("--graphics") << gfx;
+        return run(args);
+    }
+    std::vector<std::uint8_t> bytes(const QString& name) const { return ReadFileBytes(path(name)); }
+    void write(const QString& name, const std::vector<std::uint8_t>& content) const {
+        WriteFileBytes(path(name), content);
+    }
+    QImage image(const QString& name) const {
+        return QImage(path(name)).convertToFormat(QImage::Format_RGB32);
+    }
+
+    QTemporaryDir dir;
+    QString gfx;
+};
+
+// libtifiles2 reads the file as TiLP does before sending it to the calculator.
+struct TiFilesRead {
+    int error = -1;
+    std::string name;
+    int type = -1;
+    std::vector<std::uint8_t> data;
+    bool checksumMatches = false;
+};
+
+inline TiFilesRead ReadWithTiFiles(const QString& file) {
+    static const bool init = [] {
+        tifiles_library_init();
+        return true;
+    }();
+    (void)init;
+    TiFilesRead r;
+    FileContent* content = tifiles_content_create_regular(CALC_TI89);
+    r.error = tifiles_file_read_regular(QFile::encodeName(file).constData(), content);
+    if (r.error == 0 && content->num_entries == 1) {
+        const VarEntry* ve = content->entries[0];
+        r.name = ve->name;
+        r.type = ve->type;
+        r.data.assign(ve->data, ve->data + ve->size);
+        r.checksumMatches = content->checksum == content->stored_checksum;
+    }
+    tifiles_content_delete_regular(content);
+    return r;
+}
+
+// The file is read whole: the variable is everything between the header and
+// the checksum, and the checksum matches.
+inline ::testing::AssertionResult TiFilesReadsWhole(const QString& file) {
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(file);
+    const TiFilesRead r = ReadWithTiFiles(file);
+    if (r.error != 0) return ::testing::AssertionFailure() << "libtifiles2 error " << r.error;
+    if (r.type != 0x1C) return ::testing::AssertionFailure() << "type " << r.type;
+    if (bytes.size() < 88 ||
+        r.data != std::vector<std::uint8_t>(bytes.begin() + 86, bytes.end() - 2))
+        return ::testing::AssertionFailure() << "the variable read is not the level data";
+    if (!r.checksumMatches) return ::testing::AssertionFailure() << "the checksum does not match";
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace vorin::testing

@@ -1,0 +1,77 @@
+// The command line itself: help, version, and the wrong uses that exit with 2.
+#include "CommandTestSupport.h"
+
+namespace vorin::testing {
+namespace {
+
+using UsageTest = CommandTest;
+
+TEST_F(UsageTest, WrongCommandLinesExitWith2AndShowTheUsage) {
+    write(QStringLiteral("a.89y"),
+          EditorBytes(*MakeLevel(
+                          2, 2, [](int, int) { return 1; }, [](int, int) { return 0; }),
+                      "a"));
+    const std::vector<std::pair<QStringList, const char*>> cases = {
+        {{}, "no command given"},
+        {{"bogus"}, "unknown command 'bogus'"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"info"}, "no level file given"},
+        {{"check", "--bogus", "a.89y"}, "Unknown option 'bogus'"},
+        {{"fix"}, "no level file given"},
+        {{"render", "a.89y"}, "no output file given"},
+        {{"render", "-o", "x.png"}, "no level file given"},
+        {{"render", "a.89y", "a.89y", "-o", "x.png"}, "one level file at a time"},
+        {{"render", "a.89y", "-o"}, "Missing value after '-o'"},
+        {{"render", "a.89y", "-o", "x.png", "--scale", "0"}, "--scale takes a whole number"},
+        {{"render", "a.89y", "-o", "x.png", "--scale", "-2"}, "--scale takes a whole number"},
+        {{"render", "a.89y", "-o", "x.png", "--scale", "two"}, "--scale takes a whole number"},
+        {{"render", "a.89y", "-o", "x.png", "--scale", "1.5"}, "--scale takes a whole number"},
+        {{"render", "a.89y", "-o", "x.png", "--layers", "top"}, "--layers takes both, fg or bg"},
+        {{"to-tmx", "a.89y"}, "no output file given"},
+        {{"from-tmx", "-o", "b.89y"}, "no map given"},
+    };
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const Ran r = run(args);
+        ASSERT_TRUE(r.finished) << r;
+        EXPECT_EQ(r.status, 2) << r;
+        EXPECT_TRUE(r.err.contains(QLatin1String(message))) << r;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Usage: vorin-level"))) << r;
+        EXPECT_TRUE(r.out.isEmpty()) << r;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{"a.89y"});
+}
+
+TEST_F(UsageTest, VersionAndHelp) {
+    const Ran version = run({"--version"});
+    EXPECT_EQ(version.status, 0) << version;
+    EXPECT_EQ(version.out, QStringLiteral("vorin-level 1.1.0\n"));
+
+    const Ran help = run({"--help"});
+    EXPECT_EQ(help.status, 0) << help;
+    for (const char* command : {"info", "check", "fix", "render", "to-tmx", "from-tmx"})
+        EXPECT_TRUE(help.out.contains(QStringLiteral("  %1 ").arg(QLatin1String(command)))) << help;
+
+    const std::vector<std::pair<const char*, QStringList>> commands = {
+        {"info", {}},
+        {"check", {"--strict"}},
+        {"fix", {"--dry-run"}},
+        {"render", {"--output", "--layers", "--scale", "--grid", "--graphics"}},
+        {"to-tmx", {"--output", "--graphics"}},
+        {"from-tmx", {"--output"}},
+    };
+    for (const auto& [command, options] : commands) {
+        SCOPED_TRACE(command);
+        const Ran r = run({QLatin1String(command), "--help"});
+        EXPECT_EQ(r.status, 0) << r;
+        EXPECT_TRUE(r.out.startsWith(
+            QStringLiteral("Usage: vorin-level %1 [options]").arg(QLatin1String(command))))
+            << r;
+        for (const QString& option : options) EXPECT_TRUE(r.out.contains(option)) << r;
+        EXPECT_TRUE(r.err.isEmpty()) << r;
+    }
+}
+
+}  // namespace
+}  // namespace vorin::testing
