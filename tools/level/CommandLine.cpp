@@ -78,6 +78,11 @@ QString Printable(const QString& text) {
     return out;
 }
 
+QCommandLineOption OutputOption(const QString& what, const QString& valueName) {
+    return QCommandLineOption(QStringList{QStringLiteral("o"), QStringLiteral("output")}, what,
+                              valueName);
+}
+
 QCommandLineOption GraphicsOption() {
     return QCommandLineOption(
         QStringLiteral("graphics"),

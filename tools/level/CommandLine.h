@@ -50,5 +50,7 @@ QString Printable(const QString& text);
 
 // The --graphics option that render and to-tmx share.
 QCommandLineOption GraphicsOption();
+// -o, --output: the file a command writes.
+QCommandLineOption OutputOption(const QString& what, const QString& valueName);
 
 }  // namespace vorin::cli

@@ -2,6 +2,7 @@
 // mending the checksum that files of older editors lack.
 
 #include <QCommandLineParser>
+#include <variant>
 
 #include "core/platform/FileIO.h"
 #include "tools/level/CommandLine.h"
@@ -134,27 +135,53 @@ const CommandSpec kFixSpec{"fix", "FILE...",
 
 }  // namespace
 
-int RunInfo(const QStringList& arguments) {
-    QCommandLineParser parser;
+namespace {
+
+// The level files a command takes, or the exit status of a command line that names none
+// or asks for help.
+std::variant<int, QStringList> ParseLevelFiles(QCommandLineParser& parser, const CommandSpec& spec,
+                                               const QStringList& arguments) {
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Level files."),
                                  QStringLiteral("FILE..."));
-    if (const auto done = ParseCommand(parser, kInfoSpec, arguments)) return *done;
-    const QStringList files = parser.positionalArguments();
-    if (files.isEmpty()) return UsageError(kInfoSpec, QStringLiteral("no level file given"));
+    if (const auto done = ParseCommand(parser, spec, arguments)) return *done;
+    QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) return UsageError(spec, QStringLiteral("no level file given"));
+    return files;
+}
+
+// Hands every level file that loads to use(shown name, file), which says whether it passed;
+// a refused one goes to refused(shown name, message). Either failing fails the command.
+template <class Refused, class Use>
+int ForEachLevelFile(const QStringList& files, Refused&& refused, Use&& use) {
     int status = kExitOk;
-    bool first = true;
     for (const QString& name : files) {
+        const QString shown = Printable(name);
         const auto file = ReadLevelFile(name);
-        if (!file) {
-            PrintError(file.error());
-            status = kExitFailed;
+        if (!file)
+            refused(shown, file.error());
+        else if (use(name, shown, *file))
             continue;
-        }
-        if (!first) PrintLine(QString());
-        first = false;
-        PrintInfo(name, *file);
+        status = kExitFailed;
     }
     return status;
+}
+
+}  // namespace
+
+int RunInfo(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const auto parsed = ParseLevelFiles(parser, kInfoSpec, arguments);
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
+    const QStringList& files = std::get<QStringList>(parsed);
+    bool first = true;
+    return ForEachLevelFile(
+        files, [](const QString&, const QString& message) { PrintError(message); },
+        [&first](const QString& name, const QString&, const LevelFile& file) {
+            if (!first) PrintLine(QString());
+            first = false;
+            PrintInfo(name, file);
+            return true;
+        });
 }
 
 int RunCheck(const QStringList& arguments) {
@@ -165,31 +192,27 @@ int RunCheck(const QStringList& arguments) {
                        "does not count it (the calculator link software would read them "
                        "wrong)."));
     parser.addOption(strict);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Level files."),
-                                 QStringLiteral("FILE..."));
-    if (const auto done = ParseCommand(parser, kCheckSpec, arguments)) return *done;
-    const QStringList files = parser.positionalArguments();
-    if (files.isEmpty()) return UsageError(kCheckSpec, QStringLiteral("no level file given"));
-    int status = kExitOk;
-    for (const QString& name : files) {
-        const QString shown = Printable(name);
-        const auto file = ReadLevelFile(name);
-        if (!file) {
-            PrintLine(QStringLiteral("%1: %2").arg(shown, file.error()));
-            status = kExitFailed;
-            continue;
-        }
-        const QString why = WhyNotWhole(InspectShape(*file));
-        if (why.isEmpty()) {
-            PrintLine(shown + QStringLiteral(": OK"));
-        } else if (parser.isSet(strict)) {
-            PrintLine(QStringLiteral("%1: %2").arg(shown, why));
-            status = kExitFailed;
-        } else {
-            PrintLine(QStringLiteral("%1: OK (%2)").arg(shown, why));
-        }
-    }
-    return status;
+    const auto parsed = ParseLevelFiles(parser, kCheckSpec, arguments);
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
+    const QStringList& files = std::get<QStringList>(parsed);
+    const bool isStrict = parser.isSet(strict);
+    return ForEachLevelFile(
+        files,
+        [](const QString& shown, const QString& message) {
+            PrintLine(QStringLiteral("%1: %2").arg(shown, message));
+        },
+        [isStrict](const QString&, const QString& shown, const LevelFile& file) {
+            const QString why = WhyNotWhole(InspectShape(file));
+            if (why.isEmpty()) {
+                PrintLine(shown + QStringLiteral(": OK"));
+            } else if (isStrict) {
+                PrintLine(QStringLiteral("%1: %2").arg(shown, why));
+                return false;
+            } else {
+                PrintLine(QStringLiteral("%1: OK (%2)").arg(shown, why));
+            }
+            return true;
+        });
 }
 
 int RunFix(const QStringList& arguments) {
@@ -197,46 +220,37 @@ int RunFix(const QStringList& arguments) {
     const QCommandLineOption dryRun(QStringLiteral("dry-run"),
                                     QStringLiteral("Only report what would be mended."));
     parser.addOption(dryRun);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Level files."),
-                                 QStringLiteral("FILE..."));
-    if (const auto done = ParseCommand(parser, kFixSpec, arguments)) return *done;
-    const QStringList files = parser.positionalArguments();
-    if (files.isEmpty()) return UsageError(kFixSpec, QStringLiteral("no level file given"));
-    int status = kExitOk;
-    for (const QString& name : files) {
-        const QString shown = Printable(name);
-        const auto file = ReadLevelFile(name);
-        if (!file) {
-            PrintError(file.error());
-            status = kExitFailed;
-            continue;
-        }
-        const FileShape shape = InspectShape(*file);
-        if (shape.whole()) {
-            PrintLine(shown + QStringLiteral(": already whole, left unchanged"));
-            continue;
-        }
-        const auto plan = PlanFix(*file, shape);
-        if (!plan) {
-            PrintError(
-                QStringLiteral("The level \"%1\" was not fixed: %2.").arg(shown, plan.error()));
-            status = kExitFailed;
-            continue;
-        }
-        const QString changes = plan->changes.join(QStringLiteral("; "));
-        if (parser.isSet(dryRun)) {
-            PrintLine(QStringLiteral("%1: would be fixed (%2)").arg(shown, changes));
-            continue;
-        }
-        if (const auto written = platform::WriteFileSafely(name, plan->bytes); !written) {
-            PrintError(
-                QStringLiteral("The level \"%1\" was not fixed: %2.").arg(shown, written.error()));
-            status = kExitFailed;
-            continue;
-        }
-        PrintLine(QStringLiteral("%1: fixed (%2)").arg(shown, changes));
-    }
-    return status;
+    const auto parsed = ParseLevelFiles(parser, kFixSpec, arguments);
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
+    const QStringList& files = std::get<QStringList>(parsed);
+    const bool onlyReport = parser.isSet(dryRun);
+    return ForEachLevelFile(
+        files, [](const QString&, const QString& message) { PrintError(message); },
+        [onlyReport](const QString& name, const QString& shown, const LevelFile& file) {
+            const FileShape shape = InspectShape(file);
+            if (shape.whole()) {
+                PrintLine(shown + QStringLiteral(": already whole, left unchanged"));
+                return true;
+            }
+            const auto plan = PlanFix(file, shape);
+            if (!plan) {
+                PrintError(
+                    QStringLiteral("The level \"%1\" was not fixed: %2.").arg(shown, plan.error()));
+                return false;
+            }
+            const QString changes = plan->changes.join(QStringLiteral("; "));
+            if (onlyReport) {
+                PrintLine(QStringLiteral("%1: would be fixed (%2)").arg(shown, changes));
+                return true;
+            }
+            if (const auto written = platform::WriteFileSafely(name, plan->bytes); !written) {
+                PrintError(QStringLiteral("The level \"%1\" was not fixed: %2.")
+                               .arg(shown, written.error()));
+                return false;
+            }
+            PrintLine(QStringLiteral("%1: fixed (%2)").arg(shown, changes));
+            return true;
+        });
 }
 
 }  // namespace vorin::cli

@@ -85,9 +85,8 @@ std::optional<int> CheckInputOutput(const CommandSpec& spec, const QCommandLineP
 
 int RunToTmx(const QStringList& arguments) {
     QCommandLineParser parser;
-    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("The map file to write."),
-                                    QStringLiteral("MAP.tmx"));
+    const QCommandLineOption output =
+        OutputOption(QStringLiteral("The map file to write."), QStringLiteral("MAP.tmx"));
     const QCommandLineOption graphicsDir = GraphicsOption();
     parser.addOptions({output, graphicsDir});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The level file."));
@@ -136,9 +135,8 @@ int RunToTmx(const QStringList& arguments) {
 
 int RunFromTmx(const QStringList& arguments) {
     QCommandLineParser parser;
-    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("The level file to write."),
-                                    QStringLiteral("FILE"));
+    const QCommandLineOption output =
+        OutputOption(QStringLiteral("The level file to write."), QStringLiteral("FILE"));
     parser.addOption(output);
     parser.addPositionalArgument(QStringLiteral("MAP.tmx"), QStringLiteral("The Tiled map."));
     if (const auto done = ParseCommand(parser, kFromTmxSpec, arguments)) return *done;

@@ -28,9 +28,8 @@ int Failed(const QString& message) {
 
 int RunRender(const QStringList& arguments) {
     QCommandLineParser parser;
-    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("The PNG file to write."),
-                                    QStringLiteral("OUT.png"));
+    const QCommandLineOption output =
+        OutputOption(QStringLiteral("The PNG file to write."), QStringLiteral("OUT.png"));
     const QCommandLineOption layers(
         QStringLiteral("layers"),
         QStringLiteral("both (default), fg or bg: one layer alone, as the editor draws it when "
