@@ -2,8 +2,8 @@
 // six tile sets) and "backgraph.89y" (the 62 background pieces), so that the
 // editor has something to show. With --preview it draws them into a PNG.
 
+#include <QBuffer>
 #include <QDir>
-#include <QSaveFile>
 #include <QString>
 #include <cstdio>
 
@@ -51,10 +51,15 @@ int WriteGraphics(const QString& dirPath) {
 
 int WritePreview(const QString& path) {
     const QImage img = demo::RenderPreview(demo::AllTileSets(), demo::BackgroundPieces());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !img.save(&file, "PNG") || !file.commit())
-        return Fail(
-            QStringLiteral("cannot write the preview %1: %2").arg(path, file.errorString()));
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !img.save(&buffer, "PNG"))
+        return Fail(QStringLiteral("cannot encode the preview %1").arg(path));
+    const std::span<const std::uint8_t> bytes(
+        reinterpret_cast<const std::uint8_t*>(png.constData()),
+        static_cast<std::size_t>(png.size()));
+    if (auto written = platform::WriteFileSafely(path, bytes); !written)
+        return Fail(written.error());
     std::printf("wrote %s (%d x %d pixels)\n", qPrintable(QDir::toNativeSeparators(path)),
                 img.width(), img.height());
     return 0;
