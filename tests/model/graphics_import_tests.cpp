@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "GraphicsFiles.h"
 #include "TestSupport.h"
 #include "graphics/GraphicsImport.h"
 
@@ -12,41 +13,6 @@ namespace vorin::testing {
 namespace {
 
 using namespace vorin::graphics;
-
-struct Entry {
-    std::uint8_t marker;
-    std::uint8_t count;
-    int sprites;  // sprites actually written
-    std::uint16_t word;
-};
-
-// An entry of n sprites whose every word is `word`.
-Entry Set(int n, std::uint16_t word = 0x1234, std::uint8_t marker = 1) {
-    return {marker, static_cast<std::uint8_t>(n), n, word};
-}
-
-// "main.vrnx.89y": a TI-89 header, the data length, the entries (words
-// big-endian) and, unless told otherwise, a 0 marker.
-std::vector<std::uint8_t> MainFile(const std::vector<Entry>& entries, bool endMarker = true) {
-    std::vector<std::uint8_t> b = Hex("2A 2A 54 49 38 39 2A 2A");
-    b.resize(86, 0);
-    b.insert(b.end(), {0x12, 0x34});  // DataLength: not used
-    for (const Entry& e : entries) {
-        b.push_back(e.marker);
-        b.push_back(e.count);
-        for (int i = 0; i < e.sprites * 32; ++i) {
-            b.push_back(static_cast<std::uint8_t>(e.word >> 8));
-            b.push_back(static_cast<std::uint8_t>(e.word & 0xFF));
-        }
-    }
-    if (endMarker) b.insert(b.end(), {0x00, 0x00});
-    return b;
-}
-
-std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> b, std::size_t n) {
-    b.resize(b.size() - n);
-    return b;
-}
 
 std::vector<std::uint8_t> Plus(std::vector<std::uint8_t> b, std::uint8_t byte) {
     b.push_back(byte);
