@@ -242,16 +242,16 @@ TEST(LoadGraphs, ImportsWhatTheFilesHoldAndReportsTheRest) {
          Counts11({2, 1, 3}),
          {"built in memory"},
          0},
-        // Set 1 has one tile, which is built after its blank on one thread: set 0's
-        // three files are written, then the refusal ends the writing.
+        // The blank is the first file of an import, written before any picture of a set;
+        // refused, it ends the writing at once, whatever the threads would have done next.
         {"a bitmap cannot be written",
          [&](ImportRun& r) {
              withPieces(threeSets)(r);
-             r.dir().mkpath("Graphs/tiles1Z1.bmp");
+             r.dir().mkpath("Graphs/tiles.bmp");
          },
          Counts11({2, 1, 3}),
          {"built in memory"},
-         3},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
