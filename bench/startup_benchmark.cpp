@@ -137,10 +137,12 @@ class Session {
         if (!tmp_.isValid()) return fail(error, "no temporary folder");
         const QDir base(tmp_.path());
         base.mkdir(QStringLiteral("work"));
+        base.mkdir(QStringLiteral("empty"));
         base.mkdir(QStringLiteral("runtime"));
         QFile::setPermissions(base.filePath(QStringLiteral("runtime")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         work_ = QDir(base.filePath(QStringLiteral("work")));
+        empty_ = QDir(base.filePath(QStringLiteral("empty")));
         log_ = base.filePath(QStringLiteral("programs.log"));
         if (!platform::WriteFilePlain(work_.filePath(graphics::kMainGraphicsFile),
                                       FullMainFile()) ||
@@ -207,13 +209,18 @@ class Session {
         xvfb_.reset();
     }
 
+    // A folder without graphics: the editor there makes its controls and imports nothing.
+    QString emptyFolder() const { return empty_.path(); }
+
     // Seconds from the start of the program until its top-level window of the editor's title
-    // is mapped; nothing on failure. The program is killed once its window is up.
-    std::optional<double> timeToMap(const QString& program, std::string* error) {
+    // is mapped; nothing on failure. The program is killed once its window is up. It runs in
+    // the folder with the full graphics unless another is given.
+    std::optional<double> timeToMap(const QString& program, std::string* error,
+                                    const QString& folder = {}) {
         discardEvents();
         QProcess p;
         p.setProcessEnvironment(env_);
-        p.setWorkingDirectory(work_.path());
+        p.setWorkingDirectory(folder.isEmpty() ? work_.path() : folder);
         p.setStandardOutputFile(log_, QIODevice::Append);
         p.setStandardErrorFile(log_, QIODevice::Append);
         TieToBenchmark(p);
@@ -298,6 +305,7 @@ class Session {
 
     QTemporaryDir tmp_;
     QDir work_;
+    QDir empty_;
     QString log_;
     std::unique_ptr<QProcess> xvfb_;
     QString displayName_;
@@ -323,7 +331,7 @@ void BM_StartupAgainstBareWindow(benchmark::State& state) {
         g_session = std::move(session);
     }
     static int round = 0;
-    double editorTotal = 0, bareTotal = 0;
+    double editorTotal = 0, bareTotal = 0, controlsTotal = 0;
     for (auto _ : state) {
         std::string error;
         std::optional<double> editor, bare;
@@ -334,18 +342,26 @@ void BM_StartupAgainstBareWindow(benchmark::State& state) {
             bare = g_session->timeToMap(QStringLiteral(VORIN_BARE_WINDOW_PATH), &error);
             if (bare) editor = g_session->timeToMap(QStringLiteral(VORIN_EDITOR_PATH), &error);
         }
-        if (!editor || !bare) {
+        // The same window without graphics: what the controls alone cost against a bare window.
+        const std::optional<double> controls =
+            editor && bare ? g_session->timeToMap(QStringLiteral(VORIN_EDITOR_PATH), &error,
+                                                  g_session->emptyFolder())
+                           : std::nullopt;
+        if (!editor || !bare || !controls) {
             state.SkipWithError(error.c_str());
             break;
         }
         editorTotal += *editor;
         bareTotal += *bare;
+        controlsTotal += *controls;
         state.SetIterationTime(*editor);
     }
     state.counters["editor_ms"] =
         benchmark::Counter(editorTotal * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["bare_ms"] =
         benchmark::Counter(bareTotal * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["controls_ms"] =
+        benchmark::Counter(controlsTotal * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(BM_StartupAgainstBareWindow)
@@ -370,6 +386,10 @@ int main(int argc, char** argv) {
                 "start-up / bare window = %.2f (target at most 1.1 with 4 or more cores; this "
                 "machine: %u cores)\n",
                 editor / bare, std::thread::hardware_concurrency());
+            const double controls = r.counter(kBenchmarkName, "controls_ms");
+            if (controls > 0)
+                std::printf("the window without graphics: %.1f ms, %.2f times a bare window\n",
+                            controls, controls / bare);
         });
     g_session.reset();
     return result;
