@@ -14,23 +14,23 @@ void Print(std::FILE* stream, const QString& text) {
 
 // Qt's help text opens with a usage line naming the program by its full path and
 // without the command; the rest (options, arguments) is kept.
-QString HelpText(const QCommandLineParser& parser, const CommandSpec& spec) {
+QString HelpText(const QCommandLineParser& parser, const CommandUsage& usage) {
     QString text = parser.helpText();
     const qsizetype firstLineEnd = text.indexOf(u'\n');
-    text.replace(0, firstLineEnd < 0 ? text.size() : firstLineEnd, UsageLine(spec));
+    text.replace(0, firstLineEnd < 0 ? text.size() : firstLineEnd, UsageLine(usage));
     return text;
 }
 
 }  // namespace
 
-QString UsageLine(const CommandSpec& spec) {
+QString UsageLine(const CommandUsage& usage) {
     return QStringLiteral("Usage: %1 %2 [options] %3")
-        .arg(QLatin1String(kProgram), QLatin1String(spec.name), QLatin1String(spec.synopsis));
+        .arg(QLatin1String(kProgram), QLatin1String(usage.name), QLatin1String(usage.synopsis));
 }
 
-std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandSpec& spec,
+std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandUsage& usage,
                                 const QStringList& arguments) {
-    parser.setApplicationDescription(QString::fromUtf8(spec.description));
+    parser.setApplicationDescription(QString::fromUtf8(usage.description));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Displays this help."));
     parser.addOption(help);
@@ -40,17 +40,17 @@ std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandSpec& s
     const bool parsed = parser.parse(arguments);
     // --help wins over the other mistakes, as a person asking for help expects.
     if (parser.isSet(help)) {
-        Print(stdout, HelpText(parser, spec));
+        Print(stdout, HelpText(parser, usage));
         return kExitOk;
     }
-    if (!parsed) return UsageError(spec, parser.errorText());
+    if (!parsed) return UsageError(usage, parser.errorText());
     return std::nullopt;
 }
 
-int UsageError(const CommandSpec& spec, const QString& message) {
+int UsageError(const CommandUsage& usage, const QString& message) {
     Print(stderr,
           QStringLiteral("%1 %2: %3\n%4\nTry '%1 %2 --help' for more.\n")
-              .arg(QLatin1String(kProgram), QLatin1String(spec.name), message, UsageLine(spec)));
+              .arg(QLatin1String(kProgram), QLatin1String(usage.name), message, UsageLine(usage)));
     return kExitUsage;
 }
 

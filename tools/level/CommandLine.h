@@ -18,7 +18,7 @@ enum ExitStatus : int {
 };
 
 // How a command presents itself in its help and usage texts.
-struct CommandSpec {
+struct CommandUsage {
     const char* name;      // "render"
     const char* synopsis;  // "FILE -o OUT.png"
     const char* description;
@@ -28,14 +28,14 @@ struct CommandSpec {
 // the exit status when the command is done already: its help was asked for
 // (printed on stdout) or the options are wrong (message and usage on stderr).
 // The parser must hold the command's options; --help is added here.
-std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandSpec& spec,
+std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandUsage& usage,
                                 const QStringList& arguments);
 
 // Prints the message and the command's usage on stderr; gives kExitUsage.
-int UsageError(const CommandSpec& spec, const QString& message);
+int UsageError(const CommandUsage& usage, const QString& message);
 
 // "Usage: vorin-level render [options] FILE -o OUT.png"
-QString UsageLine(const CommandSpec& spec);
+QString UsageLine(const CommandUsage& usage);
 
 // A line of results on stdout.
 void PrintLine(const QString& line);

@@ -121,17 +121,17 @@ std::expected<FixPlan, QString> PlanFix(const LevelFile& file, const FileShape& 
     return plan;
 }
 
-const CommandSpec kInfoSpec{"info", "FILE...",
-                            "Shows, for each level file, the level name, the tile set, the size, "
-                            "the data length against its limit, the number of codes of each "
-                            "layer and the checksum."};
-const CommandSpec kCheckSpec{"check", "FILE...",
-                             "Prints one line per level file: OK, or why the editor would refuse "
-                             "it. Exit status 1 if any file fails."};
-const CommandSpec kFixSpec{"fix", "FILE...",
-                           "Adds or mends the checksum of level files saved without it, and the "
-                           "size field that counts it, in place and safely. Files that are whole "
-                           "already are left byte for byte as they are."};
+const CommandUsage kInfoUsage{"info", "FILE...",
+                              "Shows, for each level file, the level name, the tile set, the size, "
+                              "the data length against its limit, the number of codes of each "
+                              "layer and the checksum."};
+const CommandUsage kCheckUsage{"check", "FILE...",
+                               "Prints one line per level file: OK, or why the editor would refuse "
+                               "it. Exit status 1 if any file fails."};
+const CommandUsage kFixUsage{"fix", "FILE...",
+                             "Adds or mends the checksum of level files saved without it, and the "
+                             "size field that counts it, in place and safely. Files that are whole "
+                             "already are left byte for byte as they are."};
 
 }  // namespace
 
@@ -139,13 +139,14 @@ namespace {
 
 // The level files a command takes, or the exit status of a command line that names none
 // or asks for help.
-std::variant<int, QStringList> ParseLevelFiles(QCommandLineParser& parser, const CommandSpec& spec,
+std::variant<int, QStringList> ParseLevelFiles(QCommandLineParser& parser,
+                                               const CommandUsage& usage,
                                                const QStringList& arguments) {
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Level files."),
                                  QStringLiteral("FILE..."));
-    if (const auto done = ParseCommand(parser, spec, arguments)) return *done;
+    if (const auto done = ParseCommand(parser, usage, arguments)) return *done;
     QStringList files = parser.positionalArguments();
-    if (files.isEmpty()) return UsageError(spec, QStringLiteral("no level file given"));
+    if (files.isEmpty()) return UsageError(usage, QStringLiteral("no level file given"));
     return files;
 }
 
@@ -170,7 +171,7 @@ int ForEachLevelFile(const QStringList& files, Refused&& refused, Use&& use) {
 
 int RunInfo(const QStringList& arguments) {
     QCommandLineParser parser;
-    const auto parsed = ParseLevelFiles(parser, kInfoSpec, arguments);
+    const auto parsed = ParseLevelFiles(parser, kInfoUsage, arguments);
     if (const int* done = std::get_if<int>(&parsed)) return *done;
     const QStringList& files = std::get<QStringList>(parsed);
     bool first = true;
@@ -192,7 +193,7 @@ int RunCheck(const QStringList& arguments) {
                        "does not count it (the calculator link software would read them "
                        "wrong)."));
     parser.addOption(strict);
-    const auto parsed = ParseLevelFiles(parser, kCheckSpec, arguments);
+    const auto parsed = ParseLevelFiles(parser, kCheckUsage, arguments);
     if (const int* done = std::get_if<int>(&parsed)) return *done;
     const QStringList& files = std::get<QStringList>(parsed);
     const bool isStrict = parser.isSet(strict);
@@ -220,7 +221,7 @@ int RunFix(const QStringList& arguments) {
     const QCommandLineOption dryRun(QStringLiteral("dry-run"),
                                     QStringLiteral("Only report what would be mended."));
     parser.addOption(dryRun);
-    const auto parsed = ParseLevelFiles(parser, kFixSpec, arguments);
+    const auto parsed = ParseLevelFiles(parser, kFixUsage, arguments);
     if (const int* done = std::get_if<int>(&parsed)) return *done;
     const QStringList& files = std::get<QStringList>(parsed);
     const bool onlyReport = parser.isSet(dryRun);

@@ -22,12 +22,12 @@ namespace {
 constexpr std::size_t kMaxMapBytes = 128u << 20;
 constexpr std::size_t kMaxTilesetBytes = 16u << 20;
 
-const CommandSpec kToTmxSpec{
+const CommandUsage kToTmxUsage{
     "to-tmx", "FILE -o MAP.tmx",
     "Writes the level as a Tiled map: the tile layers \"foreground\" and \"background\", one "
     "16 x 16 tile per cell, with the level's tile set and the pieces as two tilesets whose "
     "pictures are written beside the map (MAP-tiles.png, MAP-pieces.png)."};
-const CommandSpec kFromTmxSpec{
+const CommandUsage kFromTmxUsage{
     "from-tmx", "MAP.tmx -o FILE",
     "Writes a Tiled map back as a level file, with the editor's own encoder and checks. Reads "
     "CSV and base64 data (plain, zlib or gzip) and external .tsx tilesets. An empty cell "
@@ -67,17 +67,17 @@ std::expected<void, QString> WriteAll(const std::vector<OutputFile>& files) {
 }
 
 // What a conversion needs on its command line: one input file and -o.
-std::optional<int> CheckInputOutput(const CommandSpec& spec, const QCommandLineParser& parser,
+std::optional<int> CheckInputOutput(const CommandUsage& usage, const QCommandLineParser& parser,
                                     const QCommandLineOption& output, const char* what) {
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
-        return UsageError(spec, QStringLiteral("no %1 given").arg(QLatin1String(what)));
+        return UsageError(usage, QStringLiteral("no %1 given").arg(QLatin1String(what)));
     if (files.size() > 1)
         return UsageError(
-            spec,
+            usage,
             QStringLiteral("one %1 at a time, not %2").arg(QLatin1String(what)).arg(files.size()));
     if (!parser.isSet(output) || parser.value(output).isEmpty())
-        return UsageError(spec, QStringLiteral("no output file given (-o)"));
+        return UsageError(usage, QStringLiteral("no output file given (-o)"));
     return std::nullopt;
 }
 
@@ -90,8 +90,8 @@ int RunToTmx(const QStringList& arguments) {
     const QCommandLineOption graphicsDir = GraphicsOption();
     parser.addOptions({output, graphicsDir});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The level file."));
-    if (const auto done = ParseCommand(parser, kToTmxSpec, arguments)) return *done;
-    if (const auto wrong = CheckInputOutput(kToTmxSpec, parser, output, "level file"))
+    if (const auto done = ParseCommand(parser, kToTmxUsage, arguments)) return *done;
+    if (const auto wrong = CheckInputOutput(kToTmxUsage, parser, output, "level file"))
         return *wrong;
 
     const QString levelName = parser.positionalArguments().first();
@@ -139,8 +139,8 @@ int RunFromTmx(const QStringList& arguments) {
         OutputOption(QStringLiteral("The level file to write."), QStringLiteral("FILE"));
     parser.addOption(output);
     parser.addPositionalArgument(QStringLiteral("MAP.tmx"), QStringLiteral("The Tiled map."));
-    if (const auto done = ParseCommand(parser, kFromTmxSpec, arguments)) return *done;
-    if (const auto wrong = CheckInputOutput(kFromTmxSpec, parser, output, "map")) return *wrong;
+    if (const auto done = ParseCommand(parser, kFromTmxUsage, arguments)) return *done;
+    if (const auto wrong = CheckInputOutput(kFromTmxUsage, parser, output, "map")) return *wrong;
 
     const QString mapName = parser.positionalArguments().first();
     const QString levelName = parser.value(output);

@@ -14,7 +14,7 @@ namespace vorin::cli {
 
 namespace {
 
-const CommandSpec kRenderSpec{
+const CommandUsage kRenderUsage{
     "render", "FILE -o OUT.png",
     "Draws the whole level into a PNG as the editor draws its view: the foreground, then the "
     "pieces ANDed over it. Cells lie edge to edge, 16 pixels each, unless --grid is given."};
@@ -44,15 +44,15 @@ int RunRender(const QStringList& arguments) {
     const QCommandLineOption graphicsDir = GraphicsOption();
     parser.addOptions({output, layers, scale, grid, graphicsDir});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The level file."));
-    if (const auto done = ParseCommand(parser, kRenderSpec, arguments)) return *done;
+    if (const auto done = ParseCommand(parser, kRenderUsage, arguments)) return *done;
 
     const QStringList files = parser.positionalArguments();
-    if (files.isEmpty()) return UsageError(kRenderSpec, QStringLiteral("no level file given"));
+    if (files.isEmpty()) return UsageError(kRenderUsage, QStringLiteral("no level file given"));
     if (files.size() > 1)
-        return UsageError(kRenderSpec,
+        return UsageError(kRenderUsage,
                           QStringLiteral("one level file at a time, not %1").arg(files.size()));
     if (!parser.isSet(output) || parser.value(output).isEmpty())
-        return UsageError(kRenderSpec, QStringLiteral("no output file given (-o OUT.png)"));
+        return UsageError(kRenderUsage, QStringLiteral("no output file given (-o OUT.png)"));
     RenderOptions options;
     const QString layerText = parser.value(layers);
     if (layerText == u"fg")
@@ -61,14 +61,14 @@ int RunRender(const QStringList& arguments) {
         options.layers = RenderLayers::Background;
     else if (layerText != u"both")
         return UsageError(
-            kRenderSpec,
+            kRenderUsage,
             QStringLiteral("--layers takes both, fg or bg, not '%1'").arg(Printable(layerText)));
     bool scaleOk = false;
     options.scale = parser.value(scale).toInt(&scaleOk);
     if (!scaleOk || options.scale < 1)
-        return UsageError(kRenderSpec, QStringLiteral("--scale takes a whole number of 1 or "
-                                                      "more, not '%1'")
-                                           .arg(Printable(parser.value(scale))));
+        return UsageError(kRenderUsage, QStringLiteral("--scale takes a whole number of 1 or "
+                                                       "more, not '%1'")
+                                            .arg(Printable(parser.value(scale))));
     options.grid = parser.isSet(grid);
 
     const QString levelName = files.first();
