@@ -48,12 +48,8 @@ QLineEdit* TextBox(QWidget* parent, const char* name, int x, int y, int w, int h
 class Form1::FieldAdapter : public editing::PlayField {
   public:
     explicit FieldAdapter(Form1& form) : form_(form) {}
-    std::int16_t ScrollRow() const override {
-        return static_cast<std::int16_t>(form_.VScroll1->value());
-    }
-    std::int16_t ScrollCol() const override {
-        return static_cast<std::int16_t>(form_.HScroll1->value());
-    }
+    std::int16_t ScrollRow() const override { return form_.scrollRow(); }
+    std::int16_t ScrollCol() const override { return form_.scrollCol(); }
     void PaintPicture(int picture, int set, int x, int y) override {
         form_.Spielfeld->PaintPicture(graphics::PictureFor(form_.state_->graphics(), picture, set),
                                       x, y);

@@ -1,7 +1,5 @@
 #include "graphics/GraphicsLoader.h"
 
-#include <QFileInfo>
-
 #include "core/platform/FileIO.h"
 #include "graphics/BmpTemplate.h"
 #include "graphics/GraphicsImport.h"

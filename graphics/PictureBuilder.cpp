@@ -48,23 +48,20 @@ bool BuildPicture(Graphics& gfx, BitmapWriter& writer, int picture, int set,
 // Runs work(i) for i = first..last on as many threads as the machine has cores. Every
 // picture has a file and a slot of its own, so the pictures need no lock.
 template <class Work>
-bool ForEachPicture(int first, int last, Work&& work) {
+void ForEachPicture(int first, int last, Work&& work) {
     const int count = last - first + 1;
-    if (count <= 0) return true;
+    if (count <= 0) return;
     const int threads =
         std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(count, 16));
     std::atomic<int> next{first};
-    std::atomic<bool> ok{true};
     auto run = [&] {
-        for (int i = next++; i <= last; i = next++)
-            if (!work(i)) ok = false;
+        for (int i = next++; i <= last; i = next++) work(i);
     };
     std::vector<std::jthread> pool;
     pool.reserve(static_cast<std::size_t>(threads - 1));
     for (int t = 1; t < threads; ++t) pool.emplace_back(run);
     run();
     pool.clear();  // joins
-    return ok;
 }
 
 }  // namespace
@@ -104,9 +101,9 @@ struct SetSource {
 
 std::vector<std::int16_t> BuildSets(Graphics& gfx, BitmapOutput& out,
                                     std::span<const SetSource> sets) {
-    std::vector<std::int16_t> result(sets.size(), 0);
     BitmapWriter writer(out);
-    // Every picture of every set that can be built, as (set index, picture) in one list.
+    // Every picture of every set that can be built, as (set index, picture) in one list. A set
+    // outside the table is never built and stays not ok.
     std::vector<std::pair<std::size_t, int>> pictures;
     std::vector<std::atomic<bool>> ok(sets.size());
     for (std::size_t i = 0; i < sets.size(); ++i) {
@@ -120,12 +117,10 @@ std::vector<std::int16_t> BuildSets(Graphics& gfx, BitmapOutput& out,
         const SetSource& s = sets[i];
         if (!BuildPicture(gfx, writer, n, s.set, SpriteBitmap(out.prefix, *s.pixels, n)))
             ok[i] = false;
-        return true;
     });
-    for (std::size_t i = 0; i < sets.size(); ++i) {
-        const SetSource& s = sets[i];
-        if (s.last + 1 < kMaxPictures && s.set < kPictureSets && ok[i]) result[i] = -1;
-    }
+    std::vector<std::int16_t> result;
+    result.reserve(sets.size());
+    for (const std::atomic<bool>& built : ok) result.push_back(built ? -1 : 0);
     return result;
 }
 
