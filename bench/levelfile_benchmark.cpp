@@ -22,23 +22,22 @@ constexpr std::int16_t kLast = 599;
 // than a run, as levels are; about 26,000 bytes of data.
 struct BenchLevel {
     Level level;
-    Level* st = &level;
     std::vector<std::uint8_t> file;
     std::int32_t dataLength = 0;
 
     BenchLevel() {
-        st->LastRow = kLast;
-        st->LastCol = kLast;
+        level.LastRow = kLast;
+        level.LastCol = kLast;
         for (int r = 0; r <= kLast; ++r)
             for (int c = 0; c <= kLast; ++c) {
                 const int ground = 520 + (c / 40) % 3 * 4;
                 std::uint8_t fg = r >= ground ? 1 : 0;
                 if (r % 60 == 30 && c % 150 < 24) fg = 12;    // platforms
                 if (r == ground - 1 && c % 97 == 0) fg = 40;  // lone plants
-                st->ForegroundMap[r][c] = fg;
-                st->BackgroundMap[r][c] = r < 200 ? 0 : r < 480 ? (c / 200 == 1 ? 7 : 0) : 3;
+                level.ForegroundMap[r][c] = fg;
+                level.BackgroundMap[r][c] = r < 200 ? 0 : r < 480 ? (c / 200 == 1 ? 7 : 0) : 3;
             }
-        auto bytes = levelfile::EncodeLevelFile(*st, "bench");
+        auto bytes = levelfile::EncodeLevelFile(level, "bench");
         if (!bytes) {
             std::fprintf(stderr, "%s\n", qPrintable(bytes.error()));
             std::exit(1);
@@ -56,7 +55,7 @@ BenchLevel& TheLevel() {
 void BM_SaveEncode(benchmark::State& state) {
     BenchLevel& l = TheLevel();
     for (auto _ : state) {
-        auto bytes = levelfile::EncodeLevelFile(*l.st, "bench");
+        auto bytes = levelfile::EncodeLevelFile(l.level, "bench");
         benchmark::DoNotOptimize(bytes->bytes.data());
     }
     state.counters["data_bytes"] = l.dataLength;
@@ -81,7 +80,7 @@ void BM_ReadEveryCellFloor(benchmark::State& state) {
     BenchLevel& l = TheLevel();
     for (auto _ : state) {
         unsigned sum = 0;
-        for (const Layer* layer : {&l.st->ForegroundMap, &l.st->BackgroundMap})
+        for (const Layer* layer : {&l.level.ForegroundMap, &l.level.BackgroundMap})
             for (int r = 0; r <= kLast; ++r)
                 for (int c = 0; c <= kLast; ++c) sum += (*layer)[r][c];
         benchmark::DoNotOptimize(sum);

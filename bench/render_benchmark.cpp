@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>

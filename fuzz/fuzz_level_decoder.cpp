@@ -1,9 +1,7 @@
 // Any bytes given to the level decoder either load or are refused with a
 // message; a level that loads and can be saved again loads back the same.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "core/Level.h"
 

@@ -1,7 +1,6 @@
 // Any bytes given to the map reader either read as a level or are refused with
 // a message; a level that reads is written again and reads back the same.
 #include <cstdint>
-#include <cstdlib>
 
 #include "tools/level/TmxMap.h"
 

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "core/Level.h"

@@ -1,6 +1,5 @@
 #include "levelfile/LevelFile.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -16,10 +15,6 @@ namespace {
 
 constexpr std::uint8_t kLevelSignature[4] = {0x22, 0x7B, 0x1F, 0x02};
 
-QString NotSaved(const QString& why) {
-    return QStringLiteral("The level was not saved: %1.").arg(why);
-}
-
 QString LayerName(bool foreground) {
     return foreground ? QStringLiteral("foreground") : QStringLiteral("background");
 }
@@ -32,18 +27,12 @@ QString SizeText(std::int16_t lastRow, std::int16_t lastCol) {
     return QStringLiteral("last row %1, last column %2").arg(lastRow).arg(lastCol);
 }
 
-// Whether two names lead to the same file; a name that leads nowhere matches nothing.
-bool SameFile(const QString& a, const QString& b) {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
 // Leaves the trace in the scratch file of workDir, unless the level file is the
 // scratch file itself: the trace must never overwrite the level just saved or read.
 void LeaveTrace(const ScratchTrace& trace, const QDir& workDir, const char* scratch,
                 const QString& levelPath) {
     const QString path = workDir.filePath(QString::fromLatin1(scratch));
-    if (SameFile(path, levelPath)) return;
+    if (platform::SameFile(path, levelPath)) return;
     trace.flush(path);  // only a trace: never fails the operation
 }
 
@@ -90,6 +79,18 @@ QString CodeProblem(const LayerCodeError& e, bool foreground, std::size_t fileSi
 }
 
 }  // namespace
+
+QString NotSaved(const QString& why) {
+    return QStringLiteral("The level was not saved: %1.").arg(why);
+}
+
+std::optional<QString> SaveNameProblem(const QString& fileName) {
+    if (fileName.isEmpty()) return NotSaved(QStringLiteral("no file name was given"));
+    // A number in the file box is taken for a slip, as the size boxes beside it take numbers.
+    if (platform::IsNumeric(fileName))
+        return NotSaved(QStringLiteral("\"%1\" is a number, not a file name").arg(fileName));
+    return std::nullopt;
+}
 
 std::uint16_t LevelChecksum(std::span<const std::uint8_t> bytes) {
     std::uint32_t sum = 0;
@@ -185,12 +186,7 @@ std::expected<EncodedLevel, QString> SaveLevel(const Level& level, const QString
     ScratchTrace trace;
     auto encoded = EncodeLevelFile(level, *name, trace);
     if (!encoded) return std::unexpected(encoded.error());
-    if (fileName.isEmpty())
-        return std::unexpected(NotSaved(QStringLiteral("no file name was given")));
-    // A number in the file box is taken for a slip, as the size boxes beside it take numbers.
-    if (platform::IsNumeric(fileName))
-        return std::unexpected(
-            NotSaved(QStringLiteral("\"%1\" is a number, not a file name").arg(fileName)));
+    if (const auto problem = SaveNameProblem(fileName)) return std::unexpected(*problem);
     const QString path = workDir.filePath(fileName);
     if (const auto written = platform::WriteFileSafely(path, encoded->bytes); !written)
         return std::unexpected(NotSaved(written.error()));

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -65,6 +66,13 @@ std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
 // The sum modulo 65536 of the bytes from DataLength to the end, which TI-89
 // link software expects right after a variable's data.
 std::uint16_t LevelChecksum(std::span<const std::uint8_t> bytes);
+
+// "The level was not saved: <why>."
+QString NotSaved(const QString& why);
+
+// Why a save cannot go to that file name, as the whole message: no name was
+// given, or the name is a number, which is taken for a slip.
+std::optional<QString> SaveNameProblem(const QString& fileName);
 
 // SaveLevel_Click below the window: refuses an empty or numeric file name, a
 // name the file cannot hold and levels the format cannot hold, writes through

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
@@ -367,6 +368,11 @@ bool OverwriteFileStart(const QString& path, std::span<const std::uint8_t> bytes
     if (!opened) return false;
     UniqueFd fd(*opened);
     return WriteAll(fd.get(), bytes) == 0 && fd.close() == 0;
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
 }  // namespace vorin::platform

@@ -94,4 +94,8 @@ std::expected<void, QString> WriteFilePlain(const QString& path,
 // file (which is left alone, without blocking on it).
 bool OverwriteFileStart(const QString& path, std::span<const std::uint8_t> bytes);
 
+// Whether two names lead to the same existing file, links followed; a name that leads
+// nowhere matches nothing.
+bool SameFile(const QString& a, const QString& b);
+
 }  // namespace vorin::platform

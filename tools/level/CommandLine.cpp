@@ -1,6 +1,5 @@
 #include "tools/level/CommandLine.h"
 
-#include <QCoreApplication>
 #include <cstdio>
 
 namespace vorin::cli {
@@ -76,6 +75,27 @@ QString Printable(const QString& text) {
             out += c;
     }
     return out;
+}
+
+std::optional<int> CheckInputOutput(const CommandUsage& usage, const QCommandLineParser& parser,
+                                    const QCommandLineOption& output, const char* what,
+                                    const char* outputHint) {
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        return UsageError(usage, QStringLiteral("no %1 given").arg(QLatin1String(what)));
+    if (files.size() > 1)
+        return UsageError(
+            usage,
+            QStringLiteral("one %1 at a time, not %2").arg(QLatin1String(what)).arg(files.size()));
+    if (!parser.isSet(output) || parser.value(output).isEmpty())
+        return UsageError(
+            usage, QStringLiteral("no output file given (%1)").arg(QLatin1String(outputHint)));
+    return std::nullopt;
+}
+
+int Failed(const QString& message) {
+    PrintError(message);
+    return kExitFailed;
 }
 
 QCommandLineOption OutputOption(const QString& what, const QString& valueName) {

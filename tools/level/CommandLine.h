@@ -50,6 +50,15 @@ QString Printable(const QString& text);
 
 // The --graphics option that render and to-tmx share.
 QCommandLineOption GraphicsOption();
+// What a conversion needs on its command line: one input file (what it is, for
+// the message) and the output option; the exit status of a usage error when not.
+std::optional<int> CheckInputOutput(const CommandUsage& usage, const QCommandLineParser& parser,
+                                    const QCommandLineOption& output, const char* what,
+                                    const char* outputHint);
+
+// Prints the message as an error and gives the status of a refused file.
+int Failed(const QString& message);
+
 // -o, --output: the file a command writes.
 QCommandLineOption OutputOption(const QString& what, const QString& valueName);
 

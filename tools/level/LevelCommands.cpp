@@ -4,7 +4,9 @@
 #include <QCommandLineParser>
 #include <variant>
 
+#include "core/platform/ByteCursor.h"
 #include "core/platform/FileIO.h"
+#include "levelfile/Ti89Header.h"
 #include "tools/level/CommandLine.h"
 #include "tools/level/Commands.h"
 #include "tools/level/LevelInput.h"
@@ -43,7 +45,7 @@ QString FileLine(const FileShape& shape) {
     return line;
 }
 
-void PrintInfo(const QString& fileName, const LevelFile& file) {
+void PrintInfo(const QString& shown, const LevelFile& file) {
     const levelfile::LoadedLevel& loaded = file.loaded;
     const Level& level = loaded.level;
     const FileShape shape = InspectShape(file);
@@ -54,7 +56,7 @@ void PrintInfo(const QString& fileName, const LevelFile& file) {
     const auto field = [](const char* label, const QString& value) {
         return QStringLiteral("  %1 %2").arg(QString::fromLatin1(label).leftJustified(12), value);
     };
-    PrintLine(Printable(fileName));
+    PrintLine(shown);
     PrintLine(field("level name:",
                     u'"' +
                         Printable(QString::fromLatin1(loaded.name.data(),
@@ -91,15 +93,18 @@ std::expected<FixPlan, QString> PlanFix(const LevelFile& file, const FileShape& 
                 .arg(shape.fileSize - shape.codesEnd));
     FixPlan plan;
     const std::vector<std::uint8_t>& old = file.bytes;
-    plan.bytes.assign(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(shape.codesEnd));
-    plan.bytes.push_back(static_cast<std::uint8_t>(shape.computed & 0xFF));
-    plan.bytes.push_back(static_cast<std::uint8_t>(shape.computed >> 8));
+    // The header again with the size that counts the checksum, then the level data as it
+    // stands, then the checksum.
+    platform::ByteReader in(old);
+    levelfile::Ti89Header header = levelfile::ReadHeader(in);
+    header.FileSize = static_cast<std::int32_t>(shape.wholeSize());
+    platform::ByteWriter out;
+    levelfile::WriteHeader(out, header);
+    out.write(old.data() + levelfile::kTi89HeaderSize, shape.codesEnd - levelfile::kTi89HeaderSize);
+    out.le16(static_cast<std::int16_t>(shape.computed));
     if (shape.checksum == Checksum::Matching)  // whatever follows a good checksum stays
-        plan.bytes.insert(plan.bytes.end(),
-                          old.begin() + static_cast<std::ptrdiff_t>(shape.wholeSize()), old.end());
-    const auto size = static_cast<std::uint32_t>(shape.wholeSize());
-    for (int i = 0; i < 4; ++i)
-        plan.bytes[76 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
+        out.write(old.data() + shape.wholeSize(), old.size() - shape.wholeSize());
+    plan.bytes = out.take();
 
     switch (shape.checksum) {
         case Checksum::Missing:
@@ -117,7 +122,8 @@ std::expected<FixPlan, QString> PlanFix(const LevelFile& file, const FileShape& 
             break;
     }
     if (!shape.sizeFieldCounts())
-        plan.changes << QStringLiteral("size field %1 -> %2").arg(shape.sizeField).arg(size);
+        plan.changes
+            << QStringLiteral("size field %1 -> %2").arg(shape.sizeField).arg(header.FileSize);
     return plan;
 }
 
@@ -132,10 +138,6 @@ const CommandUsage kFixUsage{"fix", "FILE...",
                              "Adds or mends the checksum of level files saved without it, and the "
                              "size field that counts it, in place and safely. Files that are whole "
                              "already are left byte for byte as they are."};
-
-}  // namespace
-
-namespace {
 
 // The level files a command takes, or the exit status of a command line that names none
 // or asks for help.
@@ -177,10 +179,10 @@ int RunInfo(const QStringList& arguments) {
     bool first = true;
     return ForEachLevelFile(
         files, [](const QString&, const QString& message) { PrintError(message); },
-        [&first](const QString& name, const QString&, const LevelFile& file) {
+        [&first](const QString&, const QString& shown, const LevelFile& file) {
             if (!first) PrintLine(QString());
             first = false;
-            PrintInfo(name, file);
+            PrintInfo(shown, file);
             return true;
         });
 }

@@ -5,7 +5,6 @@
 
 #include "core/NewLevel.h"
 #include "core/platform/ByteCursor.h"
-#include "core/platform/FileIO.h"
 #include "graphics/GraphicsLoader.h"
 #include "levelfile/Ti89Header.h"
 #include "tools/level/CommandLine.h"
@@ -90,11 +89,6 @@ std::expected<std::unique_ptr<Graphics>, QString> LoadGraphics(const QString& fo
     graphics::load_Graphs(*gfx, QDir(folder), report, graphics::ImportOptions{.writeFiles = false});
     for (const QString& problem : report.problems) PrintWarning(problem);
     return gfx;
-}
-
-bool SameFile(const QString& a, const QString& b) {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
 }  // namespace vorin::cli

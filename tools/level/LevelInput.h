@@ -69,7 +69,4 @@ QString TileSetName(int tileSet);
 // exist is refused.
 std::expected<std::unique_ptr<Graphics>, QString> LoadGraphics(const QString& folder);
 
-// Whether two names lead to the same existing file.
-bool SameFile(const QString& a, const QString& b);
-
 }  // namespace vorin::cli

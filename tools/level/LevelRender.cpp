@@ -1,7 +1,6 @@
 #include "tools/level/LevelRender.h"
 
 #include <QImage>
-#include <algorithm>
 #include <set>
 
 #include "core/LevelModel.h"

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 
 #include "core/platform/FileIO.h"
-#include "core/platform/Numbers.h"
 #include "tools/level/CommandLine.h"
 #include "tools/level/Commands.h"
 #include "tools/level/LevelInput.h"
@@ -32,11 +31,6 @@ const CommandUsage kFromTmxUsage{
     "Writes a Tiled map back as a level file, with the editor's own encoder and checks. Reads "
     "CSV and base64 data (plain, zlib or gzip) and external .tsx tilesets. An empty cell "
     "becomes foreground 0, background 1, as the middle button leaves a cell."};
-
-int Failed(const QString& message) {
-    PrintError(message);
-    return kExitFailed;
-}
 
 std::vector<std::uint8_t> PngBytes(const QImage& image) {
     QByteArray bytes;
@@ -66,21 +60,6 @@ std::expected<void, QString> WriteAll(const std::vector<OutputFile>& files) {
     return {};
 }
 
-// What a conversion needs on its command line: one input file and -o.
-std::optional<int> CheckInputOutput(const CommandUsage& usage, const QCommandLineParser& parser,
-                                    const QCommandLineOption& output, const char* what) {
-    const QStringList files = parser.positionalArguments();
-    if (files.isEmpty())
-        return UsageError(usage, QStringLiteral("no %1 given").arg(QLatin1String(what)));
-    if (files.size() > 1)
-        return UsageError(
-            usage,
-            QStringLiteral("one %1 at a time, not %2").arg(QLatin1String(what)).arg(files.size()));
-    if (!parser.isSet(output) || parser.value(output).isEmpty())
-        return UsageError(usage, QStringLiteral("no output file given (-o)"));
-    return std::nullopt;
-}
-
 }  // namespace
 
 int RunToTmx(const QStringList& arguments) {
@@ -91,7 +70,7 @@ int RunToTmx(const QStringList& arguments) {
     parser.addOptions({output, graphicsDir});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The level file."));
     if (const auto done = ParseCommand(parser, kToTmxUsage, arguments)) return *done;
-    if (const auto wrong = CheckInputOutput(kToTmxUsage, parser, output, "level file"))
+    if (const auto wrong = CheckInputOutput(kToTmxUsage, parser, output, "level file", "-o"))
         return *wrong;
 
     const QString levelName = parser.positionalArguments().first();
@@ -107,7 +86,7 @@ int RunToTmx(const QStringList& arguments) {
     const QString notConverted =
         QStringLiteral("The level \"%1\" was not converted: %2.").arg(Printable(levelName));
     for (const QString& path : {mapName, tilesPath, piecesPath})
-        if (SameFile(levelName, path))
+        if (platform::SameFile(levelName, path))
             return Failed(notConverted.arg(
                 QStringLiteral("\"%1\" would be written over the level file").arg(path)));
     const levelfile::LoadedLevel& loaded = file->loaded;
@@ -140,7 +119,8 @@ int RunFromTmx(const QStringList& arguments) {
     parser.addOption(output);
     parser.addPositionalArgument(QStringLiteral("MAP.tmx"), QStringLiteral("The Tiled map."));
     if (const auto done = ParseCommand(parser, kFromTmxUsage, arguments)) return *done;
-    if (const auto wrong = CheckInputOutput(kFromTmxUsage, parser, output, "map")) return *wrong;
+    if (const auto wrong = CheckInputOutput(kFromTmxUsage, parser, output, "map", "-o"))
+        return *wrong;
 
     const QString mapName = parser.positionalArguments().first();
     const QString levelName = parser.value(output);
@@ -175,16 +155,13 @@ int RunFromTmx(const QStringList& arguments) {
     const auto encoded = levelfile::EncodeLevelFile(map->level, *nameBytes);
     if (!encoded) return Failed(encoded.error());
 
-    const QString notSaved = QStringLiteral("The level was not saved: %1.");
-    // As the editor's save: a number where a file name belongs is taken for a slip.
-    if (platform::IsNumeric(levelName))
-        return Failed(
-            notSaved.arg(QStringLiteral("\"%1\" is a number, not a file name").arg(levelName)));
-    if (SameFile(mapName, levelName))
-        return Failed(
-            notSaved.arg(QStringLiteral("\"%1\" is the map itself").arg(Printable(levelName))));
+    // The editor's save without its trace: vorin-level leaves no "hae.hae" behind.
+    if (const auto problem = levelfile::SaveNameProblem(levelName)) return Failed(*problem);
+    if (platform::SameFile(mapName, levelName))
+        return Failed(levelfile::NotSaved(
+            QStringLiteral("\"%1\" is the map itself").arg(Printable(levelName))));
     if (auto written = platform::WriteFileSafely(levelName, encoded->bytes); !written)
-        return Failed(notSaved.arg(written.error()));
+        return Failed(levelfile::NotSaved(written.error()));
     PrintLine(
         QStringLiteral("wrote %1 (%2 bytes)").arg(Printable(levelName)).arg(encoded->bytes.size()));
     return kExitOk;

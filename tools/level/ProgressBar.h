@@ -14,7 +14,6 @@ class ProgressBar {
     ~ProgressBar();  // clears the bar
 
     void update(long long done);
-    bool shown() const { return enabled_; }
 
   private:
     void draw(int percent);

@@ -19,11 +19,6 @@ const CommandUsage kRenderUsage{
     "Draws the whole level into a PNG as the editor draws its view: the foreground, then the "
     "pieces ANDed over it. Cells lie edge to edge, 16 pixels each, unless --grid is given."};
 
-int Failed(const QString& message) {
-    PrintError(message);
-    return kExitFailed;
-}
-
 }  // namespace
 
 int RunRender(const QStringList& arguments) {
@@ -46,13 +41,9 @@ int RunRender(const QStringList& arguments) {
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The level file."));
     if (const auto done = ParseCommand(parser, kRenderUsage, arguments)) return *done;
 
-    const QStringList files = parser.positionalArguments();
-    if (files.isEmpty()) return UsageError(kRenderUsage, QStringLiteral("no level file given"));
-    if (files.size() > 1)
-        return UsageError(kRenderUsage,
-                          QStringLiteral("one level file at a time, not %1").arg(files.size()));
-    if (!parser.isSet(output) || parser.value(output).isEmpty())
-        return UsageError(kRenderUsage, QStringLiteral("no output file given (-o OUT.png)"));
+    if (const auto wrong =
+            CheckInputOutput(kRenderUsage, parser, output, "level file", "-o OUT.png"))
+        return *wrong;
     RenderOptions options;
     const QString layerText = parser.value(layers);
     if (layerText == u"fg")
@@ -71,11 +62,11 @@ int RunRender(const QStringList& arguments) {
                                             .arg(Printable(parser.value(scale))));
     options.grid = parser.isSet(grid);
 
-    const QString levelName = files.first();
+    const QString levelName = parser.positionalArguments().first();
     const QString outName = parser.value(output);
     const auto file = ReadLevelFile(levelName);
     if (!file) return Failed(file.error());
-    if (SameFile(levelName, outName))
+    if (platform::SameFile(levelName, outName))
         return Failed(QStringLiteral("The level \"%1\" was not rendered: the picture would be "
                                      "written over the level file.")
                           .arg(Printable(levelName)));

@@ -12,11 +12,13 @@
 #include <functional>
 
 #include "core/Level.h"
+#include "levelfile/LevelCodes.h"
 
 namespace vorin::tmx {
 
-inline constexpr int kTileSize = 16;       // pixels per side, map and tilesets
-inline constexpr int kTilesetTiles = 196;  // cell values 0..195, all a level file can store
+inline constexpr int kTileSize = kSpriteSize;  // pixels per side, map and tilesets
+// Cell values 0..195, all a level file can store.
+inline constexpr int kTilesetTiles = levelfile::kMaxSingleValue + 1;
 inline constexpr int kTilesetColumns = 14;
 inline constexpr int kTilesetImageSize = kTileSize * kTilesetColumns;  // 224 x 224 pixels
 inline constexpr unsigned kForegroundFirstGid = 1;
