@@ -32,17 +32,17 @@ const CommandUsage kFromTmxUsage{
     "CSV and base64 data (plain, zlib or gzip) and external .tsx tilesets. An empty cell "
     "becomes foreground 0, background 1, as the middle button leaves a cell."};
 
-std::vector<std::uint8_t> PngBytes(const QImage& image) {
+QByteArray PngBytes(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG")) return {};
-    return {bytes.begin(), bytes.end()};
+    return bytes;
 }
 
 struct OutputFile {
     QString path;
-    std::vector<std::uint8_t> bytes;
+    QByteArray bytes;
 };
 
 // Writes the files in order; when one fails, removes those this call created,
@@ -51,7 +51,10 @@ std::expected<void, QString> WriteAll(const std::vector<OutputFile>& files) {
     std::vector<QString> created;
     for (const OutputFile& f : files) {
         const bool existed = QFileInfo::exists(f.path) || QFileInfo(f.path).isSymLink();
-        if (auto written = platform::WriteFileSafely(f.path, f.bytes); !written) {
+        const std::span<const std::uint8_t> bytes(
+            reinterpret_cast<const std::uint8_t*>(f.bytes.constData()),
+            static_cast<std::size_t>(f.bytes.size()));
+        if (auto written = platform::WriteFileSafely(f.path, bytes); !written) {
             for (const QString& path : created) QFile::remove(path);
             return std::unexpected(written.error());
         }
@@ -101,9 +104,9 @@ int RunToTmx(const QStringList& arguments) {
     std::vector<OutputFile> files{
         {tilesPath, PngBytes(ForegroundTilesetImage(**gfx, level.CurrentTileSet))},
         {piecesPath, PngBytes(PiecesTilesetImage(**gfx))},
-        {mapName, std::vector<std::uint8_t>(map->begin(), map->end())}};
+        {mapName, std::move(*map)}};
     for (const OutputFile& f : files)
-        if (f.bytes.empty())
+        if (f.bytes.isEmpty())
             return Failed(
                 notConverted.arg(QStringLiteral("the tileset pictures could not be made")));
     if (auto written = WriteAll(files); !written) return Failed(notConverted.arg(written.error()));
