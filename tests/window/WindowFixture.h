@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "TestSupport.h"
@@ -60,6 +65,47 @@ class WindowTest : public ::testing::Test {
     virtual bool withGraphics() const { return true; }
 
     EditorState& st() { return form->state(); }
+
+    // A level made as the test's setting, the boxes filled directly: for tests whose point
+    // lies after New Level. What a person types is typed by typeNewLevel.
+    void setNewLevel(const QString& name, const QString& height, const QString& width,
+                     const QString& set) {
+        form->LevelName->setText(name);
+        form->LevelHeight->setText(height);
+        form->LevelWidth->setText(width);
+        form->TileSet->setEditText(set);
+        form->NewLevel_Click();
+    }
+
+    // The window shown and active, so that it takes keys and clicks.
+    void showActive() {
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    // Clicks into the box, selects what it holds and types over it; the keys go to
+    // whichever widget has the focus then, as a keyboard's do.
+    void typeInto(QWidget* box, const QString& text) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus == box || box->isAncestorOf(focus)) << box->objectName().toStdString();
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(focus, Qt::Key_Delete);
+        QTest::keyClicks(focus, text);
+    }
+    void tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // New Level as a person makes it: the four boxes typed, Tab away from the combo box
+    // (it loses focus, as it does when a person moves on), the button clicked.
+    void typeNewLevel(const QString& name, const QString& height, const QString& width,
+                      const QString& set) {
+        typeInto(form->LevelName, name);
+        typeInto(form->LevelHeight, height);
+        typeInto(form->LevelWidth, width);
+        typeInto(form->TileSet, set);
+        tab();
+        click(form->NewLevel);
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<Form1> form;

@@ -53,7 +53,7 @@ struct Snapshot {
           palette(form.tiles->image().copy()),
           pieces(form.objects->image().copy()) {}
 
-    // The file-name boxes are left out: the test types into them.
+    // The file-name boxes are left out: the test writes each hostile name into them.
     void expectSame(const Snapshot& after) const {
         EXPECT_TRUE(level == after.level) << "the level changed";
         EXPECT_TRUE(tools == after.tools) << "the editing tools changed";
@@ -104,11 +104,7 @@ class HostileFiles : public WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         // A level being edited, so that a refused operation has something to lose.
-        form->LevelName->setText("keep");
-        form->LevelHeight->setText("40");
-        form->LevelWidth->setText("50");
-        form->TileSet->setEditText("Forest");
-        form->NewLevel_Click();
+        setNewLevel("keep", "40", "50", "Forest");
         ASSERT_TRUE(messages.isEmpty());
         st().ForegroundMap[3][4] = 5;
         st().BackgroundMap[7][8] = 9;

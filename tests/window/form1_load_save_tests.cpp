@@ -13,11 +13,7 @@ namespace {
 class LoadSaveWindow : public WindowTest {
   protected:
     void newLevel(const QString& name, const QString& h, const QString& w, const QString& set) {
-        form->LevelName->setText(name);
-        form->LevelHeight->setText(h);
-        form->LevelWidth->setText(w);
-        form->TileSet->setEditText(set);
-        form->NewLevel_Click();
+        setNewLevel(name, h, w, set);
         ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     }
     void save(const QString& file) {

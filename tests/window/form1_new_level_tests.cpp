@@ -11,15 +11,16 @@
 namespace vorin::testing {
 namespace {
 
+// Every case is typed into the boxes and the button clicked, as a person makes a level.
 class NewLevelTest : public WindowTest {
   protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        showActive();
+    }
     void create(const QString& name, const QString& height, const QString& width,
                 const QString& set) {
-        form->LevelName->setText(name);
-        form->LevelHeight->setText(height);
-        form->LevelWidth->setText(width);
-        form->TileSet->setEditText(set);
-        form->NewLevel_Click();
+        typeNewLevel(name, height, width, set);
     }
 };
 

@@ -160,11 +160,7 @@ TEST_F(WindowLayout, PiecePaletteIsShownAndTilePaletteBlank) {
 }
 
 TEST_F(WindowLayout, Timer2WithNeitherLayerShownPaintsNothing) {
-    form->LevelName->setText("a");
-    form->LevelHeight->setText("5");
-    form->LevelWidth->setText("5");
-    form->TileSet->setEditText("Forest");
-    form->NewLevel_Click();
+    setNewLevel("a", "5", "5", "Forest");
     ASSERT_TRUE(messages.isEmpty());
     st().ForegroundMap[0][0] = 3;
     form->Foregroundcheck->setChecked(false);

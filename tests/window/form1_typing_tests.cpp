@@ -19,32 +19,7 @@ class Typing : public WindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    // Clicks into the box, selects what it holds and types over it; the keys go to
-    // whichever widget has the focus then, as a keyboard's do.
-    void typeInto(QWidget* box, const QString& text) {
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_TRUE(focus == box || box->isAncestorOf(focus)) << box->objectName().toStdString();
-        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(focus, Qt::Key_Delete);
-        QTest::keyClicks(focus, text);
-    }
-    void tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
-    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-
-    void typeLevel(const QString& name, const QString& height, const QString& width,
-                   const QString& set) {
-        typeInto(form->LevelName, name);
-        typeInto(form->LevelHeight, height);
-        typeInto(form->LevelWidth, width);
-        typeInto(form->TileSet, set);
-        tab();  // the combo box loses focus, as it does when a person moves on
-        click(form->NewLevel);
+        showActive();
     }
 };
 
@@ -60,7 +35,7 @@ TEST_F(Typing, TileSetNamesReachTheRulesExactlyAsTyped) {
         SCOPED_TRACE(c.typed);
         messages.clear();
         st().CurrentTileSet = 0;
-        typeLevel("lvl", "10", "12", QString::fromLatin1(c.typed));
+        typeNewLevel("lvl", "10", "12", QString::fromLatin1(c.typed));
         EXPECT_EQ(form->TileSet->currentText(), QString::fromLatin1(c.typed));
         if (c.tileSet < 0) {
             EXPECT_EQ(messages, QStringList{QString::fromLatin1(kMsgNoTileSet)});
@@ -123,7 +98,7 @@ TEST_F(Typing, ALoaded1000ShowsWholeAndNewLevelKeepsIt) {
 }
 
 TEST_F(Typing, TabReachesTheScrollBarsAndTheArrowsMoveThem) {
-    typeLevel("wide", "100", "100", "Forest");
+    typeNewLevel("wide", "100", "100", "Forest");
     ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     form->objects->setFocus(Qt::TabFocusReason);
     tab();

@@ -30,9 +30,20 @@ struct ToolRun {
 
 ToolRun RunTool(const QStringList& args) {
     QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
     p.start(QStringLiteral(VORIN_DEMO_TOOL_PATH), args);
     ToolRun r;
-    if (!p.waitForFinished(60000)) return r;
+    if (!p.waitForStarted(30000)) {
+        r.err = p.errorString();
+        return r;
+    }
+    // A run that passes the limit fails the test as exit -1, and is stopped.
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished(10000);
+        r.err = QStringLiteral("did not finish within 60 s");
+        return r;
+    }
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
     r.err = QString::fromLocal8Bit(p.readAllStandardError());

@@ -26,8 +26,10 @@
 
 namespace vorin::testing {
 
-// Every step that runs a program has a limit; one that passes it fails the test.
+// Every step that runs a program has a limit; one that passes it fails the test. The
+// default leaves room for the largest render under the sanitizers; a refusal gets less.
 inline constexpr int kStepLimitMs = 300'000;
+inline constexpr int kRefusalLimitMs = 20'000;
 
 struct Ran {
     bool finished = false;  // false: did not start, or was stopped at the limit
@@ -51,7 +53,7 @@ inline QProcessEnvironment NoDisplay() {
 }
 
 inline Ran RunProgram(const QString& program, const QStringList& args, const QString& workDir,
-                      const QProcessEnvironment& env = NoDisplay()) {
+                      const QProcessEnvironment& env = NoDisplay(), int limitMs = kStepLimitMs) {
     QProcess p;
     p.setProgram(program);
     p.setArguments(args);
@@ -64,7 +66,7 @@ inline Ran RunProgram(const QString& program, const QStringList& args, const QSt
         r.err = p.errorString();
         return r;
     }
-    r.finished = p.waitForFinished(kStepLimitMs);
+    r.finished = p.waitForFinished(limitMs);
     if (!r.finished) {
         p.kill();
         p.waitForFinished(10'000);
@@ -75,8 +77,9 @@ inline Ran RunProgram(const QString& program, const QStringList& args, const QSt
     return r;
 }
 
-inline Ran RunLevelTool(const QStringList& args, const QString& workDir) {
-    return RunProgram(QStringLiteral(VORIN_LEVEL_PATH), args, workDir);
+inline Ran RunLevelTool(const QStringList& args, const QString& workDir,
+                        int limitMs = kStepLimitMs) {
+    return RunProgram(QStringLiteral(VORIN_LEVEL_PATH), args, workDir, NoDisplay(), limitMs);
 }
 
 // Tiled's own programs, on the offscreen platform.
@@ -137,7 +140,9 @@ class CommandTest : public ::testing::Test {
 
     QString path(const QString& name) const { return dir.filePath(name); }
     bool exists(const QString& name) const { return QFileInfo::exists(path(name)); }
-    Ran run(const QStringList& args) const { return RunLevelTool(args, dir.path()); }
+    Ran run(const QStringList& args, int limitMs = kStepLimitMs) const {
+        return RunLevelTool(args, dir.path(), limitMs);
+    }
     // The same with the demo graphics.
     Ran runWithGraphics(QStringList args) const {
         args << QStringLiteral("--graphics") << gfx;

@@ -235,13 +235,14 @@ TEST_F(LevelFileTest, RefusedLevelFiles) {
         };
         for (const QStringList& args : commands) {
             SCOPED_TRACE(args.first().toStdString());
-            const Ran r = run(args);
+            // A command that opened the pipe the blocking way would wait here for ever.
+            const Ran r = run(args, kRefusalLimitMs);
             ASSERT_TRUE(r.finished) << r;
             EXPECT_EQ(r.status, 1) << r;
             EXPECT_TRUE(r.err.contains(message)) << r;
             EXPECT_TRUE(r.out.isEmpty()) << r;
         }
-        const Ran check = run({"check", file});
+        const Ran check = run({"check", file}, kRefusalLimitMs);
         EXPECT_EQ(check.status, 1) << check;
         EXPECT_TRUE(
             check.out.startsWith(QStringLiteral("%1: %2").arg(QLatin1String(file), message)))
