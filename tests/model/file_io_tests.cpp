@@ -23,12 +23,14 @@
 #include <vector>
 
 #include "Deadline.h"
+#include "TestSupport.h"
 #include "core/platform/FileIO.h"
 
 namespace vorin::platform {
 namespace {
 
 using namespace std::chrono_literals;
+using vorin::testing::ReadFileBytes;
 using vorin::testing::WithinDeadline;
 
 constexpr auto kLimit = 10s;
@@ -51,14 +53,6 @@ std::optional<struct stat> LookAt(const QString& path) {
     struct stat st {};
     if (::lstat(Native(path).constData(), &st) != 0) return std::nullopt;
     return st;
-}
-
-// Reads a file back independently of the unit under test.
-std::vector<std::uint8_t> Contents(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray data = file.readAll();
-    return {data.begin(), data.end()};
 }
 
 void Put(const QString& path, const std::vector<std::uint8_t>& bytes, mode_t mode = 0644) {
@@ -366,14 +360,14 @@ TEST_F(FileIoTest, ASaveReplacesTheContentAndKeepsThePermissionBits) {
     Put(at("old.89y"), Bytes(300, 6), 0640);
     const auto bytes = Bytes(40, 7);
     ASSERT_TRUE(WriteFileSafely(at("old.89y"), bytes).has_value());
-    EXPECT_EQ(Contents(at("old.89y")), bytes);
+    EXPECT_EQ(ReadFileBytes(at("old.89y")), bytes);
     EXPECT_EQ(LookAt(at("old.89y"))->st_mode & 07777, 0640u);
 
     // A new file gets the rights any new file gets under the umask.
     const mode_t mask = ::umask(022);
     ::umask(mask);
     ASSERT_TRUE(WriteFileSafely(at("new.89y"), {}).has_value());
-    EXPECT_EQ(Contents(at("new.89y")), std::vector<std::uint8_t>{});
+    EXPECT_EQ(ReadFileBytes(at("new.89y")), std::vector<std::uint8_t>{});
     EXPECT_EQ(LookAt(at("new.89y"))->st_mode & 07777, 0666u & ~mask);
     EXPECT_EQ(Entries(folder()), (QStringList{"new.89y", "old.89y"}));
 }
@@ -398,7 +392,7 @@ TEST_F(FileIoTest, ASaveThroughSymbolicLinksWritesTheFinalTargetAndKeepsTheLinks
     }
     EXPECT_EQ(LinkText(at("links/link.89y")), "hop");
     EXPECT_EQ(LinkText(at("links/hop")), "../levels/real.89y");
-    EXPECT_EQ(Contents(at("levels/real.89y")), bytes);
+    EXPECT_EQ(ReadFileBytes(at("levels/real.89y")), bytes);
     EXPECT_EQ(LookAt(at("levels/real.89y"))->st_mode, realBefore->st_mode);
     EXPECT_EQ(Entries(at("levels")), QStringList{"real.89y"});
     EXPECT_EQ(Entries(at("links")), (QStringList{"hop", "link.89y"}));
@@ -430,8 +424,8 @@ TEST_F(FileIoTest, ASaveTheUserMayNotMakeIsRefusedAndChangesNothing) {
                   Text("\"" + path + "\" cannot be written: Permission denied"));
         EXPECT_EQ(Entries(parent), entries);
     }
-    EXPECT_EQ(Contents(at("shut/level.89y")), old);
-    EXPECT_EQ(Contents(at("open/level.89y")), old);
+    EXPECT_EQ(ReadFileBytes(at("shut/level.89y")), old);
+    EXPECT_EQ(ReadFileBytes(at("open/level.89y")), old);
 }
 
 // A small file system of its own, mounted for one test; skipped where mounting is not allowed.
@@ -478,13 +472,13 @@ TEST_F(SmallDiskTest, AFullDiskFailsTheSaveWithItsReasonAndKeepsTheOldFile) {
     ASSERT_FALSE(saved.has_value());
     EXPECT_EQ(Text(saved.error()),
               Text("\"" + at("level.89y") + "\" cannot be written: No space left on device"));
-    EXPECT_EQ(Contents(at("level.89y")), old);
+    EXPECT_EQ(ReadFileBytes(at("level.89y")), old);
     EXPECT_EQ(Entries(dir_.path()), (QStringList{"filler", "level.89y"}));
 
     // With room again the same save goes through.
     ASSERT_TRUE(QFile::remove(at("filler")));
     ASSERT_TRUE(WriteFileSafely(at("level.89y"), large).has_value());
-    EXPECT_EQ(Contents(at("level.89y")), large);
+    EXPECT_EQ(ReadFileBytes(at("level.89y")), large);
     EXPECT_EQ(Entries(dir_.path()), QStringList{"level.89y"});
 }
 
@@ -499,10 +493,10 @@ TEST_F(SmallDiskTest, AReadOnlyFileSystemIsNamedAsSuch) {
     ASSERT_FALSE(saved.has_value());
     EXPECT_EQ(Text(saved.error()),
               Text("\"" + at("level.89y") + "\" cannot be written: Read-only file system"));
-    EXPECT_EQ(Contents(at("level.89y")), old);
+    EXPECT_EQ(ReadFileBytes(at("level.89y")), old);
     EXPECT_FALSE(WriteFilePlain(at("level.89y"), Bytes(10, 15)).has_value());
     EXPECT_FALSE(OverwriteFileStart(at("level.89y"), Bytes(2, 16)));
-    EXPECT_EQ(Contents(at("level.89y")), old);
+    EXPECT_EQ(ReadFileBytes(at("level.89y")), old);
 }
 
 // --- Plain writes and the scratch traces -------------------------------------------------
@@ -558,17 +552,17 @@ TEST_F(FileIoTest, PlainWritesAndTracesRefuseWhatIsNotARegularFileWithoutBlockin
 TEST_F(FileIoTest, PlainWritesReplaceTheFileAndTracesKeepItsTail) {
     Put(at("tiles.bmp"), Bytes(500, 19));
     ASSERT_TRUE(WriteFilePlain(at("tiles.bmp"), Bytes(30, 20)).has_value());
-    EXPECT_EQ(Contents(at("tiles.bmp")), Bytes(30, 20));
+    EXPECT_EQ(ReadFileBytes(at("tiles.bmp")), Bytes(30, 20));
     ASSERT_TRUE(WriteFilePlain(at("new.bmp"), Bytes(5, 21)).has_value());
-    EXPECT_EQ(Contents(at("new.bmp")), Bytes(5, 21));
+    EXPECT_EQ(ReadFileBytes(at("new.bmp")), Bytes(5, 21));
     ASSERT_TRUE(WriteFilePlain(at("new.bmp"), Bytes(8, 22)).has_value());
-    EXPECT_EQ(Contents(at("new.bmp")), Bytes(8, 22));
+    EXPECT_EQ(ReadFileBytes(at("new.bmp")), Bytes(8, 22));
 
     ASSERT_TRUE(OverwriteFileStart(at("trace"), std::vector<std::uint8_t>{0xAA, 0xBB}));
-    EXPECT_EQ(Contents(at("trace")), (std::vector<std::uint8_t>{0xAA, 0xBB}));
+    EXPECT_EQ(ReadFileBytes(at("trace")), (std::vector<std::uint8_t>{0xAA, 0xBB}));
     Put(at("trace"), {1, 2, 3, 4, 5});
     ASSERT_TRUE(OverwriteFileStart(at("trace"), std::vector<std::uint8_t>{0xCC, 0xDD}));
-    EXPECT_EQ(Contents(at("trace")), (std::vector<std::uint8_t>{0xCC, 0xDD, 3, 4, 5}));
+    EXPECT_EQ(ReadFileBytes(at("trace")), (std::vector<std::uint8_t>{0xCC, 0xDD, 3, 4, 5}));
 }
 
 // The guard the hostile cases rely on: a step that hangs ends the program, not the run.

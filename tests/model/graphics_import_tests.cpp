@@ -122,15 +122,6 @@ TEST(ParseMainGraphics, WordsAreBigEndianSignedAndMissingBytesReadZero) {
     EXPECT_EQ(trace.last(), 0);  // the last word read, of missing bytes
 }
 
-std::vector<std::uint8_t> PieceFile(std::uint16_t word) {
-    std::vector<std::uint8_t> b;
-    for (int i = 0; i < 62 * 32; ++i) {
-        b.push_back(static_cast<std::uint8_t>(word & 0xFF));
-        b.push_back(static_cast<std::uint8_t>(word >> 8));
-    }
-    return b;
-}
-
 TEST(ParsePieces, SixtyTwoSpritesFromByteZeroLittleEndian) {
     // A piece file that starts with a TI-89 header has it read as sprite rows.
     auto bytes = PieceFile(0);

@@ -34,16 +34,6 @@ namespace {
 using namespace vorin::graphics;
 using namespace std::chrono_literals;
 
-// Every row of every piece: plane A and plane B both `word`, little-endian.
-std::vector<std::uint8_t> PieceFile(std::uint16_t word = 0x00FF) {
-    std::vector<std::uint8_t> b;
-    for (int i = 0; i < 62 * 32; ++i) {
-        b.push_back(static_cast<std::uint8_t>(word & 0xFF));
-        b.push_back(static_cast<std::uint8_t>(word >> 8));
-    }
-    return b;
-}
-
 // 54 header bytes of a 16 x 16, 8-bit template with `entries` colour entries
 // (entry i = i, 255 - i, 0x40, 0), then 256 pixel bytes.
 std::vector<std::uint8_t> TemplateWithEntries(int entries) {

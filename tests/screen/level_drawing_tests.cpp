@@ -13,6 +13,8 @@
 namespace vorin::graphics {
 namespace {
 
+using testing::ShowsPicture;
+
 // White on the left half, so an AND keeps what lies below; the given colour on the right.
 QImage HalfWhite(QRgb right) {
     QImage image = testing::SolidPicture(qRgb(255, 255, 255));
@@ -30,13 +32,6 @@ inline constexpr QRgb kSentinel = 0xFF123456;
 // Pixel of the top-left corner of view cell (r, c): 255 twips = 17 pixels, 50 twips = 3.
 QPoint CellPixel(int r, int c) {
     return {17 * c + 3, 17 * r + 3};
-}
-
-bool ShowsPicture(const QImage& field, QPoint at, const QImage& picture) {
-    for (int dy = 0; dy < kSpriteSize; ++dy)
-        for (int dx = 0; dx < kSpriteSize; ++dx)
-            if (field.pixel(at.x() + dx, at.y() + dy) != picture.pixel(dx, dy)) return false;
-    return true;
 }
 
 bool ShowsColour(const QImage& field, QPoint at, QRgb colour) {

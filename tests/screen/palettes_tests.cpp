@@ -12,6 +12,8 @@
 namespace vorin::graphics {
 namespace {
 
+using testing::ShowsPicture;
+
 QRgb TileColour(int set, int p) {
     return qRgb(20 + 7 * p, 40 * set, 200 - p);
 }
@@ -26,13 +28,6 @@ QImage Box(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(kBack);
     return image;
-}
-
-bool ShowsPicture(const QImage& box, int x, int y, const QImage& picture) {
-    for (int dy = 0; dy < kSpriteSize; ++dy)
-        for (int dx = 0; dx < kSpriteSize; ++dx)
-            if (box.pixel(x + dx, y + dy) != picture.pixel(dx, dy)) return false;
-    return true;
 }
 
 // Pixel of palette position p: pictures are 17 pixels apart (255 twips).
@@ -68,7 +63,7 @@ TEST_F(Palette, TilePalettePaintsEveryPictureOfTheSetInRowsOfTen) {
     draw_TilePalette(*gfx, tiles, 0);
     for (int p = 0; p <= 30; ++p) {
         SCOPED_TRACE(p);
-        EXPECT_TRUE(ShowsPicture(tiles, TileCell(p).x(), TileCell(p).y(), gfx->Pictures[p][0]));
+        EXPECT_TRUE(ShowsPicture(tiles, TileCell(p), gfx->Pictures[p][0]));
     }
     // The pixel between two pictures and the place after the last one are not painted.
     EXPECT_EQ(tiles.pixel(16, 0), kBack);
@@ -82,13 +77,13 @@ TEST_F(Palette, SmallerSetLeavesTheLargerSetsPicturesBehind) {
     for (int p = 0; p <= 30; ++p) {
         SCOPED_TRACE(p);
         const QImage& expected = p <= 5 ? gfx->Pictures[p][1] : gfx->Pictures[p][0];
-        EXPECT_TRUE(ShowsPicture(tiles, TileCell(p).x(), TileCell(p).y(), expected));
+        EXPECT_TRUE(ShowsPicture(tiles, TileCell(p), expected));
     }
 }
 
 TEST_F(Palette, SetThatWasNotImportedShowsTheMarker) {
     draw_TilePalette(*gfx, tiles, 2);
-    EXPECT_TRUE(ShowsPicture(tiles, 0, 0, UnknownMarker()));
+    EXPECT_TRUE(ShowsPicture(tiles, {0, 0}, UnknownMarker()));
     EXPECT_EQ(tiles.pixel(17 + 5, 5), kBack);
 }
 
@@ -96,8 +91,7 @@ TEST_F(Palette, PiecePalettePaintsPictures0To61InRowsOfTwenty) {
     draw_ObjectPalette(*gfx, objects, kPieceSet);
     for (int p = 0; p <= 61; ++p) {
         SCOPED_TRACE(p);
-        EXPECT_TRUE(
-            ShowsPicture(objects, PieceCell(p).x(), PieceCell(p).y(), gfx->Pictures[p][kPieceSet]));
+        EXPECT_TRUE(ShowsPicture(objects, PieceCell(p), gfx->Pictures[p][kPieceSet]));
     }
     EXPECT_EQ(objects.pixel(PieceCell(62).x() + 5, PieceCell(62).y() + 5), kBack);
 }

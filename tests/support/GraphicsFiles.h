@@ -1,5 +1,5 @@
 #pragma once
-// The bytes of main graphics files for the import tests of the model and the
+// The bytes of graphics files for the import tests of the model and the
 // screen tiers (Qt Core only).
 
 #include <cstdint>
@@ -43,6 +43,17 @@ inline std::vector<std::uint8_t> MainFile(const std::vector<Entry>& entries,
 // The bytes less the last n.
 inline std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> b, std::size_t n) {
     b.resize(b.size() - n);
+    return b;
+}
+
+// "backgraph.89y": every row of every piece, plane A and plane B both `word`,
+// little-endian.
+inline std::vector<std::uint8_t> PieceFile(std::uint16_t word = 0x00FF) {
+    std::vector<std::uint8_t> b;
+    for (int i = 0; i < 62 * 32; ++i) {
+        b.push_back(static_cast<std::uint8_t>(word & 0xFF));
+        b.push_back(static_cast<std::uint8_t>(word >> 8));
+    }
     return b;
 }
 

@@ -2,6 +2,7 @@
 // Pictures for the tests of the screen and window tiers.
 
 #include <QImage>
+#include <QPoint>
 
 namespace vorin::testing {
 
@@ -10,6 +11,14 @@ inline QImage SolidPicture(QRgb colour) {
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(colour);
     return image;
+}
+
+// Whether the image shows the whole 16 x 16 picture with its top-left corner at `at`.
+inline bool ShowsPicture(const QImage& image, QPoint at, const QImage& picture) {
+    for (int dy = 0; dy < 16; ++dy)
+        for (int dx = 0; dx < 16; ++dx)
+            if (image.pixel(at.x() + dx, at.y() + dy) != picture.pixel(dx, dy)) return false;
+    return true;
 }
 
 }  // namespace vorin::testing

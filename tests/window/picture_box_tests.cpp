@@ -1,8 +1,6 @@
 // Drawing in twips on a picture box.
 #include <gtest/gtest.h>
-
-#include <cmath>
-
+#include "PictureSupport.h"
 #include "core/platform/PictureBox.h"
 
 namespace vorin::platform {
@@ -24,13 +22,11 @@ TEST(PictureBoxDrawing, TwipsBecomeTheNearestPixel) {
     EXPECT_EQ(img.pixel(30, 5), back) << "the outline is not filled";
     EXPECT_EQ(img.pixel(41, 6), back);
 
-    QImage picture(16, 16, QImage::Format_RGB32);
-    picture.fill(qRgb(0x80, 0xF0, 0x0F));
+    const QImage picture = testing::SolidPicture(qRgb(0x80, 0xF0, 0x0F));
     box.PaintPicture(picture, 255 * 3 + 50, 50);  // clipped at the right edge
     EXPECT_EQ(img.pixel(54, 3), qRgb(0x80, 0xF0, 0x0F));
     EXPECT_EQ(img.pixel(59, 18), qRgb(0x80, 0xF0, 0x0F));
-    QImage mask(16, 16, QImage::Format_RGB32);
-    mask.fill(qRgb(0xFF, 0x0F, 0xFF));
+    const QImage mask = testing::SolidPicture(qRgb(0xFF, 0x0F, 0xFF));
     box.PaintPicture(mask, 255 * 3 + 50, 50, PaintMode::And);
     EXPECT_EQ(img.pixel(54, 3), qRgb(0x80, 0x00, 0x0F));
 }
