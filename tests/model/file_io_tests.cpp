@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Deadline.h"
+#include "OrdinaryUser.h"
 #include "TestSupport.h"
 #include "core/platform/FileIO.h"
 
@@ -30,6 +31,7 @@ namespace vorin::platform {
 namespace {
 
 using namespace std::chrono_literals;
+using vorin::testing::AsOrdinaryUser;
 using vorin::testing::ReadFileBytes;
 using vorin::testing::WithinDeadline;
 
@@ -93,23 +95,6 @@ QStringList Entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                   QDir::NoDotAndDotDot);
 }
-
-// Root may write anywhere, so as root the block runs with the rights of an ordinary user
-// (the effective user id only, given back at the end).
-class AsOrdinaryUser {
-  public:
-    AsOrdinaryUser() : active_(::geteuid() == 0 && ::seteuid(65534) == 0) {}
-    ~AsOrdinaryUser() {
-        if (active_) {
-            EXPECT_EQ(::seteuid(0), 0);
-        }
-    }
-    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
-    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
-
-  private:
-    bool active_;
-};
 
 class FileIoTest : public ::testing::Test {
   protected:

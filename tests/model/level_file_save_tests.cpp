@@ -7,12 +7,9 @@
 #include <functional>
 
 #include "LevelFixtures.h"
+#include "OrdinaryUser.h"
+#include "TiFilesReader.h"
 #include "levelfile/LevelFile.h"
-
-// The library's headers are C: they use "restrict", which C++ spells __restrict.
-#define restrict __restrict
-#include <tilp2/tifiles.h>
-#undef restrict
 
 namespace vorin::testing {
 namespace {
@@ -177,22 +174,6 @@ TEST_F(SaveLevelTest, RefusedSavesSayWhyAndWriteNothing) {
     }
 }
 
-// Root may write anywhere, so as root the save runs with the file rights of
-// an ordinary user (the effective user id only, given back at the end).
-class AsOrdinaryUser {
-  public:
-    AsOrdinaryUser() : active_(::geteuid() == 0 && ::seteuid(kNobody) == 0) {}
-    ~AsOrdinaryUser() {
-        if (active_) {
-            EXPECT_EQ(::seteuid(0), 0);
-        }
-    }
-
-  private:
-    static constexpr uid_t kNobody = 65534;
-    bool active_;
-};
-
 TEST_F(SaveLevelTest, AReadOnlyFolderOrFileKeepsTheOldFile) {
     constexpr auto kAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
@@ -231,35 +212,7 @@ TEST_F(SaveLevelTest, AReadOnlyFolderOrFileKeepsTheOldFile) {
 }
 
 // libtifiles2 reads the file as TiLP does before sending it to the calculator.
-class TiFilesPeer : public SaveLevelTest {
-  protected:
-    static void SetUpTestSuite() { tifiles_library_init(); }
-    static void TearDownTestSuite() { tifiles_library_exit(); }
-
-    struct Read {
-        int error = -1;
-        std::string name;
-        int type = -1;
-        std::uint32_t size = 0;
-        std::vector<std::uint8_t> data;
-        bool checksumMatches = false;
-    };
-    static Read readWithTiFiles(const QString& file) {
-        Read r;
-        FileContent* content = tifiles_content_create_regular(CALC_TI89);
-        r.error = tifiles_file_read_regular(file.toLocal8Bit().constData(), content);
-        if (r.error == 0 && content->num_entries == 1) {
-            const VarEntry* ve = content->entries[0];
-            r.name = ve->name;
-            r.type = ve->type;
-            r.size = ve->size;
-            r.data.assign(ve->data, ve->data + ve->size);
-            r.checksumMatches = content->checksum == content->stored_checksum;
-        }
-        tifiles_content_delete_regular(content);
-        return r;
-    }
-};
+class TiFilesPeer : public SaveLevelTest {};
 
 TEST_F(TiFilesPeer, ReadsTheSavedLevelWholeWithAMatchingChecksum) {
     SetWorkedExample(level);
@@ -278,7 +231,7 @@ TEST_F(TiFilesPeer, ReadsTheSavedLevelWholeWithAMatchingChecksum) {
     for (const auto& [file, bytes, name] :
          {std::tuple{"small.89y", small, "lvl1"}, std::tuple{"large.89y", large, "abcdefgh"}}) {
         SCOPED_TRACE(file);
-        const Read r = readWithTiFiles(path(file));
+        const TiFilesRead r = ReadWithTiFiles(path(file));
         ASSERT_EQ(r.error, 0);
         EXPECT_EQ(r.name, name);
         EXPECT_EQ(r.type, 0x1C);
@@ -297,7 +250,7 @@ TEST_F(TiFilesPeer, AFileWithoutTheChecksumWouldReachTheCalculatorCut) {
     bytes.resize(116);
     bytes[76] = 0x74;
     WriteFileBytes(path("old-style.89y"), bytes);
-    const Read r = readWithTiFiles(path("old-style.89y"));
+    const TiFilesRead r = ReadWithTiFiles(path("old-style.89y"));
     ASSERT_EQ(r.error, 0);
     EXPECT_EQ(r.size, 116u - 86 - 2);
     EXPECT_FALSE(r.checksumMatches);

@@ -4,11 +4,6 @@
 
 #include <gtest/gtest.h>
 
-// The library's headers are C: they use "restrict", which C++ spells __restrict.
-#define restrict __restrict
-#include <tilp2/tifiles.h>
-#undef restrict
-
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -21,6 +16,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "TiFilesReader.h"
 #include "core/Level.h"
 #include "levelfile/LevelFile.h"
 
@@ -159,35 +155,6 @@ class CommandTest : public ::testing::Test {
     QTemporaryDir dir;
     QString gfx;
 };
-
-// libtifiles2 reads the file as TiLP does before sending it to the calculator.
-struct TiFilesRead {
-    int error = -1;
-    std::string name;
-    int type = -1;
-    std::vector<std::uint8_t> data;
-    bool checksumMatches = false;
-};
-
-inline TiFilesRead ReadWithTiFiles(const QString& file) {
-    static const bool init = [] {
-        tifiles_library_init();
-        return true;
-    }();
-    (void)init;
-    TiFilesRead r;
-    FileContent* content = tifiles_content_create_regular(CALC_TI89);
-    r.error = tifiles_file_read_regular(QFile::encodeName(file).constData(), content);
-    if (r.error == 0 && content->num_entries == 1) {
-        const VarEntry* ve = content->entries[0];
-        r.name = ve->name;
-        r.type = ve->type;
-        r.data.assign(ve->data, ve->data + ve->size);
-        r.checksumMatches = content->checksum == content->stored_checksum;
-    }
-    tifiles_content_delete_regular(content);
-    return r;
-}
 
 // The file is read whole: the variable is everything between the header and
 // the checksum, and the checksum matches.
