@@ -20,12 +20,6 @@ struct EncodeCase {
     std::int32_t count;
 };
 
-std::string Repeat(const char* hex, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += std::string(hex) + " ";
-    return s;
-}
-
 TEST(LevelCodes, EncodesLayersIntoTheExpectedBytes) {
     const std::vector<EncodeCase> cases = {
         {"one cell of 7", 0, 0, [](int, int) { return 7; }, "43", 1},
@@ -133,8 +127,8 @@ TEST(LevelCodes, DecodesCodesIntoCellsInScanOrder) {
 TEST(LevelCodes, RefusesStreamsThatEndEarlyOrRunPastRow1000) {
     using Kind = LayerCodeError::Kind;
     // One column: 18 runs of 55 and one of 11 fill rows 0..1000 exactly.
-    const std::string fullColumn = "00 13" + Repeat("37 07", 18) + "0B 07";
-    const std::string overColumn = "00 14" + Repeat("37 07", 18) + "0B 07 43";
+    const std::string fullColumn = "00 13" + RepeatHex("37 07", 18) + "0B 07";
+    const std::string overColumn = "00 14" + RepeatHex("37 07", 18) + "0B 07 43";
     const struct {
         const char* what;
         std::string stream;

@@ -25,9 +25,7 @@ class LoadLevelTest : public TempWorkDir {
 };
 
 TEST_F(LoadLevelTest, LoadsTheWorkedExampleWithAndWithoutTheChecksum) {
-    auto withoutChecksum = Hex(WorkedExampleHex());
-    withoutChecksum.resize(116);
-    withoutChecksum[76] = 0x74;
+    const auto withoutChecksum = WithoutChecksum(Hex(WorkedExampleHex()));
     for (const auto& bytes : {Hex(WorkedExampleHex()), withoutChecksum}) {
         SCOPED_TRACE(bytes.size());
         level = Level{};
@@ -53,7 +51,7 @@ TEST_F(LoadLevelTest, LoadsTheWorkedExampleWithAndWithoutTheChecksum) {
 // A hand-made file with other signature, sizes and signature bytes, kept
 // values, the first bytes of the byte fields set, and the eighth tile set.
 std::string HandMadeHex(const std::string& varName) {
-    return "41 42 43 44 45 46 47 48 07 00" + Zeros(48) + "09 00 11 00 00 00" + varName +
+    return "41 42 43 44 45 46 47 48 07 00" + RepeatHex("00", 48) + "09 00 11 00 00 00" + varName +
            "12 00 00 00 FF FF 00 00 00 00 00 00 00 00"
            "12 34"
            "DE AD BE EF"
@@ -93,11 +91,10 @@ TEST_F(LoadLevelTest, SavingALoadedLevelUnchangedGivesBackTheSameLevel) {
     ASSERT_TRUE(SaveLevel(level, QString::fromStdString(*name), "again.89y", work()).has_value());
     // A fresh header, the length computed afresh, 00 before each kept byte.
     EXPECT_EQ(ReadFileBytes(path("again.89y")),
-              Hex("2A 2A 54 49 38 39 2A 2A 01 00" + Zeros(48) + "01 00 52 00 00 00" +
-                  "61 62 00 00 00 00 00 00"
-                  "1C 00 00 00 76 00 00 00 A5 5A 00 00 00 00"
-                  "00 1C 22 7B 1F 02 FF FE 01 2C 00 07 00 80 00 FF 08"
-                  "00 02 00 00 00 02 02 09 3E 00 01 03 04 E7 04"));
+              Hex(LevelHeaderStartHex() + "61 62 00 00 00 00 00 00"
+                                          "1C 00 00 00 76 00 00 00 A5 5A 00 00 00 00"
+                                          "00 1C 22 7B 1F 02 FF FE 01 2C 00 07 00 80 00 FF 08"
+                                          "00 02 00 00 00 02 02 09 3E 00 01 03 04 E7 04"));
 }
 
 TEST_F(LoadLevelTest, ALoadKeepsTheCellsOutsideTheLoadedLevel) {

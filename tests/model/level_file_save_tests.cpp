@@ -16,9 +16,6 @@ namespace {
 
 using namespace vorin::levelfile;
 
-const std::string kSignatureAndMark =
-    "2A 2A 54 49 38 39 2A 2A 01 00" + Zeros(48) + "01 00 52 00 00 00";
-
 class SaveLevelTest : public TempWorkDir {
   protected:
     Level level;
@@ -44,10 +41,10 @@ TEST_F(SaveLevelTest, WritesTheWorkedExampleWithItsChecksum) {
 
 TEST_F(SaveLevelTest, SavesTheOneCellLevelOfAFreshEditor) {
     // Nothing created or loaded yet, no level name: one cell of 0 in each layer.
-    EXPECT_EQ(saveAndRead(""), Hex(kSignatureAndMark + Zeros(8) +
+    EXPECT_EQ(saveAndRead(""), Hex(LevelHeaderStartHex() + RepeatHex("00", 8) +
                                    "1C 00 00 00 73 00 00 00 A5 5A 00 00 00 00"
                                    "00 19 22 7B 1F 02" +
-                                   Zeros(10) + "01 00 00 00 00 00 01 3C 00 01 3C 52 01"));
+                                   RepeatHex("00", 10) + "01 00 00 00 00 00 01 3C 00 01 3C 52 01"));
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->EncodedLength, 25);
 }
@@ -58,7 +55,7 @@ TEST_F(SaveLevelTest, WritesBackTheKeptValuesTheTileSetAndTheName) {
     level.HeaderByte2 = 0x80;
     level.HeaderByte3 = 0xFF;
     level.CurrentTileSet = 5;  // the sixth set is stored as 06
-    EXPECT_EQ(saveAndRead("abc"), Hex(kSignatureAndMark + "61 62 63 00 00 00 00 00" +
+    EXPECT_EQ(saveAndRead("abc"), Hex(LevelHeaderStartHex() + "61 62 63 00 00 00 00 00" +
                                       "1C 00 00 00 73 00 00 00 A5 5A 00 00 00 00"
                                       "00 19 22 7B 1F 02 FF FE 01 2C 00 07 00 80 00 FF"
                                       "06 00 00 00 00 00 01 3C 00 01 3C 07 05"));
@@ -246,10 +243,7 @@ TEST_F(TiFilesPeer, ReadsTheSavedLevelWholeWithAMatchingChecksum) {
 // Why the checksum is there: a file without it, sized as such, loses its last
 // two level bytes when the link software reads it.
 TEST_F(TiFilesPeer, AFileWithoutTheChecksumWouldReachTheCalculatorCut) {
-    auto bytes = Hex(WorkedExampleHex());
-    bytes.resize(116);
-    bytes[76] = 0x74;
-    WriteFileBytes(path("old-style.89y"), bytes);
+    WriteFileBytes(path("old-style.89y"), WithoutChecksum(Hex(WorkedExampleHex())));
     const TiFilesRead r = ReadWithTiFiles(path("old-style.89y"));
     ASSERT_EQ(r.error, 0);
     EXPECT_EQ(r.size, 116u - 86 - 2);

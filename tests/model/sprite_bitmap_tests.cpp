@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelFiles.h"
 #include "TestSupport.h"
 #include "graphics/BmpTemplate.h"
 #include "graphics/SpriteBitmap.h"
@@ -17,12 +18,6 @@ namespace {
 using namespace vorin::graphics;
 
 // The same hex byte written n times.
-std::string Rep(const char* byte, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += std::string(byte) + " ";
-    return s;
-}
-
 // The 54 header bytes of the built-in template: "BM", 1334 bytes, offset
 // 1078; 40-byte info header, 16 x 16, 1 plane, 8 bits, uncompressed, 256
 // bytes of pixels, 2835 pixels per metre, 256 colours.
@@ -43,7 +38,8 @@ TEST(SpriteBitmap, BuiltInTemplateGives1334ByteFilesWithTheFourGreys) {
     EXPECT_EQ(entry(91), Hex("55 55 55 00"));
     EXPECT_EQ(entry(247), Hex("AA AA AA 00"));
     EXPECT_EQ(entry(255), Hex("FF FF FF 00"));
-    EXPECT_EQ(std::vector<std::uint8_t>(blank.begin() + 1078, blank.end()), Hex(Rep("FF", 256)));
+    EXPECT_EQ(std::vector<std::uint8_t>(blank.begin() + 1078, blank.end()),
+              Hex(RepeatHex("FF", 256)));
     EXPECT_FALSE(TemplateProblem(blank)) << TemplateProblem(blank)->toStdString();
 }
 
@@ -63,11 +59,11 @@ TEST(SpriteBitmap, PixelRowsAreStoredBottomUpLeftmostFirst) {
     const auto st = MarkedSprite();
     const auto bytes = SpriteBitmap(BitmapPrefix(BuiltInTemplate()), st->PixelBuffer, 1);
     ASSERT_EQ(bytes.size(), 1334u);
-    const std::string expected = "00 " + Rep("FF", 15)       // stored row 0: sprite row 15
-                                 + Rep("FF", 16 * 7)         // sprite rows 14..8
-                                 + "FF 5B " + Rep("FF", 14)  // sprite row 7
-                                 + Rep("FF", 16 * 6)         // sprite rows 6..1
-                                 + Rep("FF", 15) + "F7";     // sprite row 0
+    const std::string expected = "00 " + RepeatHex("FF", 15)       // stored row 0: sprite row 15
+                                 + RepeatHex("FF", 16 * 7)         // sprite rows 14..8
+                                 + "FF 5B " + RepeatHex("FF", 14)  // sprite row 7
+                                 + RepeatHex("FF", 16 * 6)         // sprite rows 6..1
+                                 + RepeatHex("FF", 15) + "F7";     // sprite row 0
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 1078, bytes.end()), Hex(expected));
 }
 
@@ -79,7 +75,7 @@ std::vector<std::uint8_t> HandMadeTemplate(const char* offsetBytes) {
                "28 00 00 00 10 00 00 00 10 00 00 00 01 00 08 00 00 00 00 00 00 01 00 00"
                "00 00 00 00 00 00 00 00 02 00 00 00 00 00 00 00"
                "10 20 30 00 40 50 60 00 70 80 90 00" +
-               Rep("00", 256));
+               RepeatHex("00", 256));
 }
 
 TEST(SpriteBitmap, HandMadeTemplatesCopyTheirColourEntries) {
@@ -98,7 +94,7 @@ TEST(SpriteBitmap, HandMadeTemplatesCopyTheirColourEntries) {
         const auto expected = Hex(std::string("42 4D 4E 01 00 00 00 00 00 00 ") + c.offset +
                                   "28 00 00 00 10 00 00 00 10 00 00 00 01 00 08 00 00 00 00 00 "
                                   "00 01 00 00 00 00 00 00 00 00 00 00 02 00 00 00 00 00 00 00" +
-                                  c.entries + Rep("FF", 256));
+                                  c.entries + RepeatHex("FF", 256));
         EXPECT_EQ(file, expected);
     }
 }

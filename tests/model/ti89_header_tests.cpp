@@ -13,8 +13,7 @@ namespace {
 using namespace vorin::levelfile;
 
 std::string LevelHeaderHex(const std::string& nameHex, const std::string& sizeHex) {
-    return "2A 2A 54 49 38 39 2A 2A 01 00" + Zeros(48) + "01 00 52 00 00 00" + nameHex +
-           "1C 00 00 00" + sizeHex + "A5 5A 00 00 00 00";
+    return LevelHeaderStartHex() + nameHex + "1C 00 00 00" + sizeHex + "A5 5A 00 00 00 00";
 }
 
 TEST(Ti89Header, WritesTheLevelHeaderAs86Bytes) {
@@ -39,7 +38,7 @@ TEST(Ti89Header, WritesTheLevelHeaderAs86Bytes) {
 TEST(Ti89Header, ReadsEveryFieldAndStopsAtByte86) {
     // Unusual values everywhere: nothing is checked, every field is taken as it stands.
     auto bytes = Hex("41 42 43 44 45 46 47 48 FE FF" + std::string("66 6F 6C 64 00 00 00 00") +
-                     "63" + Zeros(39) + "02 00 10 20 30 40" + "61 62 00 78 79 7A 31 32" +
+                     "63" + RepeatHex("00", 39) + "02 00 10 20 30 40" + "61 62 00 78 79 7A 31 32" +
                      "12 34 FF 7F 00 01 02 83 A5 5A 01 02 03 04" + "99");
     platform::ByteReader in(bytes);
     const Ti89Header h = ReadHeader(in);

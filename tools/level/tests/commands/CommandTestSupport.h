@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelFiles.h"
 #include "TestSupport.h"
 #include "TiFilesReader.h"
 #include "core/Level.h"
@@ -116,15 +117,6 @@ inline std::vector<std::uint8_t> EditorBytes(const Level& level, const QByteArra
     auto encoded = levelfile::EncodeLevelFile(level, name);
     EXPECT_TRUE(encoded.has_value()) << (encoded ? "" : encoded.error().toStdString());
     return encoded ? encoded->bytes : std::vector<std::uint8_t>{};
-}
-
-// What editors before the checksum saved: the same bytes without the checksum,
-// and a size field that counts only them.
-inline std::vector<std::uint8_t> WithoutChecksum(std::vector<std::uint8_t> bytes) {
-    bytes.resize(bytes.size() - 2);
-    const auto size = static_cast<std::uint32_t>(bytes.size());
-    for (int i = 0; i < 4; ++i) bytes[76 + i] = static_cast<std::uint8_t>(size >> (8 * i));
-    return bytes;
 }
 
 class CommandTest : public ::testing::Test {

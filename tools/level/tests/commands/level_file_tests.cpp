@@ -7,20 +7,10 @@
 namespace vorin::testing {
 namespace {
 
-// The editor's worked example as editors before the checksum saved it: lvl1,
-// 2 x 2 cells, the third tile set, foreground 5 everywhere, background 0 then 1.
-std::string OldWorkedExampleHex() {
-    return "2A2A5449 38392A2A 0100" + std::string(96, '0') +
-           "01005200 0000 6C766C31 00000000 1C000000 74000000 A55A 00000000"
-           "001C 227B1F02 00000000000000000000 03 000100010001 0405 0002 3C0301";
-}
-
-// The same as the editor saves it now: the size field counts the checksum 2B 01.
-std::string WorkedExampleHex() {
-    std::string hex = OldWorkedExampleHex() + "2B01";
-    const std::size_t sizeField = hex.find("74000000");
-    hex.replace(sizeField, 2, "76");
-    return hex;
+// The editor's worked example (lvl1, 2 x 2 cells, the third tile set) as editors
+// before the checksum saved it.
+std::vector<std::uint8_t> OldWorkedExample() {
+    return WithoutChecksum(Hex(WorkedExampleHex()));
 }
 
 class LevelFileTest : public CommandTest {
@@ -28,7 +18,7 @@ class LevelFileTest : public CommandTest {
     void SetUp() override {
         CommandTest::SetUp();
         write("whole.89y", Hex(WorkedExampleHex()));
-        write("old.89y", Hex(OldWorkedExampleHex()));
+        write("old.89y", OldWorkedExample());
         auto wrong = Hex(WorkedExampleHex());
         wrong.back() = 0x02;  // 022B instead of 012B
         write("wrong.89y", wrong);
@@ -109,7 +99,7 @@ TEST_F(LevelFileTest, FixGivesTheFileTheEditorSaves) {
                                       "116 -> 118)\n"
                                       "wrong.89y: would be fixed (checksum 0x022B -> 0x012B)\n"
                                       "whole.89y: already whole, left unchanged\n"));
-    EXPECT_EQ(bytes("old.89y"), Hex(OldWorkedExampleHex()));
+    EXPECT_EQ(bytes("old.89y"), OldWorkedExample());
     EXPECT_NE(bytes("wrong.89y"), whole);
 
     const Ran fix = run({"fix", "old.89y", "wrong.89y", "whole.89y"});
@@ -156,7 +146,7 @@ TEST_F(LevelFileTest, FixKeepsWhatFollowsAGoodChecksumAndGuessesNothing) {
     trailing[76] = 121;
     write("trailing.89y", trailing);
     // Bytes after the codes that do not sum up: they may be anything, so fix leaves them.
-    auto unknown = Hex(OldWorkedExampleHex());
+    auto unknown = OldWorkedExample();
     unknown.insert(unknown.end(), {0x11, 0x22, 0x33});
     write("unknown.89y", unknown);
 
@@ -192,7 +182,7 @@ TEST_F(LevelFileTest, RefusedLevelFiles) {
     cut.resize(105);
     // One run code of 59 cells, the most the reader takes, 17 times: 1003 cells of a
     // layer 1 column wide, past row 1000.
-    auto pastLayer = Hex(OldWorkedExampleHex());
+    auto pastLayer = OldWorkedExample();
     pastLayer.resize(103);
     for (std::uint8_t b : {0x00, 0x01, 0x00, 0x00, 0x00, 0x11}) pastLayer.push_back(b);
     for (int i = 0; i < 17; ++i) pastLayer.insert(pastLayer.end(), {59, 3});
