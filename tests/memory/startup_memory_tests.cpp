@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "TestSupport.h"
 #include "core/LevelModel.h"
 #include "graphics/GraphicsImport.h"
@@ -76,32 +76,26 @@ struct ProbeRun {
 // Runs the probe on one folder; a probe that hangs or fails fails the test.
 ProbeRun RunProbe(const QString& folder) {
     ProbeRun run;
-    QProcess probe;
-    probe.start(QStringLiteral(VORIN_STARTUP_PROBE_PATH), {folder});
-    if (!probe.waitForStarted(10000)) {
-        ADD_FAILURE() << "the probe did not start: " << probe.errorString().toStdString();
+    const Ran probe = RunProgram(QStringLiteral(VORIN_STARTUP_PROBE_PATH), {folder}, QString(),
+                                 QProcessEnvironment::systemEnvironment(), kProbeTimeoutMs);
+    if (!probe.finished) {
+        ADD_FAILURE() << "the probe did not start or finish within " << kProbeTimeoutMs
+                      << " ms: " << probe.err.toStdString();
         return run;
     }
-    if (!probe.waitForFinished(kProbeTimeoutMs)) {
-        probe.kill();
-        probe.waitForFinished(5000);
-        ADD_FAILURE() << "the probe did not finish within " << kProbeTimeoutMs << " ms";
+    if (probe.status != 0) {
+        ADD_FAILURE() << "the probe failed (exit " << probe.status
+                      << "): " << probe.err.toStdString();
         return run;
     }
-    const QByteArray err = probe.readAllStandardError();
-    if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
-        ADD_FAILURE() << "the probe failed (exit " << probe.exitCode()
-                      << "): " << err.toStdString();
-        return run;
-    }
-    const QList<QByteArray> out = probe.readAllStandardOutput().split('\n');
+    const QStringList out = probe.out.split(u'\n');
     bool ok = false;
     run.peakKb = out.value(0).trimmed().toLongLong(&ok);
     if (!ok) run.peakKb = -1;
-    run.tileCounts = QString::fromLatin1(out.value(1).trimmed());
+    run.tileCounts = out.value(1).trimmed();
     // Only the editor's messages; whatever else the libraries say is no concern here.
-    for (const QByteArray& line : err.split('\n'))
-        if (line.startsWith("message: ")) run.messages << QString::fromLocal8Bit(line.mid(9));
+    for (const QString& line : probe.err.split(u'\n'))
+        if (line.startsWith(u"message: ")) run.messages << line.mid(9);
     return run;
 }
 

@@ -14,40 +14,21 @@
 #include <set>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "TestSupport.h"
 
 namespace {
 
 using vorin::testing::Hex;
+using vorin::testing::Ran;
+using vorin::testing::RunProgram;
 using vorin::testing::ReadFileBytes;
 using Bytes = std::vector<std::uint8_t>;
 using Sprite = std::array<std::uint8_t, 64>;
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
-ToolRun RunTool(const QStringList& args) {
-    QProcess p;
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(QStringLiteral(VORIN_DEMO_TOOL_PATH), args);
-    ToolRun r;
-    if (!p.waitForStarted(30000)) {
-        r.err = p.errorString();
-        return r;
-    }
-    // A run that passes the limit fails the test as exit -1, and is stopped.
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished(10000);
-        r.err = QStringLiteral("did not finish within 60 s");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
+Ran RunTool(const QStringList& args) {
+    return RunProgram(QStringLiteral(VORIN_DEMO_TOOL_PATH), args, QString(),
+                      QProcessEnvironment::systemEnvironment(), 60000);
 }
 
 Bytes Slice(const Bytes& b, std::size_t from, std::size_t n) {
@@ -79,8 +60,8 @@ class DemoGraphicsTest : public ::testing::Test {
 };
 
 TEST_F(DemoGraphicsTest, MainFileIsACompleteTi89VariableWithSixTileSets) {
-    const ToolRun run = RunTool({dir_.path()});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const Ran run = RunTool({dir_.path()});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out.count('\n'), 2) << run.out.toStdString();
 
     const Bytes b = ReadFileBytes(path("main.vrnx.89y"));
@@ -117,7 +98,7 @@ TEST_F(DemoGraphicsTest, MainFileIsACompleteTi89VariableWithSixTileSets) {
 }
 
 TEST_F(DemoGraphicsTest, PieceFileHoldsExactly62DistinctSprites) {
-    ASSERT_EQ(RunTool({dir_.path()}).exitCode, 0);
+    ASSERT_EQ(RunTool({dir_.path()}).status, 0);
     const Bytes b = ReadFileBytes(path("backgraph.89y"));
     ASSERT_EQ(b.size(), 3968u);
     EXPECT_NE(Slice(b, 0, 8), Hex("2A2A544938392A2A")) << "no header";
@@ -138,8 +119,8 @@ TEST_F(DemoGraphicsTest, PieceFileHoldsExactly62DistinctSprites) {
 TEST_F(DemoGraphicsTest, GeneratesTheSameBytesEveryRun) {
     QDir(dir_.path()).mkdir("a");
     QDir(dir_.path()).mkdir("b");
-    ASSERT_EQ(RunTool({path("a")}).exitCode, 0);
-    ASSERT_EQ(RunTool({path("b")}).exitCode, 0);
+    ASSERT_EQ(RunTool({path("a")}).status, 0);
+    ASSERT_EQ(RunTool({path("b")}).status, 0);
     for (const char* name : {"/main.vrnx.89y", "/backgraph.89y"})
         EXPECT_EQ(ReadFileBytes(path("a") + name), ReadFileBytes(path("b") + name)) << name;
 }
@@ -157,8 +138,8 @@ TEST_F(DemoGraphicsTest, WriteFailureIsReportedAndLeavesNoFile) {
         {"output folder is a file", path("plain-file/sub")},
     };
     for (const Case& c : cases) {
-        const ToolRun run = RunTool({c.target});
-        EXPECT_EQ(run.exitCode, 1) << c.what;
+        const Ran run = RunTool({c.target});
+        EXPECT_EQ(run.status, 1) << c.what;
         EXPECT_FALSE(run.err.trimmed().isEmpty()) << c.what;
         EXPECT_FALSE(QFile::exists(c.target + "/backgraph.89y")) << c.what;
     }
@@ -167,8 +148,8 @@ TEST_F(DemoGraphicsTest, WriteFailureIsReportedAndLeavesNoFile) {
 }
 
 TEST_F(DemoGraphicsTest, PreviewIsAPicture) {
-    const ToolRun run = RunTool({"--preview", path("preview.png")});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const Ran run = RunTool({"--preview", path("preview.png")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
     QImage img(path("preview.png"));
     ASSERT_FALSE(img.isNull());
     EXPECT_GT(img.width(), 16 * 48);
