@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "GraphicsFiles.h"
 #include "LevelFiles.h"
 #include "TestSupport.h"
 #include "graphics/BmpTemplate.h"
@@ -43,20 +44,8 @@ TEST(SpriteBitmap, BuiltInTemplateGives1334ByteFilesWithTheFourGreys) {
     EXPECT_FALSE(TemplateProblem(blank)) << TemplateProblem(blank)->toStdString();
 }
 
-// Sprite 0 of a set with: row 15 black at its leftmost pixel, row 7 dark grey
-// at its second pixel, row 0 light grey at its rightmost pixel.
-std::unique_ptr<SpriteScratch> MarkedSprite() {
-    auto st = std::make_unique<SpriteScratch>();
-    st->TilePlaneA[0][15] = static_cast<std::int16_t>(0x8000);
-    st->TilePlaneB[0][15] = static_cast<std::int16_t>(0x8000);
-    st->TilePlaneB[0][7] = 0x4000;
-    st->TilePlaneA[0][0] = 0x0001;
-    Convert_graph(*st, 1);
-    return st;
-}
-
 TEST(SpriteBitmap, PixelRowsAreStoredBottomUpLeftmostFirst) {
-    const auto st = MarkedSprite();
+    const auto st = MarkedSprite<SpriteScratch>();
     const auto bytes = SpriteBitmap(BitmapPrefix(BuiltInTemplate()), st->PixelBuffer, 1);
     ASSERT_EQ(bytes.size(), 1334u);
     const std::string expected = "00 " + RepeatHex("FF", 15)       // stored row 0: sprite row 15

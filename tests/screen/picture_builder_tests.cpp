@@ -4,6 +4,7 @@
 #include <QImage>
 #include <memory>
 
+#include "GraphicsFiles.h"
 #include "PictureSupport.h"
 #include "TestSupport.h"
 #include "graphics/BmpTemplate.h"
@@ -17,18 +18,6 @@ namespace {
 
 using namespace vorin::graphics;
 
-// Sprite 0 of a set with: row 15 black at its leftmost pixel, row 7 dark grey
-// at its second pixel, row 0 light grey at its rightmost pixel.
-std::unique_ptr<Graphics> MarkedSprite() {
-    auto gfx = std::make_unique<Graphics>();
-    gfx->TilePlaneA[0][15] = static_cast<std::int16_t>(0x8000);
-    gfx->TilePlaneB[0][15] = static_cast<std::int16_t>(0x8000);
-    gfx->TilePlaneB[0][7] = 0x4000;
-    gfx->TilePlaneA[0][0] = 0x0001;
-    Convert_graph(*gfx, 1);
-    return gfx;
-}
-
 void ExpectMarkedSprite(const QImage& image) {
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.format(), QImage::Format_RGB32);
@@ -41,14 +30,14 @@ void ExpectMarkedSprite(const QImage& image) {
 }
 
 TEST(PictureBuilder, QtReadsTheFileTheRightWayUp) {
-    const auto gfx = MarkedSprite();
+    const auto gfx = MarkedSprite<Graphics>();
     ExpectMarkedSprite(
         PictureFromBitmap(SpriteBitmap(BitmapPrefix(BuiltInTemplate()), gfx->PixelBuffer, 1)));
     EXPECT_TRUE(PictureFromBitmap(Hex("42 4D 36 05 00 00")).isNull());
 }
 
 TEST(PictureBuilder, SetPicturesAreBuiltInMemoryWithinTheTable) {
-    const auto gfx = MarkedSprite();
+    const auto gfx = MarkedSprite<Graphics>();
     BitmapOutput out = MemoryBitmapOutput(BuiltInTemplate());
     ASSERT_EQ(load_Bitmap(*gfx, out, 0, 3), -1);
     EXPECT_FALSE(out.writeFailure);

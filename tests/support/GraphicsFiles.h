@@ -3,9 +3,11 @@
 // screen tiers (Qt Core only).
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "TestSupport.h"
+#include "graphics/SpriteConvert.h"
 
 namespace vorin::testing {
 
@@ -55,6 +57,20 @@ inline std::vector<std::uint8_t> PieceFile(std::uint16_t word = 0x00FF) {
         b.push_back(static_cast<std::uint8_t>(word >> 8));
     }
     return b;
+}
+
+// Sprite 0 of a set with: row 15 black at its leftmost pixel, row 7 dark grey
+// at its second pixel, row 0 light grey at its rightmost pixel; converted into
+// the colour indices. Scratch is SpriteScratch or a record that holds it.
+template <class Scratch>
+std::unique_ptr<Scratch> MarkedSprite() {
+    auto st = std::make_unique<Scratch>();
+    st->TilePlaneA[0][15] = static_cast<std::int16_t>(0x8000);
+    st->TilePlaneB[0][15] = static_cast<std::int16_t>(0x8000);
+    st->TilePlaneB[0][7] = 0x4000;
+    st->TilePlaneA[0][0] = 0x0001;
+    graphics::Convert_graph(*st, 1);
+    return st;
 }
 
 }  // namespace vorin::testing
