@@ -40,7 +40,7 @@ std::expected<QByteArray, QString> NoTsx(const QString&) {
     return std::unexpected(QStringLiteral("no tilesets here"));
 }
 
-// A level is two megabytes of cells: always on the heap.
+// An empty level of the given size.
 std::unique_ptr<Level> NewLevel(int rows, int cols) {
     auto level = std::make_unique<Level>();
     level->LastRow = static_cast<std::int16_t>(rows - 1);

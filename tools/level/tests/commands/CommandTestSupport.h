@@ -47,7 +47,7 @@ inline QString DemoGraphicsDir() {
     return dir.path();
 }
 
-// A level is two megabytes of cells: always on the heap.
+// A level of the given size whose cells come from fg and bg.
 inline std::unique_ptr<Level> MakeLevel(int rows, int cols,
                                         const std::function<int(int r, int c)>& fg,
                                         const std::function<int(int r, int c)>& bg) {
