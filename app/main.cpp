@@ -1,10 +1,10 @@
 #include <QApplication>
 
-#include "core/Form1.h"
+#include "editor/EditorWindow.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    vorin::Form1 window;
+    vorin::EditorWindow window;
     window.show();
     return app.exec();
 }

@@ -11,7 +11,7 @@ add_executable(bare_window ${CMAKE_CURRENT_LIST_DIR}/bare_window.cpp)
 target_link_libraries(bare_window PRIVATE Qt6::Widgets)
 
 # The model tier only for writing the graphics files; the editor runs as its own process.
-vorin_add_benchmark(startup_benchmark vorin_model)
+vorin_add_benchmark(startup_benchmark vorin_formats)
 target_link_libraries(startup_benchmark PRIVATE X11::X11)
 target_compile_definitions(startup_benchmark PRIVATE
   VORIN_EDITOR_PATH="$<TARGET_FILE:vorin-editor>"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "core/Level.h"
-#include "graphics/Graphics.h"
-#include "graphics/LevelDrawing.h"
+#include "model/Level.h"
+#include "render/Graphics.h"
+#include "render/LevelDrawing.h"
 
 namespace {
 
@@ -40,17 +40,17 @@ struct Scene {
     QImage field{553, 417, QImage::Format_RGB32};
 
     Scene() {
-        for (int p = 0; p <= kMaxTilesPerSet; ++p) st->Pictures[p][0] = Patterned(p);
-        st->TileCount[0] = kMaxTilesPerSet;
-        for (int p = 0; p <= kPieceCount; ++p) st->Pictures[p][kPieceSet] = Patterned(200 + p);
-        st->TileCount[kPieceSet] = kPieceCount;
-        st->LastRow = kMaxIndex;
-        st->LastCol = kMaxIndex;
+        for (int p = 0; p <= kMaxTilesPerSet; ++p) st->pictures[p][0] = Patterned(p);
+        st->tileCounts[0] = kMaxTilesPerSet;
+        for (int p = 0; p <= kPieceCount; ++p) st->pictures[p][kPieceSet] = Patterned(200 + p);
+        st->tileCounts[kPieceSet] = kPieceCount;
+        st->lastRow = kMaxIndex;
+        st->lastCol = kMaxIndex;
         // Every cell non-zero in both layers, so each of the 1,536 paints happens.
         for (int r = 0; r < kViewRows; ++r)
             for (int c = 0; c < kViewCols; ++c) {
-                st->ForegroundMap[r][c] = static_cast<std::uint8_t>(1 + (r * kViewCols + c) % 100);
-                st->BackgroundMap[r][c] = static_cast<std::uint8_t>(1 + (r * 7 + c) % 61);
+                st->foreground[r][c] = static_cast<std::uint8_t>(1 + (r * kViewCols + c) % 100);
+                st->background[r][c] = static_cast<std::uint8_t>(1 + (r * 7 + c) % 61);
             }
     }
 };
@@ -63,8 +63,8 @@ Scene& TheScene() {
 void BM_TimerTickBothLayers(benchmark::State& state) {
     Scene& s = TheScene();
     for (auto _ : state) {
-        graphics::Draw_Foreground(*s.st, *s.st, s.field, 0, 0, 0);
-        graphics::Draw_Background(*s.st, *s.st, s.field, 0, 0);
+        DrawForeground(*s.st, *s.st, s.field, 0, 0, 0);
+        DrawBackgroundOver(*s.st, *s.st, s.field, 0, 0);
         benchmark::DoNotOptimize(s.field.constBits());
         benchmark::ClobberMemory();
     }
@@ -80,8 +80,8 @@ void BM_MemcpyFloor(benchmark::State& state) {
         for (int r = 0; r < kViewRows; ++r)
             for (int c = 0; c < kViewCols; ++c) {
                 const int p =
-                    layer == 0 ? s.st->ForegroundMap[r][c] : s.st->BackgroundMap[r][c] + 1;
-                sources.push_back(s.st->Pictures[p][layer == 0 ? 0 : kPieceSet].constBits());
+                    layer == 0 ? s.st->foreground[r][c] : s.st->background[r][c] + 1;
+                sources.push_back(s.st->pictures[p][layer == 0 ? 0 : kPieceSet].constBits());
             }
     std::vector<uchar> target(static_cast<std::size_t>(s.field.sizeInBytes()));
     for (auto _ : state) {

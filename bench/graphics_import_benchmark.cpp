@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "core/platform/FileIO.h"
-#include "graphics/Graphics.h"
-#include "graphics/GraphicsImport.h"
-#include "graphics/GraphicsLoader.h"
-#include "graphics/PictureBuilder.h"
+#include "formats/FileIO.h"
+#include "render/Graphics.h"
+#include "formats/GraphicsFiles.h"
+#include "render/GraphicsLoader.h"
+#include "render/PictureBuilder.h"
 
 namespace {
 
@@ -48,11 +48,11 @@ struct Folder {
         }
         main.push_back(0);
         main.push_back(0);
-        (void)platform::WriteFilePlain(dir.filePath(graphics::kMainGraphicsFile), main);
-        (void)platform::WriteFilePlain(dir.filePath(graphics::kPieceFile),
+        (void)WriteFilePlain(dir.filePath(kMainGraphicsFile), main);
+        (void)WriteFilePlain(dir.filePath(kPieceFile),
                                        RandomBytes(64 * kPieceCount, rng));
         import();
-        const QDir graphs(dir.filePath(graphics::kGraphsFolder));
+        const QDir graphs(dir.filePath(kGraphsFolder));
         for (const QString& name : graphs.entryList({"*.bmp"}, QDir::Files)) {
             QFile f(graphs.filePath(name));
             f.open(QIODevice::ReadOnly);
@@ -70,18 +70,18 @@ struct Folder {
 
     double import() {
         auto st = std::make_unique<Graphics>();
-        graphics::GraphicsReport report;
+        GraphicsReport report;
         const auto t0 = Clock::now();
-        graphics::load_Graphs(*st, dir, report);
+        ImportGraphics(*st, dir, report);
         const auto t1 = Clock::now();
-        if (!report.problems.isEmpty() || st->TileCount[9] != kMaxTilesPerSet)
+        if (!report.problems.isEmpty() || st->tileCounts[9] != kMaxTilesPerSet)
             std::fprintf(stderr, "import went wrong: %s\n", qPrintable(report.problems.join('\n')));
         return std::chrono::duration<double>(t1 - t0).count();
     }
 
     double floor() {
         const auto t0 = Clock::now();
-        for (const auto& [path, bytes] : files) (void)platform::WriteFilePlain(path, bytes);
+        for (const auto& [path, bytes] : files) (void)WriteFilePlain(path, bytes);
         return std::chrono::duration<double>(Clock::now() - t0).count();
     }
 };
@@ -118,6 +118,6 @@ int main(int argc, char** argv) {
     return vorin::bench::RunBenchmarks(argc, argv, [](const vorin::bench::MedianReporter& r) {
         const double ratio = r.counter("BM_LoadGraphsAgainstPlainWrites", "ratio");
         if (ratio > 0)
-            std::printf("load_Graphs / plain-write floor = %.2f (target at most 2.0)\n", ratio);
+            std::printf("ImportGraphics / plain-write floor = %.2f (target at most 2.0)\n", ratio);
     });
 }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "core/Level.h"
-#include "levelfile/LevelFile.h"
+#include "model/Level.h"
+#include "formats/LevelFile.h"
 
 namespace {
 
@@ -26,24 +26,24 @@ struct BenchLevel {
     std::int32_t dataLength = 0;
 
     BenchLevel() {
-        level.LastRow = kLast;
-        level.LastCol = kLast;
+        level.lastRow = kLast;
+        level.lastCol = kLast;
         for (int r = 0; r <= kLast; ++r)
             for (int c = 0; c <= kLast; ++c) {
                 const int ground = 520 + (c / 40) % 3 * 4;
                 std::uint8_t fg = r >= ground ? 1 : 0;
                 if (r % 60 == 30 && c % 150 < 24) fg = 12;    // platforms
                 if (r == ground - 1 && c % 97 == 0) fg = 40;  // lone plants
-                level.ForegroundMap[r][c] = fg;
-                level.BackgroundMap[r][c] = r < 200 ? 0 : r < 480 ? (c / 200 == 1 ? 7 : 0) : 3;
+                level.foreground[r][c] = fg;
+                level.background[r][c] = r < 200 ? 0 : r < 480 ? (c / 200 == 1 ? 7 : 0) : 3;
             }
-        auto bytes = levelfile::EncodeLevelFile(level, "bench");
+        auto bytes = EncodeLevelFile(level, "bench");
         if (!bytes) {
             std::fprintf(stderr, "%s\n", qPrintable(bytes.error()));
             std::exit(1);
         }
         file = std::move(bytes->bytes);
-        dataLength = bytes->EncodedLength;
+        dataLength = bytes->encodedLength;
     }
 };
 
@@ -55,7 +55,7 @@ BenchLevel& TheLevel() {
 void BM_SaveEncode(benchmark::State& state) {
     BenchLevel& l = TheLevel();
     for (auto _ : state) {
-        auto bytes = levelfile::EncodeLevelFile(l.level, "bench");
+        auto bytes = EncodeLevelFile(l.level, "bench");
         benchmark::DoNotOptimize(bytes->bytes.data());
     }
     state.counters["data_bytes"] = l.dataLength;
@@ -68,8 +68,8 @@ void BM_LoadDecode(benchmark::State& state) {
     Level spare = l.level;
     for (auto _ : state) {
         spare = l.level;
-        auto loaded = levelfile::DecodeLevelFile(l.file, std::move(spare));
-        benchmark::DoNotOptimize(&loaded->level.ForegroundMap[0][0]);
+        auto loaded = DecodeLevelFile(l.file, std::move(spare));
+        benchmark::DoNotOptimize(&loaded->level.foreground[0][0]);
         benchmark::ClobberMemory();
         spare = std::move(loaded->level);
     }
@@ -80,7 +80,7 @@ void BM_ReadEveryCellFloor(benchmark::State& state) {
     BenchLevel& l = TheLevel();
     for (auto _ : state) {
         unsigned sum = 0;
-        for (const Layer* layer : {&l.level.ForegroundMap, &l.level.BackgroundMap})
+        for (const Layer* layer : {&l.level.foreground, &l.level.background})
             for (int r = 0; r <= kLast; ++r)
                 for (int c = 0; c <= kLast; ++c) sum += (*layer)[r][c];
         benchmark::DoNotOptimize(sum);

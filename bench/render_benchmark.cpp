@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "core/Level.h"
-#include "core/platform/FileIO.h"
-#include "levelfile/LevelFile.h"
+#include "model/Level.h"
+#include "formats/FileIO.h"
+#include "formats/LevelFile.h"
 
 extern char** environ;
 
@@ -103,13 +103,13 @@ struct Scene {
         // 600 x 600: runs of 55 cells, each of another tile and piece, so that the file
         // holds the level (26 KB of codes) and every tile and piece is drawn.
         auto level = std::make_unique<Level>();
-        level->LastRow = level->LastCol = 599;
-        level->CurrentTileSet = 2;
+        level->lastRow = level->lastCol = 599;
+        level->tileSet = 2;
         for (int r = 0; r < 600; ++r)
             for (int c = 0; c < 600; ++c) {
                 const int run = (r * 600 + c) / 55;
-                level->ForegroundMap[r][c] = static_cast<std::uint8_t>(run * 7 % 101);
-                level->BackgroundMap[r][c] = static_cast<std::uint8_t>(run * 13 % 62);
+                level->foreground[r][c] = static_cast<std::uint8_t>(run * 7 % 101);
+                level->background[r][c] = static_cast<std::uint8_t>(run * 13 % 62);
             }
         level600 = path("level600.89y");
         if (!write(level600, *level, std::nullopt)) return;
@@ -122,20 +122,20 @@ struct Scene {
         }
         // 1001 x 1001: no file holds codes for a million cells of changing values, so the
         // codes fill rows 0 to 399 and the other rows keep 0, as the load leaves them.
-        level->LastRow = 399;
-        level->LastCol = 1000;
+        level->lastRow = 399;
+        level->lastCol = 1000;
         for (int r = 0; r < 400; ++r)
             for (int c = 0; c < 1001; ++c) {
                 const int run = (r * 1001 + c) / 55;
-                level->ForegroundMap[r][c] = static_cast<std::uint8_t>(run * 7 % 101);
-                level->BackgroundMap[r][c] = static_cast<std::uint8_t>(run * 13 % 62);
+                level->foreground[r][c] = static_cast<std::uint8_t>(run * 7 % 101);
+                level->background[r][c] = static_cast<std::uint8_t>(run * 13 % 62);
             }
         level1001 = path("level1001.89y");
         write(level1001, *level, std::int16_t{1000});
     }
 
     bool write(const std::string& file, const Level& level, std::optional<std::int16_t> lastRow) {
-        auto encoded = levelfile::EncodeLevelFile(level, "bench");
+        auto encoded = EncodeLevelFile(level, "bench");
         if (!encoded) {
             problem = encoded.error().toStdString();
             return false;
@@ -144,7 +144,7 @@ struct Scene {
             encoded->bytes[103] = static_cast<std::uint8_t>(*lastRow >> 8);
             encoded->bytes[104] = static_cast<std::uint8_t>(*lastRow & 0xFF);
         }
-        if (!platform::WriteFileSafely(QString::fromStdString(file), encoded->bytes)) {
+        if (!WriteFileSafely(QString::fromStdString(file), encoded->bytes)) {
             problem = "cannot write " + file;
             return false;
         }

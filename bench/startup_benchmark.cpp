@@ -27,11 +27,11 @@
 #include <csignal>
 
 #include "BenchSupport.h"
-#include "core/LevelModel.h"
-#include "core/platform/ByteCursor.h"
-#include "core/platform/FileIO.h"
-#include "graphics/GraphicsImport.h"
-#include "levelfile/Ti89Header.h"
+#include "model/Dimensions.h"
+#include "formats/ByteCursor.h"
+#include "formats/FileIO.h"
+#include "formats/GraphicsFiles.h"
+#include "formats/Ti89Header.h"
 
 // Xlib last: its macros (None, Bool, Status, ...) would clash with the headers above.
 #include <X11/Xatom.h>
@@ -80,10 +80,10 @@ std::vector<std::uint8_t> FullMainFile() {
     }
     data.push_back(0);
     data.push_back(0);
-    platform::ByteWriter out;
-    const auto total = static_cast<std::int32_t>(levelfile::kTi89HeaderSize + 2 + data.size());
-    levelfile::WriteHeader(out,
-                           levelfile::MakeVariableHeader("vrnx", levelfile::kLevelVarType, total));
+    ByteWriter out;
+    const auto total = static_cast<std::int32_t>(kTi89HeaderSize + 2 + data.size());
+    WriteHeader(out,
+                           MakeVariableHeader("vrnx", kLevelVarType, total));
     out.u8(static_cast<std::uint8_t>(data.size() >> 8));
     out.u8(static_cast<std::uint8_t>(data.size() & 0xFF));
     out.write(data.data(), data.size());
@@ -93,7 +93,7 @@ std::vector<std::uint8_t> FullMainFile() {
 // The 62 pieces, words little-endian, from byte 0.
 std::vector<std::uint8_t> PieceFile() {
     std::mt19937 rng(62);
-    platform::ByteWriter out;
+    ByteWriter out;
     for (int n = 0; n < kPieceCount * kSpriteSize * 2; ++n)
         out.le16(static_cast<std::int16_t>(ArtWord(rng)));
     return out.take();
@@ -144,9 +144,9 @@ class Session {
         work_ = QDir(base.filePath(QStringLiteral("work")));
         empty_ = QDir(base.filePath(QStringLiteral("empty")));
         log_ = base.filePath(QStringLiteral("programs.log"));
-        if (!platform::WriteFilePlain(work_.filePath(graphics::kMainGraphicsFile),
+        if (!WriteFilePlain(work_.filePath(kMainGraphicsFile),
                                       FullMainFile()) ||
-            !platform::WriteFilePlain(work_.filePath(graphics::kPieceFile), PieceFile()))
+            !WriteFilePlain(work_.filePath(kPieceFile), PieceFile()))
             return fail(error, "the graphics files cannot be written");
 
         xvfb_ = std::make_unique<QProcess>();

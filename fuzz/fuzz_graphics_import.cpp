@@ -1,15 +1,15 @@
 // Any bytes given to the graphics import give tile sets the editor can hold.
 #include <cstdint>
 
-#include "graphics/GraphicsImport.h"
+#include "formats/GraphicsFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    vorin::levelfile::ScratchTrace trace;
-    const auto graphics = vorin::graphics::ParseMainGraphics({data, size}, trace);
+    vorin::ScratchTrace trace;
+    const auto graphics = vorin::ParseMainGraphics({data, size}, trace);
     if (graphics.sets.size() > static_cast<std::size_t>(vorin::kTileSetSlots)) __builtin_trap();
     for (const auto& set : graphics.sets)
         if (set.count < 1 || set.count > vorin::kMaxTilesPerSet) __builtin_trap();
-    const auto pieces = vorin::graphics::ParsePieces({data, size});
+    const auto pieces = vorin::ParsePieces({data, size});
     if (pieces.truncated != (size < 62u * 64u)) __builtin_trap();
     return 0;
 }

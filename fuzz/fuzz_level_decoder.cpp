@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/Level.h"
+#include "model/Level.h"
 
-#include "levelfile/LevelFile.h"
+#include "formats/LevelFile.h"
 
 namespace {
 
 using namespace vorin;
-using namespace vorin::levelfile;
 
 void Check(bool ok) {
     if (!ok) __builtin_trap();
@@ -29,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The layers the decoder starts from hold a value no code writes as a single.
     static const Level base = [] {
         Level s;
-        s.ForegroundMap.fill(0xEE);
-        s.BackgroundMap.fill(0xEF);
+        s.foreground.fill(0xEE);
+        s.background.fill(0xEF);
         return s;
     }();
     // Storage reused from one input to the next, as the window does.
@@ -45,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const Level& f = level;
-    Check(f.LastRow >= 0 && f.LastRow <= kMaxIndex && f.LastCol >= 0 && f.LastCol <= kMaxIndex);
-    Check(f.CurrentTileSet < kTileSetSlots);
+    Check(f.lastRow >= 0 && f.lastRow <= kMaxIndex && f.lastCol >= 0 && f.lastCol <= kMaxIndex);
+    Check(f.tileSet < kTileSetSlots);
     Check(loaded->name.size() <= 8 && loaded->name.find('\0') == std::string::npos);
     Check(loaded->codesEnd <= size);
 
@@ -57,12 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto again = DecodeLevelFileInto(bytes->bytes, reloaded, unused);
     Check(again.has_value());
     const Level& g = reloaded;
-    Check(again->name == loaded->name && g.HeaderWords == f.HeaderWords &&
-          g.HeaderByte1 == f.HeaderByte1 && g.HeaderByte2 == f.HeaderByte2 &&
-          g.HeaderByte3 == f.HeaderByte3 && g.CurrentTileSet == f.CurrentTileSet &&
-          g.LastRow == f.LastRow && g.LastCol == f.LastCol);
+    Check(again->name == loaded->name && g.headerWords == f.headerWords &&
+          g.headerByte1 == f.headerByte1 && g.headerByte2 == f.headerByte2 &&
+          g.headerByte3 == f.headerByte3 && g.tileSet == f.tileSet &&
+          g.lastRow == f.lastRow && g.lastCol == f.lastCol);
     Check(again->codesEnd + 2 == bytes->bytes.size());
-    Check(SameLevelCells(g.ForegroundMap, f.ForegroundMap, f.LastRow, f.LastCol));
-    Check(SameLevelCells(g.BackgroundMap, f.BackgroundMap, f.LastRow, f.LastCol));
+    Check(SameLevelCells(g.foreground, f.foreground, f.lastRow, f.lastCol));
+    Check(SameLevelCells(g.background, f.background, f.lastRow, f.lastCol));
     return 0;
 }

@@ -2,7 +2,7 @@
 // a message; a level that reads is written again and reads back the same.
 #include <cstdint>
 
-#include "tools/level/TmxMap.h"
+#include "formats/TmxMap.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const Level& level = read->level;
-    Check(level.LastRow >= 0 && level.LastRow <= kMaxIndex);
-    Check(level.LastCol >= 0 && level.LastCol <= kMaxIndex);
-    Check(level.CurrentTileSet < kTileSetSlots);
+    Check(level.lastRow >= 0 && level.lastRow <= kMaxIndex);
+    Check(level.lastCol >= 0 && level.lastCol <= kMaxIndex);
+    Check(level.tileSet < kTileSetSlots);
 
     auto written = WriteTmx(level, read->name, QStringLiteral("Forest"),
                             {QStringLiteral("forest.png"), QStringLiteral("pieces.png")});

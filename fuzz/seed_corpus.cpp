@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/Level.h"
-#include "levelfile/LevelFile.h"
+#include "model/Level.h"
+#include "formats/LevelFile.h"
 
 namespace {
 
@@ -25,10 +25,10 @@ bool Write(const QString& path, const Bytes& bytes) {
 Bytes MakeLevel(const char* name, std::int16_t lastRow, std::int16_t lastCol,
                 const std::function<void(vorin::Level&)>& paint) {
     vorin::Level level;
-    level.LastRow = lastRow;
-    level.LastCol = lastCol;
+    level.lastRow = lastRow;
+    level.lastCol = lastCol;
     paint(level);
-    const auto bytes = levelfile::EncodeLevelFile(level, name);
+    const auto bytes = EncodeLevelFile(level, name);
     if (!bytes) {
         std::fprintf(stderr, "%s: %s\n", name, qPrintable(bytes.error()));
         std::exit(1);
@@ -72,31 +72,31 @@ int main(int argc, char** argv) {
         {"one-cell.89y", MakeLevel("", 0, 0, [](vorin::Level&) {})},
         {"worked-example.89y", MakeLevel("lvl1", 1, 1,
                                          [](vorin::Level& s) {
-                                             s.CurrentTileSet = 2;
+                                             s.tileSet = 2;
                                              for (int r = 0; r <= 1; ++r)
                                                  for (int c = 0; c <= 1; ++c) {
-                                                     s.ForegroundMap[r][c] = 5;
-                                                     s.BackgroundMap[r][c] = r + c > 0;
+                                                     s.foreground[r][c] = 5;
+                                                     s.background[r][c] = r + c > 0;
                                                  }
                                          })},
         {"mixed-20x30.89y", MakeLevel("mixed", 19, 29,
                                       [](vorin::Level& s) {
-                                          s.CurrentTileSet = 5;
-                                          s.HeaderWords = {-2, 300};
-                                          s.HeaderByte1 = 7;
+                                          s.tileSet = 5;
+                                          s.headerWords = {-2, 300};
+                                          s.headerByte1 = 7;
                                           for (int r = 0; r <= 19; ++r)
                                               for (int c = 0; c <= 29; ++c) {
-                                                  s.ForegroundMap[r][c] = (r / 3 + c / 7) % 101;
-                                                  s.BackgroundMap[r][c] = c % 5 ? 0 : r % 62;
+                                                  s.foreground[r][c] = (r / 3 + c / 7) % 101;
+                                                  s.background[r][c] = c % 5 ? 0 : r % 62;
                                               }
                                       })},
         {"runs-57-wide.89y", MakeLevel("runs", 3, 56,
                                        [](vorin::Level& s) {
-                                           for (int c = 0; c <= 56; ++c) s.ForegroundMap[1][c] = 3;
-                                           s.BackgroundMap[3][56] = 195;
+                                           for (int c = 0; c <= 56; ++c) s.foreground[1][c] = 3;
+                                           s.background[3][56] = 195;
                                        })},
         {"column-1001.89y",
-         MakeLevel("tall", 1000, 0, [](vorin::Level& s) { s.ForegroundMap[1000][0] = 9; })},
+         MakeLevel("tall", 1000, 0, [](vorin::Level& s) { s.foreground[1000][0] = 9; })},
     };
     bool ok = true;
     for (const auto& [name, bytes] : levels) ok &= Write(level.filePath(name), bytes);

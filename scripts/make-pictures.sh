@@ -22,8 +22,8 @@ cleanup() {
 trap cleanup EXIT
 
 demo=$scratch/demo
-"$build/tools/vorin-demo-graphics" "$demo" >/dev/null
-"$build/tools/vorin-demo-graphics" --preview "$scratch/preview.png" >/dev/null
+"$build/demo-graphics/vorin-demo-graphics" "$demo" >/dev/null
+"$build/demo-graphics/vorin-demo-graphics" --preview "$scratch/preview.png" >/dev/null
 
 # PNG files without time stamps, so that an unchanged picture gives unchanged bytes.
 save_png() { convert "$1" -strip -define png:exclude-chunks=date,time,tIME "$2"; }

@@ -15,7 +15,7 @@ cmake --build "$root/build-run" -j"$(nproc)" --target vorin-editor vorin-demo-gr
 
 mkdir -p "$work"
 if [ ! -f "$work/main.vrnx.89y" ] || [ ! -f "$work/backgraph.89y" ]; then
-    "$root/build-run/tools/vorin-demo-graphics" "$work"
+    "$root/build-run/demo-graphics/vorin-demo-graphics" "$work"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the tests of the three
-# tiers and the tools, the end-to-end tests under Xvfb, the package check, the
+# Installs what is missing, builds, and runs every test: the tests of each
+# library and program, the end-to-end tests under Xvfb, the package check, the
 # same tests in a sanitizer build, and bounded fuzzing runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

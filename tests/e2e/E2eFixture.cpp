@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <iostream>
 
-#include "graphics/GraphicsImport.h"
-#include "graphics/GraphicsLoader.h"
+#include "formats/GraphicsFiles.h"
+#include "render/GraphicsLoader.h"
 
 namespace vorin::e2e {
 
@@ -77,7 +77,7 @@ void E2eTest::SetUp() {
         << "the demo graphics tool did not start: " << demo.errorString().toStdString();
     ASSERT_TRUE(demo.waitForFinished(30000)) << "the demo graphics tool did not finish";
     ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
-    for (const char* name : {graphics::kMainGraphicsFile, graphics::kPieceFile}) {
+    for (const char* name : {kMainGraphicsFile, kPieceFile}) {
         const QString file = QString::fromLatin1(name);
         ASSERT_TRUE(QFile::exists(work.filePath(file))) << "the demo tool wrote no " << name;
         ASSERT_TRUE(QFile::copy(work.filePath(file), reference.filePath(file)));
@@ -86,8 +86,8 @@ void E2eTest::SetUp() {
     // The editor's own import, run here on a copy of the same files, gives the pictures
     // the screen must show; a folder of its own keeps it out of the editor's way.
     ref = std::make_unique<EditorState>();
-    graphics::GraphicsReport report;
-    graphics::load_Graphs(*ref, QDir(reference.path()), report);
+    GraphicsReport report;
+    ImportGraphics(*ref, QDir(reference.path()), report);
     ASSERT_TRUE(report.problems.isEmpty()) << "the demo graphics do not import cleanly: "
                                            << report.problems.join(QLatin1Char('\n')).toStdString();
 
@@ -126,7 +126,7 @@ const QImage& E2eTest::Picture(int n, int set) {
         ADD_FAILURE() << "no picture " << n << " in set " << set;
         return none;
     }
-    const QImage& p = ref->Pictures[static_cast<std::size_t>(n)][static_cast<std::size_t>(set)];
+    const QImage& p = ref->pictures[static_cast<std::size_t>(n)][static_cast<std::size_t>(set)];
     if (p.isNull()) ADD_FAILURE() << "picture " << n << " of set " << set << " was not loaded";
     return p;
 }

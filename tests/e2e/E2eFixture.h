@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "XSession.h"
-#include "core/EditorState.h"
+#include "editor/EditorState.h"
 
 namespace vorin::e2e {
 

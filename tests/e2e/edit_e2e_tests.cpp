@@ -28,7 +28,7 @@ bool ClickTimes(EditorWindow& editor, QPoint at, int times) {
 TEST_F(EditLevel, PaintPlaceCopyStampAndScroll) {
     const int tileA = 3, tileB = 7, piecePicture = 7;
     const int pieceCode = piecePicture - 1;
-    ASSERT_GE(ref->TileCount[kForest], tileB) << "the demo Forest set has too few tiles";
+    ASSERT_GE(ref->tileCounts[kForest], tileB) << "the demo Forest set has too few tiles";
     // The checks below can only tell cells apart when the pictures differ.
     ASSERT_NE(Picture(tileA, kForest), Picture(tileB, kForest));
     ASSERT_NE(Picture(tileA, kForest), Picture(0, kForest));
@@ -102,7 +102,7 @@ TEST_F(EditLevel, PaintPlaceCopyStampAndScroll) {
     const QImage painted = SettledClient(*editor, QStringLiteral("edit-painted"));
     ASSERT_FALSE(painted.isNull());
     EXPECT_TRUE(ViewShows(painted, level, 0, 0, kForest));
-    for (int p = 0; p <= ref->TileCount[kForest]; ++p) {
+    for (int p = 0; p <= ref->tileCounts[kForest]; ++p) {
         SCOPED_TRACE(::testing::Message() << "tile palette position " << p);
         EXPECT_TRUE(SameRegion(painted, TileSlot(p) - QPoint(8, 8), Picture(p, kForest)));
     }

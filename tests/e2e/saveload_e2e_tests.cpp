@@ -42,7 +42,7 @@ bool TypeNewLevel(EditorWindow& e, const QString& name, const QString& height, c
 }
 
 TEST_F(SaveAndLoad, WorkedExampleSavesLoadsAndSavesAgain) {
-    ASSERT_GE(ref->TileCount[kForest], 5) << "the demo Forest set has too few tiles";
+    ASSERT_GE(ref->tileCounts[kForest], 5) << "the demo Forest set has too few tiles";
     const std::vector<std::uint8_t> expected = Hex(kLvl1);
     ASSERT_EQ(expected.size(), 118u);
     EXPECT_NE(CellLook(5, 1, kForest), Picture(5, kForest))

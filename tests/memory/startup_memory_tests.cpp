@@ -17,8 +17,8 @@
 
 #include "ProgramRun.h"
 #include "TestSupport.h"
-#include "core/LevelModel.h"
-#include "graphics/GraphicsImport.h"
+#include "model/Dimensions.h"
+#include "formats/GraphicsFiles.h"
 
 namespace vorin::testing {
 namespace {
@@ -55,7 +55,7 @@ std::vector<std::uint8_t> FullMainFile() {
 
 std::vector<std::uint8_t> PieceFile() {
     std::mt19937 rng(62);
-    std::vector<std::uint8_t> bytes(graphics::kPieceFileBytes);
+    std::vector<std::uint8_t> bytes(kPieceFileBytes);
     for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
     return bytes;
 }
@@ -103,18 +103,18 @@ TEST(StartupMemory, HugeMainFileCostsNoMorePeakMemoryThanNormalOne) {
     QTemporaryDir normal, huge;
     ASSERT_TRUE(normal.isValid() && huge.isValid());
     const std::vector<std::uint8_t> main = FullMainFile();
-    ASSERT_EQ(main.size(), graphics::kMaxMainGraphicsBytes);
+    ASSERT_EQ(main.size(), kMaxMainGraphicsBytes);
     const std::vector<std::uint8_t> pieces = PieceFile();
     for (const QTemporaryDir* dir : {&normal, &huge}) {
-        WriteFileBytes(QDir(dir->path()).filePath(graphics::kMainGraphicsFile), main);
-        WriteFileBytes(QDir(dir->path()).filePath(graphics::kPieceFile), pieces);
+        WriteFileBytes(QDir(dir->path()).filePath(kMainGraphicsFile), main);
+        WriteFileBytes(QDir(dir->path()).filePath(kPieceFile), pieces);
     }
 
     // The same file followed by junk up to 200 MB. Only its first and last megabyte are
     // written; the rest is a hole, which costs no disk and reads as zeros. A reader that took
     // the whole file would still need all 200 MB of memory for it, and one that read on past
     // the end of the list would meet non-zero junk and see more tile sets.
-    const QString hugePath = QDir(huge.path()).filePath(graphics::kMainGraphicsFile);
+    const QString hugePath = QDir(huge.path()).filePath(kMainGraphicsFile);
     {
         QFile f(hugePath);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "core/Form1.h"
+#include "editor/EditorWindow.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QStringList messages;
-    const vorin::Form1 form(QDir(QString::fromLocal8Bit(argv[1])),
+    const vorin::EditorWindow form(QDir(QString::fromLocal8Bit(argv[1])),
                             [&messages](const QString& text) { messages << text; });
     // The start-up messages are posted to be shown once the event loop runs.
     QCoreApplication::processEvents();
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%lld\n", kb);
     for (int s = 0; s < vorin::kPictureSets; ++s)
-        std::printf(s == 0 ? "%d" : " %d", form.state().graphics().TileCount[s]);
+        std::printf(s == 0 ? "%d" : " %d", form.state().graphics().tileCounts[s]);
     std::printf("\n");
     for (const QString& text : messages)
         for (const QString& line : text.split(QLatin1Char('\n')))

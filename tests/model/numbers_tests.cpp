@@ -1,9 +1,9 @@
 // The number test and conversion that the size boxes and the file-name check lean on.
 #include <gtest/gtest.h>
 
-#include "core/platform/Numbers.h"
+#include "model/Numbers.h"
 
-namespace vorin::platform {
+namespace vorin {
 namespace {
 
 TEST(Numbers, TestAndConversionTable) {
@@ -34,4 +34,4 @@ TEST(Numbers, TestAndConversionTable) {
 }
 
 }  // namespace
-}  // namespace vorin::platform
+}  // namespace vorin

@@ -18,7 +18,7 @@ class RectangleCopy : public EditingTest {
         return out;
     }
     void ExpectIdle() {
-        EXPECT_EQ(st->Selecting, 0);
+        EXPECT_EQ(st->selecting, 0);
         EXPECT_FALSE(field.timer1On());
     }
     // A Ctrl-drag from view cell (r0, c0) to (r1, c1), released with Ctrl still held.
@@ -32,11 +32,11 @@ class RectangleCopy : public EditingTest {
 TEST_F(RectangleCopy, PressStartsASelectionThatPaintsNothing) {
     OneTile(7);
     Press(2, 2, 1000.5f, 1001.5f);
-    EXPECT_EQ(st->Selecting, 1);
-    EXPECT_EQ(st->SelStartX, 1000);
-    EXPECT_EQ(st->SelEndX, 1000);
-    EXPECT_EQ(st->SelStartY, 1002);
-    EXPECT_EQ(st->SelEndY, 1002);
+    EXPECT_EQ(st->selecting, 1);
+    EXPECT_EQ(st->selStartX, 1000);
+    EXPECT_EQ(st->selEndX, 1000);
+    EXPECT_EQ(st->selStartY, 1002);
+    EXPECT_EQ(st->selEndY, 1002);
     EXPECT_TRUE(BrushCells().empty());
     EXPECT_EQ(field.timer1, std::vector<bool>{true});
     EXPECT_TRUE(field.paints.empty());
@@ -85,8 +85,8 @@ TEST_F(RectangleCopy, ReleasingCtrlBeforeTheButtonCopiesNothing) {
 
 TEST_F(RectangleCopy, ACtrlReleaseInIdleCopiesTheOldRectangleOverTheBrush) {
     CtrlDrag(2, 3, 3, 4);
-    st->Brush[0][0] = 7;
-    st->Brush[5][5] = 9;
+    st->brush[0][0] = 7;
+    st->brush[5][5] = 9;
     // A plain press, Ctrl pressed before the release, in a view scrolled since.
     Press(1, 0, Inside(10), Inside(10));
     field.scrollRow = 10;
@@ -117,8 +117,8 @@ TEST_F(RectangleCopy, CopiesTheLevelCellsShownAtTheRelease) {
 }
 
 TEST_F(RectangleCopy, OnlyCellsInsideTheEditableWindowAreCopiedAtTheirOffsets) {
-    st->LastRow = 10;
-    st->LastCol = 5;
+    st->lastRow = 10;
+    st->lastCol = 5;
     CtrlDrag(9, 3, 12, 8);
     EXPECT_EQ(BrushCells(), Copied(0, 0, 9, 10, 3, 5));
     // Begun in the first pixel row and column (cell -1): the brush starts with an empty row and
@@ -130,7 +130,7 @@ TEST_F(RectangleCopy, OnlyCellsInsideTheEditableWindowAreCopiedAtTheirOffsets) {
 }
 
 TEST_F(RectangleCopy, CellsThatWouldNeedAnOffsetAbove50AreDropped) {
-    st->SelectedTile = 4;
+    st->selectedTile = 4;
     // Everything the record holds after the brush and the tool fields.
     const auto tail = [this] {
         const auto* from = reinterpret_cast<const char*>(&st->Beyond);
@@ -139,7 +139,7 @@ TEST_F(RectangleCopy, CellsThatWouldNeedAnOffsetAbove50AreDropped) {
     };
     // A write past the brush's last row and the tool fields lands in it.
     ASSERT_EQ(reinterpret_cast<const char*>(&st->Beyond),
-              reinterpret_cast<const char*>(&st->SelEndY + 1));
+              reinterpret_cast<const char*>(&st->selEndY + 1));
     const std::string tailBefore = tail();
     // From the view's last cell up and left to row -30, column -25.
     Press(1, 2, Inside(31), Inside(23));
@@ -148,18 +148,18 @@ TEST_F(RectangleCopy, CellsThatWouldNeedAnOffsetAbove50AreDropped) {
     EXPECT_EQ(BrushCells(), Copied(30, 25, 0, 20, 0, 25));
     // Nothing was written past the brush's last row.
     EXPECT_TRUE(tail() == tailBefore);
-    EXPECT_EQ(st->SelectedTile, 4);
-    EXPECT_EQ(st->SelectedPiece, 1);
-    EXPECT_EQ(st->SelStartX, Inside(31));
-    EXPECT_EQ(st->SelEndY, Inside(-30));
+    EXPECT_EQ(st->selectedTile, 4);
+    EXPECT_EQ(st->selectedPiece, 1);
+    EXPECT_EQ(st->selStartX, Inside(31));
+    EXPECT_EQ(st->selEndY, Inside(-30));
 }
 
 TEST_F(RectangleCopy, CornersFarOutsideThePlayFieldAreClamped) {
     Press(1, 2, Inside(3), Inside(2));
     Move(1, 2, 1e6f, 1e6f);
-    EXPECT_EQ(st->SelEndX, 32767);
-    EXPECT_EQ(st->SelEndY, 32767);
-    editing::Timer1_Timer(*st, field);
+    EXPECT_EQ(st->selEndX, 32767);
+    EXPECT_EQ(st->selEndY, 32767);
+    DrawSelectionOutline(*st, field);
     EXPECT_EQ(field.boxes, (std::vector<Box>{{865, 610, 32767, 32767}}));
     Release(1, 2);
     EXPECT_EQ(BrushCells(), Copied(0, 0, 2, 23, 3, 31));
@@ -167,8 +167,8 @@ TEST_F(RectangleCopy, CornersFarOutsideThePlayFieldAreClamped) {
     // Up and left past the 16-bit range: every editable cell lies beyond offset 50.
     Press(1, 2, Inside(3), Inside(2));
     Move(1, 2, -1e6f, -1e6f);
-    EXPECT_EQ(st->SelEndX, -32768);
-    EXPECT_EQ(st->SelEndY, -32768);
+    EXPECT_EQ(st->selEndX, -32768);
+    EXPECT_EQ(st->selEndY, -32768);
     Release(1, 2);
     EXPECT_TRUE(BrushCells().empty());
     EXPECT_TRUE(ForegroundChanges().empty());
@@ -188,10 +188,10 @@ TEST_F(RectangleCopy, EveryReleaseEndsTheSelectionAndOnlyCtrlAloneCopies) {
 
 TEST_F(RectangleCopy, TimerTicksDrawTheOutlineThroughTheStoredCorners) {
     Press(1, 2, 1000.5f, 500);
-    editing::Timer1_Timer(*st, field);
+    DrawSelectionOutline(*st, field);
     Move(1, 2, 200.5f, 3000.5f);
-    editing::Timer1_Timer(*st, field);
-    editing::Timer1_Timer(*st, field);
+    DrawSelectionOutline(*st, field);
+    DrawSelectionOutline(*st, field);
     EXPECT_EQ(
         field.boxes,
         (std::vector<Box>{{1000, 500, 1000, 500}, {1000, 500, 200, 3000}, {1000, 500, 200, 3000}}));
@@ -201,10 +201,10 @@ TEST_F(RectangleCopy, TimerTicksDrawTheOutlineThroughTheStoredCorners) {
 TEST_F(RectangleCopy, ACtrlPressWithTheOtherButtonStartsAgain) {
     Press(1, 2, Inside(1), Inside(1));
     Move(1, 2, Inside(4), Inside(4));
-    st->Brush[3][3] = 5;
+    st->brush[3][3] = 5;
     Press(2, 2, Inside(8), Inside(6));
-    EXPECT_EQ(st->SelStartX, Inside(8));
-    EXPECT_EQ(st->SelEndY, Inside(6));
+    EXPECT_EQ(st->selStartX, Inside(8));
+    EXPECT_EQ(st->selEndY, Inside(6));
     EXPECT_TRUE(BrushCells().empty());
     Release(2, 2);
     EXPECT_EQ(BrushCells(), Copied(0, 0, 6, 6, 8, 8));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "graphics/SpriteConvert.h"
+#include "formats/SpriteConvert.h"
 
 namespace vorin::testing {
 
@@ -65,11 +65,11 @@ inline std::vector<std::uint8_t> PieceFile(std::uint16_t word = 0x00FF) {
 template <class Scratch>
 std::unique_ptr<Scratch> MarkedSprite() {
     auto st = std::make_unique<Scratch>();
-    st->TilePlaneA[0][15] = static_cast<std::int16_t>(0x8000);
-    st->TilePlaneB[0][15] = static_cast<std::int16_t>(0x8000);
-    st->TilePlaneB[0][7] = 0x4000;
-    st->TilePlaneA[0][0] = 0x0001;
-    graphics::Convert_graph(*st, 1);
+    st->tilePlaneA[0][15] = static_cast<std::int16_t>(0x8000);
+    st->tilePlaneB[0][15] = static_cast<std::int16_t>(0x8000);
+    st->tilePlaneB[0][7] = 0x4000;
+    st->tilePlaneA[0][0] = 0x0001;
+    ConvertTileSprites(*st, 1);
     return st;
 }
 

@@ -1,0 +1,258 @@
+// info, check and fix: what a level file holds, whether it is whole, and
+// mending the checksum that files of older editors lack.
+
+#include <QCommandLineParser>
+#include <variant>
+
+#include "formats/ByteCursor.h"
+#include "formats/FileIO.h"
+#include "formats/Ti89Header.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/LevelInput.h"
+
+namespace vorin::cli {
+
+namespace {
+
+using Checksum = FileShape::Checksum;
+
+QString ChecksumLine(const FileShape& shape) {
+    switch (shape.checksum) {
+        case Checksum::Matching:
+            return QStringLiteral("present and matching (%1)").arg(Hex16(shape.computed));
+        case Checksum::Wrong:
+            return QStringLiteral("present and wrong (%1; the data sums to %2)")
+                .arg(Hex16(shape.stored), Hex16(shape.computed));
+        case Checksum::Cut:
+            return QStringLiteral("cut: one byte follows the codes (the data sums to %1)")
+                .arg(Hex16(shape.computed));
+        case Checksum::Missing:
+            break;
+    }
+    return QStringLiteral("missing (the data sums to %1; 'vorin-level fix' adds it)")
+        .arg(Hex16(shape.computed));
+}
+
+QString FileLine(const FileShape& shape) {
+    QString line = QStringLiteral("%1 bytes").arg(shape.fileSize);
+    if (shape.trailing > 0)
+        line += QStringLiteral(", %1 of them after the checksum").arg(shape.trailing);
+    line += QStringLiteral("; size field %1").arg(shape.sizeField);
+    if (!shape.sizeFieldCounts())
+        line += QStringLiteral(" (with the checksum it should be %1)").arg(shape.wholeSize());
+    return line;
+}
+
+void PrintInfo(const QString& shown, const LevelFile& file) {
+    const LoadedLevel& loaded = file.loaded;
+    const Level& level = loaded.level;
+    const FileShape shape = InspectShape(file);
+    QString dataLength =
+        QStringLiteral("%1 bytes of at most %2").arg(shape.dataLengthField).arg(kMaxLevelData);
+    if (shape.dataLengthField != shape.dataLength())
+        dataLength += QStringLiteral(" (but the level data take %1)").arg(shape.dataLength());
+    const auto field = [](const char* label, const QString& value) {
+        return QStringLiteral("  %1 %2").arg(QString::fromLatin1(label).leftJustified(12), value);
+    };
+    PrintLine(shown);
+    PrintLine(field("level name:",
+                    u'"' +
+                        Printable(QString::fromLatin1(loaded.name.data(),
+                                                      static_cast<qsizetype>(loaded.name.size()))) +
+                        u'"'));
+    PrintLine(field("tile set:", QStringLiteral("%1 (%2)")
+                                     .arg(level.tileSet)
+                                     .arg(TileSetName(level.tileSet))));
+    PrintLine(field(
+        "size:",
+        QStringLiteral("%1 rows x %2 columns").arg(level.lastRow + 1).arg(level.lastCol + 1)));
+    PrintLine(field("data length:", dataLength));
+    PrintLine(field("codes:", QStringLiteral("foreground %1, background %2")
+                                  .arg(loaded.foregroundCodes)
+                                  .arg(loaded.backgroundCodes)));
+    PrintLine(field("checksum:", ChecksumLine(shape)));
+    PrintLine(field("file:", FileLine(shape)));
+}
+
+// What fix writes for a file that is not whole, or why it leaves the file alone.
+struct FixPlan {
+    std::vector<std::uint8_t> bytes;
+    QStringList changes;
+};
+
+std::expected<FixPlan, QString> PlanFix(const LevelFile& file, const FileShape& shape) {
+    // Two bytes after the codes that do not match, and more behind them: they may be
+    // anything but a checksum, and fix does not overwrite bytes it cannot read.
+    if (shape.trailing > 0 && shape.checksum != Checksum::Matching)
+        return std::unexpected(
+            QStringLiteral("%1 bytes follow the codes, and the first two of them are not the "
+                           "checksum; fix does not overwrite bytes it cannot tell the use of "
+                           "(load and save the level in the editor to rewrite the file)")
+                .arg(shape.fileSize - shape.codesEnd));
+    FixPlan plan;
+    const std::vector<std::uint8_t>& old = file.bytes;
+    // The header again with the size that counts the checksum, then the level data as it
+    // stands, then the checksum.
+    ByteReader in(old);
+    Ti89Header header = ReadHeader(in);
+    header.fileSize = static_cast<std::int32_t>(shape.wholeSize());
+    ByteWriter out;
+    WriteHeader(out, header);
+    out.write(old.data() + kTi89HeaderSize, shape.codesEnd - kTi89HeaderSize);
+    out.le16(static_cast<std::int16_t>(shape.computed));
+    if (shape.checksum == Checksum::Matching)  // whatever follows a good checksum stays
+        out.write(old.data() + shape.wholeSize(), old.size() - shape.wholeSize());
+    plan.bytes = out.take();
+
+    switch (shape.checksum) {
+        case Checksum::Missing:
+            plan.changes << QStringLiteral("checksum %1 added").arg(Hex16(shape.computed));
+            break;
+        case Checksum::Cut:
+            plan.changes
+                << QStringLiteral("cut checksum completed to %1").arg(Hex16(shape.computed));
+            break;
+        case Checksum::Wrong:
+            plan.changes << QStringLiteral("checksum %1 -> %2")
+                                .arg(Hex16(shape.stored), Hex16(shape.computed));
+            break;
+        case Checksum::Matching:
+            break;
+    }
+    if (!shape.sizeFieldCounts())
+        plan.changes
+            << QStringLiteral("size field %1 -> %2").arg(shape.sizeField).arg(header.fileSize);
+    return plan;
+}
+
+const CommandUsage kInfoUsage{"info", "FILE...",
+                              "Shows, for each level file, the level name, the tile set, the size, "
+                              "the data length against its limit, the number of codes of each "
+                              "layer and the checksum."};
+const CommandUsage kCheckUsage{"check", "FILE...",
+                               "Prints one line per level file: OK, or why the editor would refuse "
+                               "it. Exit status 1 if any file fails."};
+const CommandUsage kFixUsage{"fix", "FILE...",
+                             "Adds or mends the checksum of level files saved without it, and the "
+                             "size field that counts it, in place and safely. Files that are whole "
+                             "already are left byte for byte as they are."};
+
+// The level files a command takes, or the exit status of a command line that names none
+// or asks for help.
+std::variant<int, QStringList> ParseLevelFiles(QCommandLineParser& parser,
+                                               const CommandUsage& usage,
+                                               const QStringList& arguments) {
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Level files."),
+                                 QStringLiteral("FILE..."));
+    if (const auto done = ParseCommand(parser, usage, arguments)) return *done;
+    QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) return UsageError(usage, QStringLiteral("no level file given"));
+    return files;
+}
+
+// Hands every level file that loads to use(shown name, file), which says whether it passed;
+// a refused one goes to refused(shown name, message). Either failing fails the command.
+template <class Refused, class Use>
+int ForEachLevelFile(const QStringList& files, Refused&& refused, Use&& use) {
+    int status = kExitOk;
+    for (const QString& name : files) {
+        const QString shown = Printable(name);
+        const auto file = ReadLevelFile(name);
+        if (!file)
+            refused(shown, file.error());
+        else if (use(name, shown, *file))
+            continue;
+        status = kExitFailed;
+    }
+    return status;
+}
+
+}  // namespace
+
+int RunInfo(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const auto parsed = ParseLevelFiles(parser, kInfoUsage, arguments);
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
+    const QStringList& files = std::get<QStringList>(parsed);
+    bool first = true;
+    return ForEachLevelFile(
+        files, [](const QString&, const QString& message) { PrintError(message); },
+        [&first](const QString&, const QString& shown, const LevelFile& file) {
+            if (!first) PrintLine(QString());
+            first = false;
+            PrintInfo(shown, file);
+            return true;
+        });
+}
+
+int RunCheck(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption strict(
+        QStringLiteral("strict"),
+        QStringLiteral("Also fail files whose checksum is missing or wrong, or whose size field "
+                       "does not count it (the calculator link software would read them "
+                       "wrong)."));
+    parser.addOption(strict);
+    const auto parsed = ParseLevelFiles(parser, kCheckUsage, arguments);
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
+    const QStringList& files = std::get<QStringList>(parsed);
+    const bool isStrict = parser.isSet(strict);
+    return ForEachLevelFile(
+        files,
+        [](const QString& shown, const QString& message) {
+            PrintLine(QStringLiteral("%1: %2").arg(shown, message));
+        },
+        [isStrict](const QString&, const QString& shown, const LevelFile& file) {
+            const QString why = WhyNotWhole(InspectShape(file));
+            if (why.isEmpty()) {
+                PrintLine(shown + QStringLiteral(": OK"));
+            } else if (isStrict) {
+                PrintLine(QStringLiteral("%1: %2").arg(shown, why));
+                return false;
+            } else {
+                PrintLine(QStringLiteral("%1: OK (%2)").arg(shown, why));
+            }
+            return true;
+        });
+}
+
+int RunFix(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
+                                    QStringLiteral("Only report what would be mended."));
+    parser.addOption(dryRun);
+    const auto parsed = ParseLevelFiles(parser, kFixUsage, arguments);
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
+    const QStringList& files = std::get<QStringList>(parsed);
+    const bool onlyReport = parser.isSet(dryRun);
+    return ForEachLevelFile(
+        files, [](const QString&, const QString& message) { PrintError(message); },
+        [onlyReport](const QString& name, const QString& shown, const LevelFile& file) {
+            const FileShape shape = InspectShape(file);
+            if (shape.whole()) {
+                PrintLine(shown + QStringLiteral(": already whole, left unchanged"));
+                return true;
+            }
+            const auto plan = PlanFix(file, shape);
+            if (!plan) {
+                PrintError(
+                    QStringLiteral("The level \"%1\" was not fixed: %2.").arg(shown, plan.error()));
+                return false;
+            }
+            const QString changes = plan->changes.join(QStringLiteral("; "));
+            if (onlyReport) {
+                PrintLine(QStringLiteral("%1: would be fixed (%2)").arg(shown, changes));
+                return true;
+            }
+            if (const auto written = WriteFileSafely(name, plan->bytes); !written) {
+                PrintError(QStringLiteral("The level \"%1\" was not fixed: %2.")
+                               .arg(shown, written.error()));
+                return false;
+            }
+            PrintLine(QStringLiteral("%1: fixed (%2)").arg(shown, changes));
+            return true;
+        });
+}
+
+}  // namespace vorin::cli

@@ -1,0 +1,49 @@
+#pragma once
+// The whole level as one picture, painted as the editor paints its view, one
+// band of cell rows at a time: memory stays at one band whatever the level's size.
+
+#include <QRgb>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "model/Level.h"
+#include "render/Graphics.h"
+
+namespace vorin::cli {
+
+// Which layers are drawn, as the editor's two check boxes choose them.
+enum class RenderLayers {
+    Both,        // the foreground, then the pieces ANDed over it
+    Foreground,  // the background box cleared
+    Background,  // the foreground box cleared: every piece, code 0 too
+};
+
+struct RenderOptions {
+    RenderLayers layers = RenderLayers::Both;
+    int scale = 1;      // every pixel drawn scale x scale times
+    bool grid = false;  // the editor's look: a black line between cells, pictures inside
+};
+
+struct RenderSize {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+// The size of the picture in pixels.
+RenderSize RenderedSize(const Level& level, const RenderOptions& options);
+
+// Every colour the picture can hold, whatever its cells: those of the pictures
+// the layers can show, the ANDs of tile and piece colours, the grid's black.
+// Empty when they are more than 256, too many for a palette.
+std::vector<QRgb> RenderColours(const Graphics& gfx, std::uint8_t tileSet,
+                                const RenderOptions& options);
+
+// Hands every pixel row of the picture, top to bottom and before scaling, to
+// rowOut (RenderedSize / scale pixels), and the number of cell rows painted so
+// far to progress. Stops and returns false as soon as rowOut does.
+bool RenderLevelRows(const Level& level, const Graphics& gfx, const RenderOptions& options,
+                     const std::function<bool(const QRgb* pixels)>& rowOut,
+                     const std::function<void(int cellRowsDone)>& progress);
+
+}  // namespace vorin::cli

@@ -1,0 +1,173 @@
+// to-tmx and from-tmx: a level as a Tiled map with its two tilesets, and back.
+
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+#include "formats/FileIO.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/LevelInput.h"
+#include "cli/TilesetImages.h"
+#include "formats/TmxMap.h"
+
+namespace vorin::cli {
+
+namespace {
+
+// A map as large as a level can be, in Tiled's most long-winded layout (one
+// <tile> element per cell), takes about 45 MB; tilesets are small.
+constexpr std::size_t kMaxMapBytes = 128u << 20;
+constexpr std::size_t kMaxTilesetBytes = 16u << 20;
+
+const CommandUsage kToTmxUsage{
+    "to-tmx", "FILE -o MAP.tmx",
+    "Writes the level as a Tiled map: the tile layers \"foreground\" and \"background\", one "
+    "16 x 16 tile per cell, with the level's tile set and the pieces as two tilesets whose "
+    "pictures are written beside the map (MAP-tiles.png, MAP-pieces.png)."};
+const CommandUsage kFromTmxUsage{
+    "from-tmx", "MAP.tmx -o FILE",
+    "Writes a Tiled map back as a level file, with the editor's own encoder and checks. Reads "
+    "CSV and base64 data (plain, zlib or gzip) and external .tsx tilesets. An empty cell "
+    "becomes foreground 0, background 1, as the middle button leaves a cell."};
+
+QByteArray PngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return {};
+    return bytes;
+}
+
+struct OutputFile {
+    QString path;
+    QByteArray bytes;
+};
+
+// Writes the files in order; when one fails, removes those this call created,
+// so that a refused conversion leaves no part of its output behind.
+std::expected<void, QString> WriteAll(const std::vector<OutputFile>& files) {
+    std::vector<QString> created;
+    for (const OutputFile& f : files) {
+        const bool existed = QFileInfo::exists(f.path) || QFileInfo(f.path).isSymLink();
+        const std::span<const std::uint8_t> bytes(
+            reinterpret_cast<const std::uint8_t*>(f.bytes.constData()),
+            static_cast<std::size_t>(f.bytes.size()));
+        if (auto written = WriteFileSafely(f.path, bytes); !written) {
+            for (const QString& path : created) QFile::remove(path);
+            return std::unexpected(written.error());
+        }
+        if (!existed) created.push_back(f.path);
+    }
+    return {};
+}
+
+}  // namespace
+
+int RunToTmx(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption output =
+        OutputOption(QStringLiteral("The map file to write."), QStringLiteral("MAP.tmx"));
+    const QCommandLineOption graphicsDir = GraphicsOption();
+    parser.addOptions({output, graphicsDir});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The level file."));
+    if (const auto done = ParseCommand(parser, kToTmxUsage, arguments)) return *done;
+    if (const auto wrong = CheckInputOutput(kToTmxUsage, parser, output, "level file", "-o"))
+        return *wrong;
+
+    const QString levelName = parser.positionalArguments().first();
+    const QString mapName = parser.value(output);
+    const QFileInfo mapInfo(mapName);
+    const tmx::TilesetImages images{mapInfo.completeBaseName() + QStringLiteral("-tiles.png"),
+                                    mapInfo.completeBaseName() + QStringLiteral("-pieces.png")};
+    const QString tilesPath = QDir::cleanPath(mapInfo.dir().filePath(images.foreground));
+    const QString piecesPath = QDir::cleanPath(mapInfo.dir().filePath(images.background));
+
+    const auto file = ReadLevelFile(levelName);
+    if (!file) return Failed(file.error());
+    const QString notConverted =
+        QStringLiteral("The level \"%1\" was not converted: %2.").arg(Printable(levelName));
+    for (const QString& path : {mapName, tilesPath, piecesPath})
+        if (SameFile(levelName, path))
+            return Failed(notConverted.arg(
+                QStringLiteral("\"%1\" would be written over the level file").arg(path)));
+    const LoadedLevel& loaded = file->loaded;
+    const Level& level = loaded.level;
+    const QString name =
+        QString::fromLatin1(loaded.name.data(), static_cast<qsizetype>(loaded.name.size()));
+    auto map = tmx::WriteTmx(level, name, TileSetName(level.tileSet), images);
+    if (!map) return Failed(notConverted.arg(map.error()));
+
+    const auto gfx = LoadGraphics(parser.value(graphicsDir));
+    if (!gfx) return Failed(gfx.error());
+    std::vector<OutputFile> files{
+        {tilesPath, PngBytes(ForegroundTilesetImage(**gfx, level.tileSet))},
+        {piecesPath, PngBytes(PiecesTilesetImage(**gfx))},
+        {mapName, std::move(*map)}};
+    for (const OutputFile& f : files)
+        if (f.bytes.isEmpty())
+            return Failed(
+                notConverted.arg(QStringLiteral("the tileset pictures could not be made")));
+    if (auto written = WriteAll(files); !written) return Failed(notConverted.arg(written.error()));
+    PrintLine(QStringLiteral("wrote %1, %2, %3")
+                  .arg(Printable(mapName), Printable(tilesPath), Printable(piecesPath)));
+    return kExitOk;
+}
+
+int RunFromTmx(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption output =
+        OutputOption(QStringLiteral("The level file to write."), QStringLiteral("FILE"));
+    parser.addOption(output);
+    parser.addPositionalArgument(QStringLiteral("MAP.tmx"), QStringLiteral("The Tiled map."));
+    if (const auto done = ParseCommand(parser, kFromTmxUsage, arguments)) return *done;
+    if (const auto wrong = CheckInputOutput(kFromTmxUsage, parser, output, "map", "-o"))
+        return *wrong;
+
+    const QString mapName = parser.positionalArguments().first();
+    const QString levelName = parser.value(output);
+    const QString notRead =
+        QStringLiteral("The map \"%1\" was not read: %2.").arg(Printable(mapName));
+    const auto bytes = ReadRegularFile(mapName, kMaxMapBytes, Oversize::Refuse);
+    if (!bytes) return Failed(notRead.arg(bytes.error().reason));
+
+    // External tilesets lie relative to the map, as Tiled resolves them.
+    const QDir mapDir = QFileInfo(mapName).dir();
+    const tmx::TilesetSourceReader readTsx =
+        [&mapDir](const QString& source) -> std::expected<QByteArray, QString> {
+        const auto tsx = ReadRegularFile(mapDir.filePath(source), kMaxTilesetBytes,
+                                                   Oversize::Refuse);
+        if (!tsx) return std::unexpected(tsx.error().reason);
+        return QByteArray(reinterpret_cast<const char*>(tsx->data()),
+                          static_cast<qsizetype>(tsx->size()));
+    };
+    const auto map = tmx::ReadTmx(QByteArrayView(reinterpret_cast<const char*>(bytes->data()),
+                                                 static_cast<qsizetype>(bytes->size())),
+                                  readTsx);
+    if (!map) return Failed(notRead.arg(map.error()));
+
+    const auto nameBytes = LevelNameBytes(map->name);
+    if (!nameBytes) return Failed(nameBytes.error());
+    if (nameBytes->size() > static_cast<qsizetype>(kLevelNameBytes))
+        PrintWarning(QStringLiteral("the level name \"%1\" is cut to its first %2 characters, "
+                                    "\"%3\", as a level file holds no more")
+                         .arg(Printable(map->name))
+                         .arg(kLevelNameBytes)
+                         .arg(Printable(map->name.left(kLevelNameBytes))));
+    const auto encoded = EncodeLevelFile(map->level, *nameBytes);
+    if (!encoded) return Failed(encoded.error());
+
+    // The editor's save without its trace: vorin-level leaves no "hae.hae" behind.
+    if (const auto problem = SaveNameProblem(levelName)) return Failed(*problem);
+    if (SameFile(mapName, levelName))
+        return Failed(NotSaved(
+            QStringLiteral("\"%1\" is the map itself").arg(Printable(levelName))));
+    if (auto written = WriteFileSafely(levelName, encoded->bytes); !written)
+        return Failed(NotSaved(written.error()));
+    PrintLine(
+        QStringLiteral("wrote %1 (%2 bytes)").arg(Printable(levelName)).arg(encoded->bytes.size()));
+    return kExitOk;
+}
+
+}  // namespace vorin::cli

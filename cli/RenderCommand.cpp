@@ -1,0 +1,120 @@
+// render: the whole level as one PNG, drawn exactly as the editor draws its view.
+
+#include <QCommandLineParser>
+
+#include "formats/FileIO.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/LevelInput.h"
+#include "cli/LevelRender.h"
+#include "cli/PngRows.h"
+#include "cli/ProgressBar.h"
+
+namespace vorin::cli {
+
+namespace {
+
+const CommandUsage kRenderUsage{
+    "render", "FILE -o OUT.png",
+    "Draws the whole level into a PNG as the editor draws its view: the foreground, then the "
+    "pieces ANDed over it. Cells lie edge to edge, 16 pixels each, unless --grid is given."};
+
+}  // namespace
+
+int RunRender(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption output =
+        OutputOption(QStringLiteral("The PNG file to write."), QStringLiteral("OUT.png"));
+    const QCommandLineOption layers(
+        QStringLiteral("layers"),
+        QStringLiteral("both (default), fg or bg: one layer alone, as the editor draws it when "
+                       "the other layer's box is cleared."),
+        QStringLiteral("both|fg|bg"), QStringLiteral("both"));
+    const QCommandLineOption scale(QStringLiteral("scale"),
+                                   QStringLiteral("Draw every pixel N x N times (default 1)."),
+                                   QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption grid(
+        QStringLiteral("grid"),
+        QStringLiteral("Draw the editor's cell grid: a black line between cells."));
+    const QCommandLineOption graphicsDir = GraphicsOption();
+    parser.addOptions({output, layers, scale, grid, graphicsDir});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The level file."));
+    if (const auto done = ParseCommand(parser, kRenderUsage, arguments)) return *done;
+
+    if (const auto wrong =
+            CheckInputOutput(kRenderUsage, parser, output, "level file", "-o OUT.png"))
+        return *wrong;
+    RenderOptions options;
+    const QString layerText = parser.value(layers);
+    if (layerText == u"fg")
+        options.layers = RenderLayers::Foreground;
+    else if (layerText == u"bg")
+        options.layers = RenderLayers::Background;
+    else if (layerText != u"both")
+        return UsageError(
+            kRenderUsage,
+            QStringLiteral("--layers takes both, fg or bg, not '%1'").arg(Printable(layerText)));
+    bool scaleOk = false;
+    options.scale = parser.value(scale).toInt(&scaleOk);
+    if (!scaleOk || options.scale < 1)
+        return UsageError(kRenderUsage, QStringLiteral("--scale takes a whole number of 1 or "
+                                                       "more, not '%1'")
+                                            .arg(Printable(parser.value(scale))));
+    options.grid = parser.isSet(grid);
+
+    const QString levelName = parser.positionalArguments().first();
+    const QString outName = parser.value(output);
+    const auto file = ReadLevelFile(levelName);
+    if (!file) return Failed(file.error());
+    if (SameFile(levelName, outName))
+        return Failed(QStringLiteral("The level \"%1\" was not rendered: the picture would be "
+                                     "written over the level file.")
+                          .arg(Printable(levelName)));
+    const Level& level = file->loaded.level;
+    const RenderSize size = RenderedSize(level, options);
+    if (size.width > kMaxPngSide || size.height > kMaxPngSide)
+        return Failed(QStringLiteral("The level \"%1\" was not rendered: at scale %2 its picture "
+                                     "would be %3 x %4 pixels, and a PNG reader takes at most "
+                                     "%5 a side.")
+                          .arg(Printable(levelName))
+                          .arg(options.scale)
+                          .arg(size.width)
+                          .arg(size.height)
+                          .arg(kMaxPngSide));
+    const auto gfx = LoadGraphics(parser.value(graphicsDir));
+    if (!gfx) return Failed(gfx.error());
+
+    auto out = SafeFileStream::Open(outName);
+    if (!out) return Failed(QStringLiteral("The picture was not written: %1.").arg(out.error()));
+    const std::vector<QRgb> palette = RenderColours(**gfx, level.tileSet, options);
+    auto png = PngRowWriter::Start(**out, static_cast<int>(size.width),
+                                   static_cast<int>(size.height), palette);
+    if (!png) return Failed(QStringLiteral("The picture was not written: %1.").arg(png.error()));
+    ScaledRows rows(**png, static_cast<int>(size.width / options.scale), options.scale, palette);
+    bool written = false;
+    {
+        ProgressBar bar(QStringLiteral("rendering"), level.lastRow + 1);
+        written = RenderLevelRows(
+            level, **gfx, options, [&](const QRgb* pixels) { return rows.write(pixels); },
+            [&](int rowsDone) { bar.update(rowsDone); });
+    }
+    // The palette holds every colour the drawing can make; a miss is a fault of ours.
+    if (rows.outsidePalette())
+        return Failed(
+            QStringLiteral("The picture was not written: a colour was drawn that its "
+                           "palette does not hold (a fault of vorin-level)."));
+    auto finished = (*png)->finish();
+    if (!written || !finished)
+        return Failed(QStringLiteral("The picture was not written: %1.")
+                          .arg(finished ? QStringLiteral("the rows could not be written")
+                                        : finished.error()));
+    if (auto committed = (*out)->commit(); !committed)
+        return Failed(QStringLiteral("The picture was not written: %1.").arg(committed.error()));
+    PrintLine(QStringLiteral("wrote %1 (%2 x %3 pixels)")
+                  .arg(Printable(outName))
+                  .arg(size.width)
+                  .arg(size.height));
+    return kExitOk;
+}
+
+}  // namespace vorin::cli

@@ -1,0 +1,82 @@
+// vorin-level: the editor's companion on the command line. Checks, mends,
+// renders and converts level files without a window or a display.
+
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+
+namespace {
+
+using namespace vorin::cli;
+
+struct Command {
+    const char* name;
+    const char* summary;
+    int (*run)(const QStringList&);
+};
+
+constexpr Command kCommands[] = {
+    {"info", "show what level files hold: name, tile set, size, codes, checksum", RunInfo},
+    {"check", "one line per level file, OK or the reason; status 1 if any fails", RunCheck},
+    {"fix", "add or mend the checksum of level files, in place", RunFix},
+    {"render", "draw a whole level into a PNG picture, as the editor draws it", RunRender},
+    {"to-tmx", "write a level as a Tiled map with its two tilesets", RunToTmx},
+    {"from-tmx", "write a Tiled map back as a level file", RunFromTmx},
+};
+
+QString GeneralHelp() {
+    QString text = QStringLiteral(
+        "Usage: vorin-level COMMAND [options] FILE...\n"
+        "Checks, mends, renders and converts level files of the Vorin Pc Editor.\n\n"
+        "Commands:\n");
+    for (const Command& c : kCommands)
+        text +=
+            QStringLiteral("  %1  %2\n")
+                .arg(QString::fromLatin1(c.name).leftJustified(9), QString::fromLatin1(c.summary));
+    text += QStringLiteral(
+        "\nOptions:\n"
+        "  -h, --help     Displays this help.\n"
+        "  -v, --version  Displays the version.\n\n"
+        "'vorin-level COMMAND --help' shows the options of a command.\n"
+        "Exit status: 0 success, 1 a file refused or a check failed, 2 wrong usage.\n");
+    return text;
+}
+
+int GeneralUsageError(const QString& message) {
+    std::fprintf(stderr,
+                 "vorin-level: %s\nUsage: vorin-level COMMAND [options] FILE...\n"
+                 "Try 'vorin-level --help' for the commands.\n",
+                 message.toLocal8Bit().constData());
+    return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Images are built and written without a window system: a core application
+    // needs no display, whatever QT_QPA_PLATFORM says.
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(kProgram));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VORIN_VERSION));
+
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    if (arguments.isEmpty()) return GeneralUsageError(QStringLiteral("no command given"));
+    const QString first = arguments.first();
+    if (first == u"--help" || first == u"-h" || first == u"help") {
+        std::fputs(GeneralHelp().toLocal8Bit().constData(), stdout);
+        return kExitOk;
+    }
+    if (first == u"--version" || first == u"-v") {
+        std::printf("vorin-level %s\n", VORIN_VERSION);
+        return kExitOk;
+    }
+    for (const Command& c : kCommands)
+        if (first == QLatin1String(c.name)) return c.run(arguments);
+    if (first.startsWith(u'-'))
+        return GeneralUsageError(
+            QStringLiteral("unknown option '%1' before the command").arg(first));
+    return GeneralUsageError(QStringLiteral("unknown command '%1'").arg(first));
+}

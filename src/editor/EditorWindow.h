@@ -1,0 +1,87 @@
+#pragma once
+// The editor's one window: its controls, its start-up and the commands that
+// its buttons, timers and picture boxes run.
+
+#include <QDir>
+#include <QWidget>
+#include <memory>
+
+#include "editor/EditorState.h"
+#include "editor/MessageSink.h"
+#include "editor/PictureBox.h"
+#include "model/PlayField.h"
+#include "render/GraphicsLoader.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+namespace vorin {
+
+class EditorWindow : public QWidget {
+    Q_OBJECT
+  public:
+    // Start-up runs here, with the graphics files of workDir; every file the
+    // editor touches lies there, typed names are relative to it. Messages go to
+    // sink; without one they are shown in message boxes.
+    explicit EditorWindow(const QDir& workDir = QDir::current(), MessageSink sink = {},
+                   QWidget* parent = nullptr);
+    ~EditorWindow() override;
+
+    EditorState& state() { return *state_; }
+    const EditorState& state() const { return *state_; }
+
+    // The commands, public so tests can run them as a click or tick would.
+    void newLevel();
+    void saveLevel();
+    void loadLevel();
+    void redrawLevel();
+
+    // The controls, under the names the layout gives them.
+    PictureBox* Spielfeld = nullptr;
+    PictureBox* tiles = nullptr;
+    PictureBox* objects = nullptr;
+    QScrollBar* HScroll1 = nullptr;
+    QScrollBar* VScroll1 = nullptr;
+    QLineEdit* textLoad = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* LevelHeight = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* LevelWidth = nullptr;
+    QLabel* Label3 = nullptr;
+    QPushButton* LoadLevel = nullptr;
+    QPushButton* SaveLevel = nullptr;
+    QLineEdit* Textsave = nullptr;
+    QLineEdit* LevelName = nullptr;
+    QComboBox* TileSet = nullptr;
+    QLabel* Label4 = nullptr;
+    QPushButton* NewLevel = nullptr;
+    QCheckBox* Backgroundcheck = nullptr;
+    QCheckBox* Foregroundcheck = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+
+  private:
+    class FieldAdapter;
+
+    void createControls();
+    void startUp(const GraphicsReport& report);
+    void resetLevelView();
+    void applyScrollRanges();
+    void showMessage(const QString& text);
+    std::int16_t scrollRow() const;
+    std::int16_t scrollCol() const;
+
+    QDir workDir_;
+    std::unique_ptr<EditorState> state_;
+    // The storage of the level before the last load, reused by the next load.
+    Level spareLevel_;
+    std::unique_ptr<FieldAdapter> field_;
+    MessageSink sink_;
+};
+
+}  // namespace vorin

@@ -1,0 +1,115 @@
+#pragma once
+// Saving and loading a level as a TI-89 variable file (type 0x1C).
+
+#include <QDir>
+#include <QString>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/Level.h"
+#include "formats/WordTransfer.h"
+
+namespace vorin {
+
+inline constexpr std::size_t kLevelDataStart = 86;    // DataLength; the checksum sums from here
+inline constexpr std::int32_t kFixedLevelData = 23;   // DataLength of a level without codes
+inline constexpr std::int32_t kMaxLevelData = 32767;  // DataLength is a signed word
+inline constexpr std::int32_t kChecksumSize = 2;
+inline constexpr std::uint8_t kTileSetBytes = 10;  // tile-set bytes 1..10 name sets 0..9
+inline constexpr std::size_t kLevelNameBytes = 8;
+// The largest level file: the header, the data length, the most data it can
+// count, and the checksum.
+inline constexpr std::size_t kMaxLevelFileBytes =
+    kLevelDataStart + 2 + kMaxLevelData + kChecksumSize;
+// A load reads up to that size and this much more, so that a file with a little
+// trailing matter from another writer still loads; a larger file is refused.
+inline constexpr std::size_t kLevelFileReadMargin = 1024;
+inline constexpr std::size_t kLevelFileReadLimit = kMaxLevelFileBytes + kLevelFileReadMargin;
+
+// What a level file says besides its level.
+struct LevelFileFacts {
+    std::string name;                  // VarName up to its first NUL, Latin-1 bytes
+    std::int16_t foregroundCodes = 0;  // the two CodeCounts as the file gives them
+    std::int16_t backgroundCodes = 0;
+    std::size_t codesEnd = 0;  // offset of the first byte after the background codes
+};
+
+// A level file decoded whole.
+struct LoadedLevel : LevelFileFacts {
+    Level level;
+};
+
+// The bytes of a level file and the data length they count.
+struct EncodedLevel {
+    std::vector<std::uint8_t> bytes;
+    std::int32_t encodedLength = 0;
+};
+
+// The name as the file stores it: Latin-1 bytes (the file cuts it to 8); or
+// why it cannot be stored, naming the first character outside Latin-1.
+std::expected<QByteArray, QString> LevelNameBytes(const QString& name);
+
+// The bytes of the level file for the level and the given level name (Latin-1,
+// cut to 8 bytes), checksum included; or why it cannot be saved (the whole
+// message for the designer).
+std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
+                                                     const QByteArray& levelName);
+// The same, passing every big-endian word written through the trace.
+std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
+                                                     const QByteArray& levelName,
+                                                     ScratchTrace& trace);
+
+// The sum modulo 65536 of the bytes from DataLength to the end, which TI-89
+// link software expects right after a variable's data.
+std::uint16_t VariableChecksum(std::span<const std::uint8_t> bytes);
+
+// "The level was not saved: <why>."
+QString NotSaved(const QString& why);
+
+// Why a save cannot go to that file name, as the whole message: no name was
+// given, or the name is a number, which is taken for a slip.
+std::optional<QString> SaveNameProblem(const QString& fileName);
+
+// saveLevel below the window: refuses an empty or numeric file name, a
+// name the file cannot hold and levels the format cannot hold, writes through
+// a safe save, and leaves the trace in "hae.hae" of workDir (unless the level
+// file is that scratch file). Typed names are relative to workDir. The error is
+// the whole message for the designer.
+std::expected<EncodedLevel, QString> SaveLevelFile(const Level& level, const QString& levelName,
+                                               const QString& fileName, const QDir& workDir);
+
+// Decodes the bytes of a level file over base: cells that the file does not
+// reach keep base's values. Or says what is wrong and where. Pure: no file, no
+// widget, no state of its own. Pass a level whose storage can be reused.
+std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes,
+                                                    Level base);
+// The same, passing every big-endian word read through the trace.
+std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes, Level base,
+                                                    ScratchTrace& trace);
+// The same over a level the caller keeps: on success it holds the loaded level;
+// on an error some of its cells may hold the file's, but its storage stays, so a
+// caller that decodes many files copies into it rather than allocating anew.
+std::expected<LevelFileFacts, QString> DecodeLevelFileInto(std::span<const std::uint8_t> bytes,
+                                                           Level& level, ScratchTrace& trace);
+
+// The message of a file that cannot be loaded: "The level "<name>" was not
+// loaded: <why>."
+QString NotLoaded(const QString& fileName, const QString& why);
+
+// The bytes of the named level file (relative to workDir), read as a load reads
+// them: a regular file of at most kLevelFileReadLimit bytes. Or the whole
+// message of the load that cannot be.
+std::expected<std::vector<std::uint8_t>, QString> ReadLevelFileBytes(const QString& fileName,
+                                                                     const QDir& workDir);
+
+// Reads and decodes the named file (relative to workDir) over base, and leaves
+// the trace in "dumm.ddd" of workDir (unless the level file is that scratch
+// file). The error is the whole message for the designer and names the file.
+std::expected<LoadedLevel, QString> LoadLevelFile(const QString& fileName, const QDir& workDir,
+                                               Level base);
+
+}  // namespace vorin

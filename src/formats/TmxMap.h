@@ -1,0 +1,77 @@
+#pragma once
+// A level as a Tiled map (TMX) and back. A map has two tile layers,
+// "foreground" and "background", each drawn with its own tileset of 196 tiles
+// of 16 x 16 pixels: tile v of a tileset stands for cell value v. The level's
+// name, tile set and kept header values travel as map properties. Pure: bytes
+// in, bytes or level out; the caller reads and writes the files.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <expected>
+#include <functional>
+
+#include "model/Level.h"
+#include "formats/LevelCodes.h"
+
+namespace vorin::tmx {
+
+inline constexpr int kTileSize = kSpriteSize;  // pixels per side, map and tilesets
+// Cell values 0..195, all a level file can store.
+inline constexpr int kTilesetTiles = kMaxSingleValue + 1;
+inline constexpr int kTilesetColumns = 14;
+inline constexpr int kTilesetImageSize = kTileSize * kTilesetColumns;  // 224 x 224 pixels
+inline constexpr unsigned kForegroundFirstGid = 1;
+inline constexpr unsigned kBackgroundFirstGid = kForegroundFirstGid + kTilesetTiles;  // 197
+// What an empty cell (gid 0, left by Tiled's eraser) reads as: a cleared cell.
+inline constexpr std::uint8_t kEmptyForeground = 0;
+inline constexpr std::uint8_t kEmptyBackground = 1;
+
+// Names the map uses; a reader finds layers, tilesets and values by them.
+inline constexpr char kForegroundLayer[] = "foreground";
+inline constexpr char kBackgroundLayer[] = "background";
+inline constexpr char kPiecesTilesetName[] = "pieces";
+// A tileset property whose value is kForegroundLayer or kBackgroundLayer: it
+// marks our two tilesets, so renaming one in Tiled does not lose it.
+inline constexpr char kTilesetRoleProperty[] = "vorin-tileset";
+inline constexpr char kLevelNameProperty[] = "level-name";       // string, may be absent
+inline constexpr char kTileSetProperty[] = "tile-set";           // int 0..9, required
+inline constexpr char kHeaderWord1Property[] = "header-word-1";  // int -32768..32767
+inline constexpr char kHeaderWord2Property[] = "header-word-2";  // int -32768..32767
+inline constexpr char kHeaderByte1Property[] = "header-byte-1";  // int 0..255
+inline constexpr char kHeaderByte2Property[] = "header-byte-2";  // int 0..255
+inline constexpr char kHeaderByte3Property[] = "header-byte-3";  // int 0..255
+
+// Image file names of the two tilesets, relative to the map. The images are
+// 224 x 224 pixels with tile v at column v % 14, row v / 14.
+struct TilesetImages {
+    QString foreground;
+    QString background;
+};
+
+struct MapLevel {
+    Level level;  // cells outside the map's size are 0
+    QString name;
+};
+
+// The map of a level, UTF-8, laid out as Tiled writes it, data in CSV.
+// tileSetName names the foreground tileset (such as "Forest"). Refuses a level
+// the map cannot hold the same way back: a size outside 1..1001, a tile set
+// outside 0..9, a cell value above 195 (naming the layer and the cell), or a
+// name with a character XML cannot carry.
+std::expected<QByteArray, QString> WriteTmx(const Level& level, const QString& levelName,
+                                            const QString& tileSetName,
+                                            const TilesetImages& images);
+
+// Reads the bytes of an external tileset named by a map's source attribute
+// (such as "pieces.tsx", relative to the map), or says why it cannot.
+using TilesetSourceReader =
+    std::function<std::expected<QByteArray, QString>(const QString& source)>;
+
+// The level of a map as Tiled or WriteTmx writes it: data in CSV, base64
+// (plain, zlib or gzip) or <tile> elements, tilesets inline or external (read
+// through readTsx, once per source). Or what is wrong and where: the element
+// and its line, or the layer, row and column of the cell.
+std::expected<MapLevel, QString> ReadTmx(QByteArrayView bytes, const TilesetSourceReader& readTsx);
+
+}  // namespace vorin::tmx

@@ -1,0 +1,69 @@
+#pragma once
+// The level being edited: two layers of cells, the size, the tile set, and the
+// values of a loaded file that the editor keeps without reading them. Plain
+// C++: no Qt, no window.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "model/Dimensions.h"
+
+namespace vorin {
+
+using LayerRow = std::array<std::uint8_t, kLayerDim>;
+
+// One layer of 1001 x 1001 cells, indexed [row][column]. The cells live on the
+// heap, so a level is cheap to move; a copy copies every cell. Copying into a
+// layer that already has cells reuses them, which spares the page faults of a
+// fresh megabyte.
+class Layer {
+  public:
+    using Rows = std::array<LayerRow, kLayerDim>;
+
+    Layer() : rows_(std::make_unique<Rows>()) {}  // every cell 0
+    Layer(const Layer& other) : rows_(std::make_unique_for_overwrite<Rows>()) {
+        *rows_ = *other.rows_;
+    }
+    Layer& operator=(const Layer& other) {
+        if (this == &other) return *this;
+        if (!rows_) rows_ = std::make_unique_for_overwrite<Rows>();
+        *rows_ = *other.rows_;
+        return *this;
+    }
+    // A moved-from layer has no cells: it may only be assigned to or destroyed.
+    Layer(Layer&&) noexcept = default;
+    Layer& operator=(Layer&&) noexcept = default;
+
+    LayerRow& operator[](std::size_t row) { return (*rows_)[row]; }
+    const LayerRow& operator[](std::size_t row) const { return (*rows_)[row]; }
+    Rows::iterator begin() { return rows_->begin(); }
+    Rows::iterator end() { return rows_->end(); }
+    Rows::const_iterator begin() const { return rows_->begin(); }
+    Rows::const_iterator end() const { return rows_->end(); }
+    void fill(std::uint8_t value) {
+        for (LayerRow& row : *rows_) row.fill(value);
+    }
+
+    friend bool operator==(const Layer& a, const Layer& b) { return *a.rows_ == *b.rows_; }
+
+  private:
+    std::unique_ptr<Rows> rows_;
+};
+
+struct Level {
+    Layer foreground;       // tile number of each cell
+    Layer background;       // piece code of each cell; code v shows piece picture v + 1
+    std::int16_t lastRow = 0;  // index of the last row, not a count
+    std::int16_t lastCol = 0;  // index of the last column
+    std::uint8_t tileSet = 0;
+    // Values of a loaded level file that the editor keeps and writes back unread.
+    std::uint8_t headerByte1 = 0;
+    std::uint8_t headerByte2 = 0;
+    std::uint8_t headerByte3 = 0;
+    std::array<std::int16_t, 2> headerWords{};
+
+    friend bool operator==(const Level&, const Level&) = default;
+};
+
+}  // namespace vorin

@@ -1,0 +1,115 @@
+#pragma once
+// Running vorin-level as a user does, in a folder of its own, and making the
+// level files it works on.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LevelFiles.h"
+#include "ProgramRun.h"
+#include "TestSupport.h"
+#include "TiFilesReader.h"
+#include "model/Level.h"
+#include "formats/LevelFile.h"
+
+namespace vorin::testing {
+
+inline Ran RunLevelTool(const QStringList& args, const QString& workDir,
+                        int limitMs = kStepLimitMs) {
+    return RunProgram(QStringLiteral(VORIN_LEVEL_PATH), args, workDir, NoDisplay(), limitMs);
+}
+
+// Tiled's own programs, on the offscreen platform.
+inline Ran RunTiled(const QString& program, const QStringList& args, const QString& workDir) {
+    QProcessEnvironment env = NoDisplay();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return RunProgram(program, args, workDir, env);
+}
+
+// The demo graphics, written once for the whole test program.
+inline QString DemoGraphicsDir() {
+    static QTemporaryDir dir;
+    static bool made = [] {
+        const Ran r = RunProgram(QStringLiteral(VORIN_DEMO_TOOL_PATH), {dir.path()}, dir.path());
+        return r.finished && r.status == 0;
+    }();
+    EXPECT_TRUE(made) << "the demo graphics tool failed";
+    return dir.path();
+}
+
+// A level of the given size whose cells come from fg and bg.
+inline std::unique_ptr<Level> MakeLevel(int rows, int cols,
+                                        const std::function<int(int r, int c)>& fg,
+                                        const std::function<int(int r, int c)>& bg) {
+    auto level = std::make_unique<Level>();
+    level->lastRow = static_cast<std::int16_t>(rows - 1);
+    level->lastCol = static_cast<std::int16_t>(cols - 1);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            level->foreground[r][c] = static_cast<std::uint8_t>(fg(r, c));
+            level->background[r][c] = static_cast<std::uint8_t>(bg(r, c));
+        }
+    return level;
+}
+
+// What the editor saves for the level.
+inline std::vector<std::uint8_t> EditorBytes(const Level& level, const QByteArray& name) {
+    auto encoded = EncodeLevelFile(level, name);
+    EXPECT_TRUE(encoded.has_value()) << (encoded ? "" : encoded.error().toStdString());
+    return encoded ? encoded->bytes : std::vector<std::uint8_t>{};
+}
+
+class CommandTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        gfx = DemoGraphicsDir();
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    bool exists(const QString& name) const { return QFileInfo::exists(path(name)); }
+    Ran run(const QStringList& args, int limitMs = kStepLimitMs) const {
+        return RunLevelTool(args, dir.path(), limitMs);
+    }
+    // The same with the demo graphics.
+    Ran runWithGraphics(QStringList args) const {
+        args << QStringLiteral("--graphics") << gfx;
+        return run(args);
+    }
+    std::vector<std::uint8_t> bytes(const QString& name) const { return ReadFileBytes(path(name)); }
+    void write(const QString& name, const std::vector<std::uint8_t>& content) const {
+        WriteFileBytes(path(name), content);
+    }
+    QImage image(const QString& name) const {
+        return QImage(path(name)).convertToFormat(QImage::Format_RGB32);
+    }
+
+    QTemporaryDir dir;
+    QString gfx;
+};
+
+// The file is read whole: the variable is everything between the header and
+// the checksum, and the checksum matches.
+inline ::testing::AssertionResult TiFilesReadsWhole(const QString& file) {
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(file);
+    const TiFilesRead r = ReadWithTiFiles(file);
+    if (r.error != 0) return ::testing::AssertionFailure() << "libtifiles2 error " << r.error;
+    if (r.type != 0x1C) return ::testing::AssertionFailure() << "type " << r.type;
+    if (bytes.size() < 88 ||
+        r.data != std::vector<std::uint8_t>(bytes.begin() + 86, bytes.end() - 2))
+        return ::testing::AssertionFailure() << "the variable read is not the level data";
+    if (!r.checksumMatches) return ::testing::AssertionFailure() << "the checksum does not match";
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace vorin::testing

@@ -1,0 +1,327 @@
+// to-tmx and from-tmx: round trips, what Tiled itself makes of our maps, what
+// Tiled writes that we read, and the maps from-tmx refuses.
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <set>
+
+#include "CommandTestSupport.h"
+#include "formats/TmxMap.h"
+
+namespace vorin::testing {
+namespace {
+
+class MapTest : public CommandTest {
+  protected:
+    QByteArray text(const QString& name) const {
+        const auto b = bytes(name);
+        return QByteArray(reinterpret_cast<const char*>(b.data()),
+                          static_cast<qsizetype>(b.size()));
+    }
+    void writeText(const QString& name, const QByteArray& content) const {
+        write(name, std::vector<std::uint8_t>(content.begin(), content.end()));
+    }
+    QStringList entries() const {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+TEST_F(MapTest, RoundTripGivesTheSameBytes) {
+    const struct {
+        const char* what;
+        std::unique_ptr<Level> level;
+        QByteArray name;
+    } cases[] = {
+        {"every value in both layers",
+         MakeLevel(
+             14, 14, [](int r, int c) { return r * 14 + c; },
+             [](int r, int c) { return 195 - (r * 14 + c); }),
+         "abcdefgh"},
+        {"one cell",
+         MakeLevel(
+             1, 1, [](int, int) { return 0; }, [](int, int) { return 0; }),
+         ""},
+        {"one row",
+         MakeLevel(
+             1, 1001, [](int, int c) { return c % 196; }, [](int, int c) { return (c * 7) % 196; }),
+         "\xC4pfel"},  // Latin-1
+        {"one column",
+         MakeLevel(
+             1001, 1, [](int r, int) { return (r / 3) % 196; },
+             [](int r, int) { return 101 + r % 95; }),
+         "col"},
+    };
+    cases[0].level->tileSet = 9;
+    cases[0].level->headerWords = {-2, 300};
+    cases[0].level->headerByte1 = 7;
+    cases[0].level->headerByte3 = 255;
+    cases[2].level->tileSet = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto level = EditorBytes(*c.level, c.name);
+        write("level.89y", level);
+        const Ran to = runWithGraphics({"to-tmx", "level.89y", "-o", "map.tmx"});
+        ASSERT_EQ(to.status, 0) << to;
+        EXPECT_EQ(to.out, QStringLiteral("wrote map.tmx, map-tiles.png, map-pieces.png\n"));
+        const Ran from = run({"from-tmx", "map.tmx", "-o", "back.89y"});
+        ASSERT_EQ(from.status, 0) << from;
+        EXPECT_EQ(bytes("back.89y"), level);
+        EXPECT_TRUE(TiFilesReadsWhole(path("back.89y")));
+    }
+}
+
+// A level with every piece, every tile of the set and values without a picture.
+std::unique_ptr<Level> ShowcaseLevel() {
+    auto level = MakeLevel(
+        20, 40, [](int r, int c) { return (r * 40 + c) % 196; },
+        [](int r, int c) { return (r * 13 + c * 3) % 196; });
+    level->tileSet = 2;
+    std::set<int> pieces;
+    for (int r = 0; r <= level->lastRow; ++r)
+        for (int c = 0; c <= level->lastCol; ++c) pieces.insert(level->background[r][c]);
+    EXPECT_TRUE(pieces.size() == 196) << "every piece, and every value without one";
+    return level;
+}
+
+QString Tool(const char* name) {
+    return QStandardPaths::findExecutable(QLatin1String(name));
+}
+
+// Tiled draws our map with the pixels that render draws, and what Tiled writes of it
+// comes back as the same level file.
+TEST_F(MapTest, TiledReadsWhatWeWrite) {
+    const QString rasterizer = Tool("tmxrasterizer");
+    const QString tiled = Tool("tiled");
+    ASSERT_FALSE(rasterizer.isEmpty() || tiled.isEmpty())
+        << "Tiled is not installed (Debian package tiled)";
+    const auto level = EditorBytes(*ShowcaseLevel(), "show");
+    write("show.89y", level);
+    ASSERT_EQ(runWithGraphics({"to-tmx", "show.89y", "-o", "show.tmx"}).status, 0);
+
+    for (const auto& [layer, option] :
+         {std::pair{"foreground", "fg"}, std::pair{"background", "bg"}}) {
+        SCOPED_TRACE(layer);
+        const Ran ours =
+            runWithGraphics({"render", "show.89y", "-o", "ours.png", "--layers", option});
+        ASSERT_EQ(ours.status, 0) << ours;
+        const Ran theirs =
+            RunTiled(rasterizer, {"--show-layer", layer, "show.tmx", "theirs.png"}, dir.path());
+        ASSERT_EQ(theirs.status, 0) << theirs;
+        const QImage a = image("ours.png");
+        const QImage b = image("theirs.png");
+        ASSERT_EQ(a.size(), QSize(40 * 16, 20 * 16));
+        EXPECT_EQ(a, b);
+    }
+
+    const Ran json = RunTiled(tiled, {"--export-map", "json", "show.tmx", "show.json"}, dir.path());
+    ASSERT_EQ(json.status, 0) << json;
+    const Ran tmx = RunTiled(tiled, {"--export-map", "tmx", "show.json", "again.tmx"}, dir.path());
+    ASSERT_EQ(tmx.status, 0) << tmx;
+    ASSERT_TRUE(text("again.tmx").contains("tiledversion=")) << "Tiled did not write the map";
+    const Ran back = run({"from-tmx", "again.tmx", "-o", "again.89y"});
+    ASSERT_EQ(back.status, 0) << back;
+    EXPECT_EQ(bytes("again.89y"), level);
+}
+
+// Maps as Tiled also writes them: tilesets in .tsx files beside the map (read relative
+// to the map, not to the working folder), compressed and plain base64, erased cells.
+TEST_F(MapTest, ReadsTilesetFilesAndBase64) {
+    auto level = ShowcaseLevel();
+    write("show.89y", EditorBytes(*level, "show"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("maps"));
+    ASSERT_EQ(runWithGraphics({"to-tmx", "show.89y", "-o", "maps/show.tmx"}).status, 0);
+    QByteArray map = text("maps/show.tmx");
+
+    // Each inline tileset goes into a file of its own.
+    const QRegularExpression tileset(
+        QStringLiteral("<tileset firstgid=\"(\\d+)\"( name=\"(\\w+)\".*?</tileset>)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    for (int k = 0; k < 2; ++k) {
+        const auto m = tileset.match(QString::fromUtf8(map));
+        ASSERT_TRUE(m.hasMatch());
+        const QString file = m.captured(3) + QStringLiteral(".tsx");
+        writeText("maps/" + file,
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.8\"" +
+                      m.captured(2).toUtf8() + "\n");
+        map.replace(m.capturedStart(), m.capturedLength(),
+                    QStringLiteral("<tileset firstgid=\"%1\" source=\"%2\"/>")
+                        .arg(m.captured(1), file)
+                        .toUtf8());
+    }
+    // Base64 of little-endian gids: zlib for the foreground, plain for the background. The
+    // first cell of each layer is erased, as Tiled's eraser leaves it.
+    const QRegularExpression csv(QStringLiteral("<data encoding=\"csv\">(.*?)</data>"),
+                                 QRegularExpression::DotMatchesEverythingOption);
+    for (const bool foreground : {true, false}) {
+        const auto m = csv.match(QString::fromUtf8(map));
+        ASSERT_TRUE(m.hasMatch());
+        QByteArray gids;
+        bool first = true;
+        for (const QString& cell : m.captured(1).split(u',')) {
+            const quint32 gid = first ? 0 : cell.trimmed().toUInt();
+            first = false;
+            for (int i = 0; i < 4; ++i) gids += static_cast<char>(gid >> (8 * i));
+        }
+        const QByteArray data =
+            foreground ? "<data encoding=\"base64\" compression=\"zlib\">" +
+                             qCompress(gids).mid(4).toBase64() + "</data>"
+                       : "<data encoding=\"base64\">\n   " + gids.toBase64() + "\n  </data>";
+        map.replace(m.capturedStart(), m.capturedLength(), data);
+    }
+    // A name longer than a level file holds is cut, with a word about it.
+    map.replace("name=\"level-name\" value=\"show\"", "name=\"level-name\" value=\"show-off!\"");
+    writeText("maps/show.tmx", map);
+    ASSERT_FALSE(map.contains("csv"));
+
+    const Ran r = run({"from-tmx", "maps/show.tmx", "-o", "back.89y"});
+    ASSERT_EQ(r.status, 0) << r;
+    EXPECT_EQ(r.err, QStringLiteral("vorin-level: warning: the level name \"show-off!\" is cut to "
+                                    "its first 8 characters, \"show-off\", as a level file holds "
+                                    "no more\n"));
+    level->foreground[0][0] = 0;  // what the middle button leaves
+    level->background[0][0] = 1;
+    EXPECT_EQ(bytes("back.89y"), EditorBytes(*level, "show-off"));
+    EXPECT_TRUE(TiFilesReadsWhole(path("back.89y")));
+}
+
+TEST_F(MapTest, RefusedMaps) {
+    auto small = MakeLevel(
+        3, 4, [](int r, int c) { return 5 + r + c; }, [](int r, int c) { return 3 * (r + c) + 3; });
+    small->tileSet = 2;
+    write("small.89y", EditorBytes(*small, "lvl"));
+    ASSERT_EQ(runWithGraphics({"to-tmx", "small.89y", "-o", "good.tmx"}).status, 0);
+    const QByteArray good = text("good.tmx");
+    ASSERT_TRUE(good.contains("<data encoding=\"csv\">\n6,"));
+    ASSERT_TRUE(good.contains("<data encoding=\"csv\">\n200,"));
+    auto changed = [&](std::initializer_list<std::pair<const char*, const char*>> edits) {
+        QByteArray map = good;
+        for (const auto& [from, to] : edits) {
+            EXPECT_TRUE(map.contains(from)) << from;
+            map.replace(from, to);
+        }
+        return map;
+    };
+    const QRegularExpression backgroundLayer(QStringLiteral("<layer id=\"2\".*?</layer>"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    const QByteArray noBackground = QString::fromUtf8(good).remove(backgroundLayer).toUtf8();
+    // Too much data for a level file: a 200 x 200 checkerboard of single codes.
+    auto checker = MakeLevel(
+        200, 200, [](int r, int c) { return (r + c) % 2; }, [](int, int) { return 0; });
+    const auto checkerMap = tmx::WriteTmx(*checker, "check", "Canyon", {"a.png", "b.png"});
+    ASSERT_TRUE(checkerMap.has_value());
+
+    const struct {
+        const char* what;
+        QByteArray map;  // empty: no map file written
+        const char* message;
+        const char* output = "out.89y";
+    } cases[] = {
+        {"missing file", {}, "The map \"bad.tmx\" was not read: the file does not exist."},
+        {"missing layer", noBackground, "the map has no tile layer named \"background\""},
+        {"size over 1001",
+         changed({{"renderorder=\"right-down\" width=\"4\"",
+                   "renderorder=\"right-down\" width=\"1002\""}}),
+         "line 2: <map> width 1002 is outside 1..1001"},
+        {"infinite map", changed({{"infinite=\"0\"", "infinite=\"1\""}}), "the map is infinite"},
+        {"flipped tile",
+         changed({{"<data encoding=\"csv\">\n6,", "<data encoding=\"csv\">\n2147483654,"}}),
+         "layer \"foreground\", row 0, column 0: the tile is flipped or rotated (gid 2147483654)"},
+        {"foreign tileset",
+         changed({{"<layer id=\"1\"",
+                   "<tileset firstgid=\"393\" name=\"extra\" tilewidth=\"16\" tileheight=\"16\" "
+                   "tilecount=\"4\" columns=\"2\"><image source=\"x.png\" width=\"32\" "
+                   "height=\"32\"/></tileset>\n <layer id=\"1\""},
+                  {"<data encoding=\"csv\">\n6,", "<data encoding=\"csv\">\n394,"}}),
+         "layer \"foreground\", row 0, column 0: a tile of tileset \"extra\", which is not one of "
+         "the level's two"},
+        {"tile of the other layer's tileset",
+         changed({{"<data encoding=\"csv\">\n200,", "<data encoding=\"csv\">\n6,"}}),
+         "layer \"background\", row 0, column 0: a tile of the foreground tileset"},
+        {"value over 195",
+         changed({{"firstgid=\"197\"", "firstgid=\"300\""},
+                  {"<data encoding=\"csv\">\n6,", "<data encoding=\"csv\">\n250,"}}),
+         "layer \"foreground\", row 0, column 0: tile 249 of tileset \"Forest\" is above 195"},
+        {"map tiles of 32 pixels",
+         changed({{"tilewidth=\"16\" tileheight=\"16\" infinite",
+                   "tilewidth=\"32\" tileheight=\"32\" infinite"}}),
+         "<map> tilewidth is 32, not 16"},
+        {"tileset tiles of 8 pixels",
+         changed({{"name=\"Forest\" tilewidth=\"16\" tileheight=\"16\"",
+                   "name=\"Forest\" tilewidth=\"8\" tileheight=\"8\""}}),
+         "tiles of 8 x 8 pixels, not 16 x 16"},
+        {"missing tileset file",
+         QString::fromUtf8(good)
+             .replace(QRegularExpression(QStringLiteral("<tileset firstgid=\"1\".*?</tileset>"),
+                                         QRegularExpression::DotMatchesEverythingOption),
+                      QStringLiteral("<tileset firstgid=\"1\" source=\"gone.tsx\"/>"))
+             .toUtf8(),
+         "tileset \"gone.tsx\": the file does not exist"},
+        {"malformed XML", good.left(good.size() / 2), "malformed XML"},
+        {"name outside Latin-1",
+         changed(
+             {{"name=\"level-name\" value=\"lvl\"", "name=\"level-name\" value=\"\xCE\xA9mega\""}}),
+         "The level was not saved: its name \"\xCE\xA9mega\" holds the character \"\xCE\xA9\" "
+         "(U+03A9)"},
+        {"too much data", *checkerMap,
+         "The level was not saved: its data would take 41479 bytes (foreground 39801 codes"},
+        {"output is a number", good,
+         "The level was not saved: \"123\" is a number, not a file name", "123"},
+        {"output is the map", good, "The level was not saved: \"bad.tmx\" is the map itself",
+         "bad.tmx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path("bad.tmx"));
+        if (!c.map.isEmpty()) writeText("bad.tmx", c.map);
+        const Ran r = run({"from-tmx", "bad.tmx", "-o", c.output});
+        ASSERT_TRUE(r.finished) << r;
+        EXPECT_EQ(r.status, 1) << r;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r;
+        EXPECT_TRUE(r.out.isEmpty()) << r;
+        if (QLatin1String(c.output) != u"bad.tmx") {
+            EXPECT_FALSE(exists(QLatin1String(c.output)));
+        } else {
+            EXPECT_EQ(text("bad.tmx"), c.map);
+        }
+    }
+    // A refused map leaves an earlier level file of that name as it was.
+    write("out.89y", {1, 2, 3});
+    writeText("bad.tmx", *checkerMap);
+    EXPECT_EQ(run({"from-tmx", "bad.tmx", "-o", "out.89y"}).status, 1);
+    EXPECT_EQ(bytes("out.89y"), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(MapTest, ToTmxRefusesWhatAMapCannotHold) {
+    // A run code may carry any value; a map tile only 0..195.
+    auto bytes200 = EditorBytes(*MakeLevel(
+                                    2, 2, [](int, int) { return 7; }, [](int, int) { return 0; }),
+                                "x");
+    ASSERT_EQ(bytes200[109], 0x04);  // the foreground code: four cells of 7
+    bytes200[110] = 200;
+    write("v200.89y", bytes200);
+    write("ok.89y", EditorBytes(*MakeLevel(
+                                    2, 2, [](int, int) { return 7; }, [](int, int) { return 0; }),
+                                "x"));
+    const struct {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{"to-tmx", "v200.89y", "-o", "out.tmx"},
+         "The level \"v200.89y\" was not converted: layer \"foreground\", row 0, column 0: value "
+         "200 is above 195"},
+        {{"to-tmx", "ok.89y", "-o", "ok.89y"}, "\"ok.89y\" would be written over the level file"},
+        // The pictures are written first; when the map then fails, they go again.
+        {{"to-tmx", "ok.89y", "-o", "folder.tmx"}, "\"folder.tmx\" is a folder, not a file"},
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.tmx"));
+    const QStringList before = entries();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Ran r = runWithGraphics(c.args);
+        EXPECT_EQ(r.status, 1) << r;
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r;
+        EXPECT_EQ(entries(), before);
+    }
+}
+
+}  // namespace
+}  // namespace vorin::testing

@@ -1,0 +1,148 @@
+// "New Level": the checks, their messages and partial state changes, the
+// foreground clearing and the scroll ranges.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "WindowFixture.h"
+#include "model/NewLevel.h"
+
+namespace vorin::testing {
+namespace {
+
+// Every case is typed into the boxes and the button clicked, as a person makes a level.
+class NewLevelTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        showActive();
+    }
+    void create(const QString& name, const QString& height, const QString& width,
+                const QString& set) {
+        typeNewLevel(name, height, width, set);
+    }
+};
+
+struct NewLevelCase {
+    const char* label;
+    const char *name, *height, *width, *set;
+    const char* message;  // nullptr: accepted; "range" for a size-range message
+    int lastRow, lastCol, tileSet;
+};
+
+// Every case starts from a level of lastRow 3, lastCol 4 in the Island set.
+const NewLevelCase kCases[] = {
+    {"empty name", "", "10", "10", "Forest", kMsgNoName, 3, 4, 1},
+    {"height not a number", "a", "abc", "10", "Forest", kMsgNoHeight, 3, 4, 1},
+    {"empty height", "a", "", "10", "Forest", kMsgNoHeight, 3, 4, 1},
+    {"empty width keeps the new height", "a", "10", "", "Forest", kMsgNoWidth, 10, 4, 1},
+    {"empty tile set keeps the new size", "a", "10", "12", "", kMsgNoTileSet, 10, 12, 1},
+    {"tile set in lower case", "a", "10", "12", "canyon", kMsgNoTileSet, 10, 12, 1},
+    {"tile set with a blank", "a", "10", "12", " Forest", kMsgNoTileSet, 10, 12, 1},
+    {"halves round to even", "a", "2.5", "3.5", "Snow", nullptr, 2, 4, 4},
+    {"single cell", "a", "0", "0", "Canyon", nullptr, 0, 0, 0},
+    {"blanks and exponents", "a", " 12", "1e2", "Castle", nullptr, 12, 100, 5},
+    {"name of blanks", "  ", "1", "1", "Clouds", nullptr, 1, 1, 3},
+    {"negative height", "a", "-1", "5", "Forest", "range", 3, 4, 1},
+    {"height beyond 16 bits", "a", "9e9", "5", "Forest", "range", 3, 4, 1},
+    {"width above 1000 keeps the new height", "a", "10", "2e3", "Forest", "range", 10, 4, 1},
+    {"negative width", "a", "10", "-2", "Forest", "range", 10, 4, 1},
+    {"tile set checked after the sizes", "a", "-5", "10", "", "range", 3, 4, 1},
+};
+
+TEST_F(NewLevelTest, ChecksRunInOrderAndLeaveThePartialStateTheyReached) {
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        create("start", "3", "4", "Island");
+        ASSERT_TRUE(messages.isEmpty());
+        st().foreground[2][2] = 9;
+        st().background[2][2] = 7;
+        const int vmax = form->VScroll1->maximum(), hmax = form->HScroll1->maximum();
+        form->Timer2->stop();
+
+        create(c.name, c.height, c.width, c.set);
+        EXPECT_EQ(st().lastRow, c.lastRow);
+        EXPECT_EQ(st().lastCol, c.lastCol);
+        EXPECT_EQ(st().tileSet, c.tileSet);
+        if (!c.message) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+            EXPECT_TRUE(form->Timer2->isActive());
+            EXPECT_EQ(st().foreground[2][2], c.lastRow >= 2 && c.lastCol >= 2 ? 0 : 9);
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            if (std::string(c.message) == "range")
+                EXPECT_TRUE(messages[0].contains("0 to 1000")) << messages[0].toStdString();
+            else
+                EXPECT_EQ(messages[0], QString::fromLatin1(c.message));
+            EXPECT_FALSE(form->Timer2->isActive());
+            EXPECT_EQ(st().foreground[2][2], 9) << "layers stay on a message path";
+            EXPECT_EQ(form->VScroll1->maximum(), vmax);
+            EXPECT_EQ(form->HScroll1->maximum(), hmax);
+        }
+        EXPECT_EQ(st().background[2][2], 7);
+        messages.clear();
+    }
+}
+
+TEST_F(NewLevelTest, FirstNewLevelWithoutATileSetShowsOnlyTheTileSetMessage) {
+    create("lvl", "10", "10", "");
+    ASSERT_EQ(messages, QStringList{QString::fromLatin1(kMsgNoTileSet)});
+    EXPECT_FALSE(form->Timer2->isActive());
+    EXPECT_EQ(form->VScroll1->maximum(), 0);
+}
+
+TEST_F(NewLevelTest, ScrollMaximaFollowTheLevelSize) {
+    const struct {
+        const char* size;
+        int vmax, hmax;
+    } cases[] = {{"23", 0, 0}, {"24", 1, 0}, {"31", 8, 0}, {"32", 9, 1}, {"1e3", 977, 969}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        create("s", c.size, c.size, "Forest");
+        ASSERT_TRUE(messages.isEmpty());
+        EXPECT_EQ(form->VScroll1->minimum(), 0);
+        EXPECT_EQ(form->VScroll1->maximum(), c.vmax);
+        EXPECT_EQ(form->HScroll1->minimum(), 0);
+        EXPECT_EQ(form->HScroll1->maximum(), c.hmax);
+    }
+}
+
+TEST_F(NewLevelTest, ScrollValueStaysWhenItFitsTheNewMaximumAndIsLoweredOtherwise) {
+    create("w", "10", "200", "Forest");
+    form->HScroll1->setValue(50);
+    create("w", "10", "100", "Forest");  // new maximum 69
+    EXPECT_EQ(form->HScroll1->maximum(), 69);
+    EXPECT_EQ(form->HScroll1->value(), 50);
+
+    // The view follows the scroll bar at the next tick: level column 50 shows in view column 0.
+    st().foreground[0][50] = 5;
+    form->redrawLevel();
+    const QImage& tile5 = st().pictures[5][2];
+    EXPECT_EQ(form->Spielfeld->image().copy(3, 3, 16, 16), tile5);
+
+    form->HScroll1->setValue(60);
+    create("w", "10", "40", "Forest");  // new maximum 9
+    EXPECT_EQ(form->HScroll1->value(), 9);
+}
+
+TEST_F(NewLevelTest, NewLevelClearsExactlyTheForegroundOfTheNewSize) {
+    create("a", "5", "5", "Canyon");
+    for (auto [r, c] : {std::pair{0, 0}, {10, 200}, {11, 0}, {0, 201}, {1000, 1000}}) {
+        st().foreground[r][c] = 4;
+        st().background[r][c] = 6;
+    }
+    create("b", "10", "200", "Forest");
+    EXPECT_EQ(st().foreground[0][0], 0);
+    EXPECT_EQ(st().foreground[10][200], 0);
+    EXPECT_EQ(st().foreground[11][0], 4);
+    EXPECT_EQ(st().foreground[0][201], 4);
+    EXPECT_EQ(st().foreground[1000][1000], 4);
+    for (auto [r, c] : {std::pair{0, 0}, {10, 200}, {11, 0}, {0, 201}})
+        EXPECT_EQ(st().background[r][c], 6);
+    // The tile palette shows the new set: picture 1 of set 2 at position 1.
+    EXPECT_EQ(form->tiles->image().copy(17, 0, 16, 16), st().pictures[1][2]);
+}
+
+}  // namespace
+}  // namespace vorin::testing

@@ -1,0 +1,118 @@
+// What a person types reaches the rules unchanged: every case is typed into the
+// focused box key by key, focus moves on by Tab as a person would, and the
+// button is clicked with the mouse.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "WindowFixture.h"
+#include "model/NewLevel.h"
+#include "formats/LevelFile.h"
+
+namespace vorin::testing {
+namespace {
+
+class Typing : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        showActive();
+    }
+};
+
+TEST_F(Typing, TileSetNamesReachTheRulesExactlyAsTyped) {
+    const struct {
+        const char* typed;
+        int tileSet;  // -1: refused with the tile-set message
+    } cases[] = {
+        {"canyon", -1},  {"snow", -1}, {"Isl", -1},   {"Cas", -1},
+        {"Canyon ", -1}, {"", -1},     {"Forest", 2}, {"Castle", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        st().tileSet = 0;
+        typeNewLevel("lvl", "10", "12", QString::fromLatin1(c.typed));
+        EXPECT_EQ(form->TileSet->currentText(), QString::fromLatin1(c.typed));
+        if (c.tileSet < 0) {
+            EXPECT_EQ(messages, QStringList{QString::fromLatin1(kMsgNoTileSet)});
+            EXPECT_EQ(st().tileSet, 0);
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+            EXPECT_EQ(st().tileSet, c.tileSet);
+        }
+        EXPECT_EQ(form->TileSet->count(), 6) << "typed text is never added to the list";
+    }
+}
+
+TEST_F(Typing, AnEntryPickedFromTheListIsTaken) {
+    typeInto(form->LevelName, "lvl");
+    typeInto(form->LevelHeight, "10");
+    typeInto(form->LevelWidth, "12");
+    form->TileSet->showPopup();
+    auto* view = form->TileSet->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    const QModelIndex snow = view->model()->index(4, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(snow).center());
+    EXPECT_EQ(form->TileSet->currentText(), QStringLiteral("Snow"));
+    click(form->NewLevel);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(st().tileSet, 4);
+}
+
+TEST_F(Typing, TypingStopsAtTheBoxLimits) {
+    typeInto(form->LevelHeight, "2000");
+    EXPECT_EQ(form->LevelHeight->text(), QStringLiteral("200"));
+    typeInto(form->LevelName, "ninechars");
+    EXPECT_EQ(form->LevelName->text(), QStringLiteral("ninechar"));
+}
+
+// A 1001 x 1001 level cannot be saved, but a file may say so and hold no codes at all.
+std::vector<std::uint8_t> LargestLevelFile() {
+    std::vector<std::uint8_t> bytes(kLevelDataStart, 0);
+    for (std::uint8_t b : {0x00, 0x17, 0x22, 0x7B, 0x1F, 0x02}) bytes.push_back(b);
+    bytes.resize(bytes.size() + 10, 0);  // the kept words and bytes
+    for (std::uint8_t b : {0x03, 0x03, 0xE8, 0x03, 0xE8, 0x00, 0x00, 0x00, 0x00})
+        bytes.push_back(b);  // tile set 3, 1000 x 1000, no codes in either layer
+    return bytes;
+}
+
+TEST_F(Typing, ALoaded1000ShowsWholeAndNewLevelKeepsIt) {
+    WriteFileBytes(dir.filePath("huge.89y"), LargestLevelFile());
+    typeInto(form->textLoad, "huge.89y");
+    click(form->LoadLevel);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(form->LevelHeight->text(), QStringLiteral("1000"));
+    EXPECT_EQ(form->LevelWidth->text(), QStringLiteral("1000"));
+
+    typeInto(form->LevelName, "big");
+    typeInto(form->TileSet, "Island");
+    tab();
+    click(form->NewLevel);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(st().lastRow, 1000);
+    EXPECT_EQ(st().lastCol, 1000);
+}
+
+TEST_F(Typing, TabReachesTheScrollBarsAndTheArrowsMoveThem) {
+    typeNewLevel("wide", "100", "100", "Forest");
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    form->objects->setFocus(Qt::TabFocusReason);
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), form->HScroll1);
+    QTest::keyClick(form->HScroll1, Qt::Key_End);
+    EXPECT_EQ(form->HScroll1->value(), 69);
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), form->VScroll1);
+    QTest::keyClick(form->VScroll1, Qt::Key_Down);
+    QTest::keyClick(form->VScroll1, Qt::Key_Down);
+    EXPECT_EQ(form->VScroll1->value(), 2);
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), form->textLoad);
+}
+
+}  // namespace
+}  // namespace vorin::testing

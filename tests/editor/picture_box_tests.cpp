@@ -1,0 +1,35 @@
+// Drawing in twips on a picture box.
+#include <gtest/gtest.h>
+#include "PictureSupport.h"
+#include "editor/PictureBox.h"
+
+namespace vorin {
+namespace {
+
+TEST(PictureBoxDrawing, TwipsBecomeTheNearestPixel) {
+    // Cell pictures at 255c + 50 twips land on pixel 17c + 3, grid lines at 255k + 35 on 17k + 2.
+    for (int k = 0; k < 32; ++k) {
+        EXPECT_EQ(TwipsToPixels(255 * k + 50), 17 * k + 3);
+        EXPECT_EQ(TwipsToPixels(255 * k + 35), 17 * k + 2);
+    }
+    PictureBox box(QSize(60, 20));
+    const QRgb back = PictureBox::kBackColour.rgb();
+    box.Box(600, 90, 300, 45);  // corners given in either order
+    const QImage& img = box.image();
+    EXPECT_EQ(img.pixel(20, 3), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(40, 6), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(30, 3), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(30, 5), back) << "the outline is not filled";
+    EXPECT_EQ(img.pixel(41, 6), back);
+
+    const QImage picture = testing::SolidPicture(qRgb(0x80, 0xF0, 0x0F));
+    box.PaintPicture(picture, 255 * 3 + 50, 50);  // clipped at the right edge
+    EXPECT_EQ(img.pixel(54, 3), qRgb(0x80, 0xF0, 0x0F));
+    EXPECT_EQ(img.pixel(59, 18), qRgb(0x80, 0xF0, 0x0F));
+    const QImage mask = testing::SolidPicture(qRgb(0xFF, 0x0F, 0xFF));
+    box.PaintPicture(mask, 255 * 3 + 50, 50, PaintMode::And);
+    EXPECT_EQ(img.pixel(54, 3), qRgb(0x80, 0x00, 0x0F));
+}
+
+}  // namespace
+}  // namespace vorin

@@ -1,0 +1,220 @@
+// Loading a level: what it takes from the file, and the files it refuses
+// while the editor stays exactly as it was.
+#include <QDir>
+#include <QFile>
+
+#include "LevelFixtures.h"
+#include "formats/LevelFile.h"
+
+namespace vorin::testing {
+namespace {
+
+using namespace vorin;
+
+class LoadLevelTest : public TempWorkDir {
+  protected:
+    Level level;
+
+    // Loads as the window does: the level is swapped in only when the load succeeds.
+    std::expected<std::string, QString> load(const QString& file) {
+        auto loaded = LoadLevelFile(file, work(), level);
+        if (!loaded) return std::unexpected(loaded.error());
+        level = std::move(loaded->level);
+        return loaded->name;
+    }
+};
+
+TEST_F(LoadLevelTest, LoadsTheWorkedExampleWithAndWithoutTheChecksum) {
+    const auto withoutChecksum = WithoutChecksum(Hex(WorkedExampleHex()));
+    for (const auto& bytes : {Hex(WorkedExampleHex()), withoutChecksum}) {
+        SCOPED_TRACE(bytes.size());
+        level = Level{};
+        FillLayers(level, 99, 98);
+        WriteFileBytes(path("lvl1.89y"), bytes);
+        const auto name = load("lvl1.89y");
+        ASSERT_TRUE(name.has_value()) << name.error().toStdString();
+        EXPECT_EQ(*name, "lvl1");
+        EXPECT_EQ(level.lastRow, 1);
+        EXPECT_EQ(level.lastCol, 1);
+        EXPECT_EQ(level.tileSet, 2);
+        EXPECT_EQ(level.headerWords, (std::array<std::int16_t, 2>{0, 0}));
+        EXPECT_EQ(level.headerByte1 | level.headerByte2 | level.headerByte3, 0);
+        Level expected;
+        FillLayers(expected, 99, 98);
+        SetWorkedExample(expected);
+        EXPECT_TRUE(level.foreground == expected.foreground);
+        EXPECT_TRUE(level.background == expected.background);
+        EXPECT_EQ(ReadFileBytes(path("dumm.ddd")), Hex("02 00"));
+    }
+}
+
+// A hand-made file with other signature, sizes and signature bytes, kept
+// values, the first bytes of the byte fields set, and the eighth tile set.
+std::string HandMadeHex(const std::string& varName) {
+    return "41 42 43 44 45 46 47 48 07 00" + RepeatHex("00", 48) + "09 00 11 00 00 00" + varName +
+           "12 00 00 00 FF FF 00 00 00 00 00 00 00 00"
+           "12 34"
+           "DE AD BE EF"
+           "FF FE 01 2C"
+           "12 07 AB 80 01 FF"
+           "08"
+           "00 02 00 00"
+           "00 02 02 09 3E"
+           "00 01 03 04";
+}
+
+TEST_F(LoadLevelTest, TakesTheKeptValuesAndIgnoresWhatItDoesNotRead) {
+    WriteFileBytes(path("hand.89y"), Hex(HandMadeHex("61 62 00 78 79 7A 00 00")));
+    const auto name = load("hand.89y");
+    ASSERT_TRUE(name.has_value()) << name.error().toStdString();
+    EXPECT_EQ(*name, "ab");  // up to the first NUL
+    EXPECT_EQ(level.headerWords, (std::array<std::int16_t, 2>{-2, 300}));
+    EXPECT_EQ(level.headerByte1, 7);
+    EXPECT_EQ(level.headerByte2, 0x80);
+    EXPECT_EQ(level.headerByte3, 0xFF);
+    EXPECT_EQ(level.tileSet, 7);
+    EXPECT_EQ(level.lastRow, 2);
+    EXPECT_EQ(level.lastCol, 0);
+    EXPECT_EQ(level.foreground[0][0], 9);
+    EXPECT_EQ(level.foreground[1][0], 9);
+    EXPECT_EQ(level.foreground[2][0], 2);
+    EXPECT_EQ(level.background[2][0], 4);
+
+    WriteFileBytes(path("eight.89y"), Hex(HandMadeHex("61 62 63 64 65 66 67 68")));
+    EXPECT_EQ(load("eight.89y").value_or("?"), "abcdefgh");
+}
+
+TEST_F(LoadLevelTest, SavingALoadedLevelUnchangedGivesBackTheSameLevel) {
+    WriteFileBytes(path("hand.89y"), Hex(HandMadeHex("61 62 00 78 79 7A 00 00")));
+    const auto name = load("hand.89y");
+    ASSERT_TRUE(name.has_value());
+    ASSERT_TRUE(SaveLevelFile(level, QString::fromStdString(*name), "again.89y", work()).has_value());
+    // A fresh header, the length computed afresh, 00 before each kept byte.
+    EXPECT_EQ(ReadFileBytes(path("again.89y")),
+              Hex(LevelHeaderStartHex() + "61 62 00 00 00 00 00 00"
+                                          "1C 00 00 00 76 00 00 00 A5 5A 00 00 00 00"
+                                          "00 1C 22 7B 1F 02 FF FE 01 2C 00 07 00 80 00 FF 08"
+                                          "00 02 00 00 00 02 02 09 3E 00 01 03 04 E7 04"));
+}
+
+TEST_F(LoadLevelTest, ALoadKeepsTheCellsOutsideTheLoadedLevel) {
+    // A 49 x 49 level, then a 9 x 9 one over it.
+    level.lastRow = level.lastCol = 49;
+    FillLayers(level, 0, 0);
+    for (int r = 0; r <= 49; ++r)
+        for (int c = 0; c <= 49; ++c) {
+            level.foreground[r][c] = 11;
+            level.background[r][c] = 22;
+        }
+    ASSERT_TRUE(SaveLevelFile(level, "big", "big.89y", work()).has_value());
+    Level small;
+    small.lastRow = small.lastCol = 9;
+    for (int r = 0; r <= 9; ++r)
+        for (int c = 0; c <= 9; ++c) {
+            small.foreground[r][c] = 3;
+            small.background[r][c] = 4;
+        }
+    ASSERT_TRUE(SaveLevelFile(small, "small", "small.89y", work()).has_value());
+
+    level = Level{};
+    ASSERT_TRUE(load("big.89y").has_value());
+    ASSERT_TRUE(load("small.89y").has_value());
+    EXPECT_EQ(level.lastRow, 9);
+    for (int r = 0; r <= 49; ++r)
+        for (int c = 0; c <= 49; ++c) {
+            const bool inSmall = r <= 9 && c <= 9;
+            ASSERT_EQ(level.foreground[r][c], inSmall ? 3 : 11) << r << ", " << c;
+            ASSERT_EQ(level.background[r][c], inSmall ? 4 : 22) << r << ", " << c;
+        }
+}
+
+struct Refusal {
+    const char* what;
+    std::string hex;   // the file, or empty for no file at all
+    const char* says;  // part of the message besides the file name
+};
+
+TEST_F(LoadLevelTest, RefusedLoadsLeaveTheEditorExactlyAsItWas) {
+    const std::string full = WorkedExampleHex();
+    const auto cut = [&](std::size_t n) {
+        const auto bytes = Hex(full);
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(n))
+            .toHex()
+            .toStdString();
+    };
+    const auto with = [&](std::size_t at, const char* hex) {
+        auto bytes = Hex(full);
+        const auto part = Hex(hex);
+        std::copy(part.begin(), part.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                          static_cast<qsizetype>(bytes.size()))
+            .toHex()
+            .toStdString();
+    };
+    // One column of 1001 rows filled exactly, then one cell more.
+    std::string pastRow1000 = cut(103) + "03 E8 00 00 00 14";
+    for (int i = 0; i < 18; ++i) pastRow1000 += " 37 07";
+    pastRow1000 += " 0B 07 43 00 00";
+
+    const std::vector<Refusal> cases = {
+        {"an empty file", cut(0), "ends after 0 bytes"},
+        {"cut in the header", cut(50), "the TI-89 header"},
+        {"cut in the data length", cut(87), "data length"},
+        {"cut before the tile set", cut(102), "tile set"},
+        {"cut in the level size", cut(106), "level size"},
+        {"cut before the foreground codes", cut(109), "foreground codes"},
+        {"cut in a foreground run", cut(110), "foreground codes"},
+        {"cut in the background count", cut(112), "background code count"},
+        {"cut in the background codes", cut(114), "background codes"},
+        {"tile-set byte 0", with(102, "00"), "tile-set byte"},
+        {"tile-set byte 11", with(102, "0B"), "11"},
+        {"last row 1001", with(103, "03 E9"), "1001"},
+        {"last column -1", with(105, "FF FF"), "-1"},
+        {"codes past row 1000", pastRow1000, "below row 1000"},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        level = Level{};
+        level.lastRow = 30;
+        level.lastCol = 40;
+        level.tileSet = 4;
+        level.headerWords = {5, 6};
+        level.headerByte1 = 1;
+        FillLayers(level, 13, 14);
+        const Level before = level;
+
+        WriteFileBytes(path("bad.89y"), Hex(c.hex));
+        const auto loaded = load("bad.89y");
+        ASSERT_FALSE(loaded.has_value());
+        const std::string message = loaded.error().toStdString();
+        EXPECT_TRUE(loaded.error().contains("\"bad.89y\" was not loaded")) << message;
+        EXPECT_TRUE(loaded.error().contains(c.says)) << message;
+
+        EXPECT_TRUE(level.foreground == before.foreground);
+        EXPECT_TRUE(level.background == before.background);
+        EXPECT_EQ(level.lastRow, before.lastRow);
+        EXPECT_EQ(level.lastCol, before.lastCol);
+        EXPECT_EQ(level.tileSet, before.tileSet);
+        EXPECT_EQ(level.headerWords, before.headerWords);
+        EXPECT_EQ(level.headerByte1, before.headerByte1);
+        EXPECT_FALSE(QFile::exists(path("dumm.ddd")));
+    }
+}
+
+TEST_F(LoadLevelTest, AMissingFileIsNamedAndNotCreated) {
+    for (const QString file : {"missing.89y", "nodir/missing.89y"}) {
+        const auto loaded = load(file);
+        ASSERT_FALSE(loaded.has_value());
+        EXPECT_TRUE(loaded.error().contains("\"" + file + "\"")) << loaded.error().toStdString();
+        EXPECT_TRUE(loaded.error().contains("does not exist"));
+        EXPECT_FALSE(QFile::exists(path(file)));
+    }
+    ASSERT_TRUE(work().mkdir("folder.89y"));
+    EXPECT_TRUE(load("folder.89y").error().contains("folder"));
+    EXPECT_TRUE(load("").error().contains("no file name"));
+    EXPECT_EQ(work().entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+}  // namespace
+}  // namespace vorin::testing

@@ -1,0 +1,514 @@
+// The Tiled map of a level: what the writer lays out, what Tiled itself wrote
+// (the maps under data/ came out of Tiled 1.8), and what the reader refuses.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "formats/TmxMap.h"
+
+namespace vorin::tmx {
+namespace {
+
+const TilesetImages kImages{"forest.png", "pieces.png"};
+
+QString DataPath(const QString& name) {
+    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/") + name);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+// Reads external tilesets from data/, as the command reads them beside the map.
+std::expected<QByteArray, QString> DataTsx(const QString& source) {
+    QFile file(DataPath(source));
+    if (!file.open(QIODevice::ReadOnly)) return std::unexpected(file.errorString());
+    return file.readAll();
+}
+
+std::expected<QByteArray, QString> NoTsx(const QString&) {
+    return std::unexpected(QStringLiteral("no tilesets here"));
+}
+
+// An empty level of the given size.
+std::unique_ptr<Level> NewLevel(int rows, int cols) {
+    auto level = std::make_unique<Level>();
+    level->lastRow = static_cast<std::int16_t>(rows - 1);
+    level->lastCol = static_cast<std::int16_t>(cols - 1);
+    return level;
+}
+
+// The level every map in data/ holds: 5 columns, 4 rows, values up to 195.
+std::unique_ptr<Level> FixtureLevel() {
+    constexpr std::uint8_t fg[4][5] = {{195, 117, 119, 114, 176},
+                                       {5, 68, 81, 37, 85},
+                                       {150, 111, 195, 175, 86},
+                                       {180, 10, 191, 14, 129}};
+    constexpr std::uint8_t bg[4][5] = {{195, 107, 175, 7, 166},
+                                       {27, 140, 135, 51, 122},
+                                       {114, 119, 66, 49, 96},
+                                       {121, 150, 91, 125, 48}};
+    auto level = NewLevel(4, 5);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c) {
+            level->foreground[r][c] = fg[r][c];
+            level->background[r][c] = bg[r][c];
+        }
+    level->tileSet = 2;
+    level->headerWords = {-2, 300};
+    level->headerByte1 = 7;
+    level->headerByte3 = 255;
+    return level;
+}
+
+TEST(TmxWrite, LaysOutTheMapAsTiledDoes) {
+    auto level = NewLevel(2, 3);
+    level->foreground[0] = {0, 1, 195};
+    level->foreground[1] = {100, 0, 7};
+    level->background[0] = {0, 61, 195};
+    level->background[1] = {1, 2, 3};
+    level->tileSet = 9;
+    level->headerWords = {-32768, 32767};
+    level->headerByte1 = 1;
+    level->headerByte2 = 2;
+    level->headerByte3 = 255;
+    auto map = WriteTmx(*level, "a<&\"b", "Castle", {"tiles 5.png", "pieces.png"});
+    ASSERT_TRUE(map) << map.error().toStdString();
+    EXPECT_EQ(map->toStdString(), R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" orientation="orthogonal" renderorder="right-down" width="3" height="2" tilewidth="16" tileheight="16" infinite="0" nextlayerid="3" nextobjectid="1">
+ <properties>
+  <property name="header-byte-1" type="int" value="1"/>
+  <property name="header-byte-2" type="int" value="2"/>
+  <property name="header-byte-3" type="int" value="255"/>
+  <property name="header-word-1" type="int" value="-32768"/>
+  <property name="header-word-2" type="int" value="32767"/>
+  <property name="level-name" value="a&lt;&amp;&quot;b"/>
+  <property name="tile-set" type="int" value="9"/>
+ </properties>
+ <tileset firstgid="1" name="Castle" tilewidth="16" tileheight="16" tilecount="196" columns="14">
+  <properties>
+   <property name="vorin-tileset" value="foreground"/>
+  </properties>
+  <image source="tiles 5.png" width="224" height="224"/>
+ </tileset>
+ <tileset firstgid="197" name="pieces" tilewidth="16" tileheight="16" tilecount="196" columns="14">
+  <properties>
+   <property name="vorin-tileset" value="background"/>
+  </properties>
+  <image source="pieces.png" width="224" height="224"/>
+ </tileset>
+ <layer id="1" name="foreground" width="3" height="2">
+  <data encoding="csv">
+1,2,196,
+101,1,8
+</data>
+ </layer>
+ <layer id="2" name="background" width="3" height="2">
+  <data encoding="csv">
+197,258,392,
+198,199,200
+</data>
+ </layer>
+</map>
+)");
+}
+
+// Sizes at the limits, every value 0..195 in both layers, names that need escaping.
+TEST(TmxWrite, ReadsBackTheSameLevel) {
+    struct Case {
+        int rows;
+        int cols;
+        QString name;
+    };
+    const Case cases[] = {{1, 1, ""},
+                          {1, 1001, "lvl1"},
+                          {1001, 1, "a\tb\nc\r"},
+                          {14, 14, " <&'\"> "},
+                          {1001, 1001, QString::fromUtf8("Zürich")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols);
+        auto level = NewLevel(c.rows, c.cols);
+        for (int r = 0; r < c.rows; ++r)
+            for (int col = 0; col < c.cols; ++col) {
+                level->foreground[r][col] = static_cast<std::uint8_t>((r * c.cols + col) % 196);
+                level->background[r][col] = static_cast<std::uint8_t>(195 - (r + col * 3) % 196);
+            }
+        level->tileSet = static_cast<std::uint8_t>(c.rows % 10);
+        level->headerWords = {-1, static_cast<std::int16_t>(c.cols)};
+        level->headerByte2 = 200;
+        auto map = WriteTmx(*level, c.name, "Forest", kImages);
+        ASSERT_TRUE(map) << map.error().toStdString();
+        auto read = ReadTmx(*map, NoTsx);
+        ASSERT_TRUE(read) << read.error().toStdString();
+        EXPECT_TRUE(read->level == *level);
+        EXPECT_EQ(read->name, c.name);
+    }
+}
+
+// A level read from a file can hold what a map cannot: nothing is written then.
+TEST(TmxWrite, RefusesWhatTheMapCannotHold) {
+    struct Case {
+        const char* what;
+        void (*spoil)(Level&);
+        QString name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"foreground value 196", [](Level& l) { l.foreground[1][2] = 196; }, "x",
+         "layer \"foreground\", row 1, column 2: value 196 is above 195"},
+        {"background value 255", [](Level& l) { l.background[0][0] = 255; }, "x",
+         "layer \"background\", row 0, column 0: value 255"},
+        {"too many rows", [](Level& l) { l.lastRow = 1001; }, "x", "last row 1001"},
+        {"negative column", [](Level& l) { l.lastCol = -1; }, "x", "column -1"},
+        {"tile set 10", [](Level& l) { l.tileSet = 10; }, "x", "tile set 10"},
+        {"control character", [](Level&) {}, QString("a") + QChar(1), "character U+0001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto level = NewLevel(2, 3);
+        level->foreground[1][3] = 250;  // outside the level: not written, not refused
+        c.spoil(*level);
+        auto map = WriteTmx(*level, c.name, "Forest", kImages);
+        ASSERT_FALSE(map);
+        EXPECT_TRUE(map.error().contains(QLatin1String(c.message))) << map.error().toStdString();
+    }
+}
+
+TEST(TmxRead, ReadsTheMapsTiledWrote) {
+    const auto expected = FixtureLevel();
+    for (const char* file :
+         {"tiled_csv.tmx", "tiled_base64.tmx", "tiled_zlib.tmx", "tiled_gzip.tmx", "tiled_xml.tmx",
+          "tiled_external.tmx", "tiled_extras.tmx"}) {
+        SCOPED_TRACE(file);
+        const QByteArray bytes = ReadFile(DataPath(file));
+        ASSERT_FALSE(bytes.isEmpty());
+        auto read = ReadTmx(bytes, DataTsx);
+        ASSERT_TRUE(read) << read.error().toStdString();
+        EXPECT_TRUE(read->level == *expected);
+        EXPECT_EQ(read->name, "lvl1");
+    }
+}
+
+// Tiled's eraser leaves gid 0: a cleared cell, as the middle button leaves it.
+TEST(TmxRead, ErasedCellsAreCleared) {
+    auto expected = FixtureLevel();
+    expected->foreground[1][2] = 0;
+    expected->foreground[3][0] = 0;
+    expected->background[0][4] = 1;
+    expected->background[2][2] = 1;
+    auto read = ReadTmx(ReadFile(DataPath("tiled_erased.tmx")), NoTsx);
+    ASSERT_TRUE(read) << read.error().toStdString();
+    EXPECT_TRUE(read->level == *expected);
+}
+
+// Gids as Tiled stores them: little-endian 32-bit words.
+QByteArray GidBytes(const std::vector<std::uint32_t>& gids) {
+    QByteArray bytes;
+    for (std::uint32_t gid : gids)
+        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(gid >> shift);
+    return bytes;
+}
+
+QByteArray Deflate(const QByteArray& raw, int windowBits) {
+    z_stream zs{};
+    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&zs, raw.size())), '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+    zs.avail_in = static_cast<uInt>(raw.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    out.truncate(static_cast<qsizetype>(zs.total_out));
+    deflateEnd(&zs);
+    return out;
+}
+
+QString Zlib(const std::vector<std::uint32_t>& gids) {
+    return QString::fromLatin1(Deflate(GidBytes(gids), MAX_WBITS).toBase64());
+}
+QString Gzip(const std::vector<std::uint32_t>& gids) {
+    return QString::fromLatin1(Deflate(GidBytes(gids), MAX_WBITS + 16).toBase64());
+}
+QString Plain(const std::vector<std::uint32_t>& gids) {
+    return QString::fromLatin1(GidBytes(gids).toBase64());
+}
+
+// A 2 x 2 map by hand; the cases below change one piece of it.
+const QString kSmallMap = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" orientation="orthogonal" renderorder="right-down" width="2" height="2" tilewidth="16" tileheight="16" infinite="0">
+ <properties>
+  <property name="level-name" value="t"/>
+  <property name="tile-set" type="int" value="3"/>
+ </properties>
+ <tileset firstgid="1" name="Snow" tilewidth="16" tileheight="16" tilecount="196" columns="14">
+  <properties>
+   <property name="vorin-tileset" value="foreground"/>
+  </properties>
+  <image source="fg.png" width="224" height="224"/>
+ </tileset>
+ <tileset firstgid="197" name="pieces" tilewidth="16" tileheight="16" tilecount="196" columns="14">
+  <properties>
+   <property name="vorin-tileset" value="background"/>
+  </properties>
+  <image source="bg.png" width="224" height="224"/>
+ </tileset>
+ <layer id="1" name="foreground" width="2" height="2">
+  <data encoding="csv">1,2,102,196</data>
+ </layer>
+ <layer id="2" name="background" width="2" height="2">
+  <data encoding="csv">197,198,300,392</data>
+ </layer>
+</map>
+)");
+const QString kPiecesTileset = QStringLiteral(
+    R"( <tileset firstgid="197" name="pieces" tilewidth="16" tileheight="16" tilecount="196" columns="14">
+  <properties>
+   <property name="vorin-tileset" value="background"/>
+  </properties>
+  <image source="bg.png" width="224" height="224"/>
+ </tileset>
+)");
+const QString kExternalPieces = QStringLiteral(" <tileset firstgid=\"197\" source=\"p.tsx\"/>\n");
+const QString kForegroundData = QStringLiteral(R"(<data encoding="csv">1,2,102,196</data>)");
+const std::vector<std::uint32_t> kForegroundGids = {1, 2, 102, 196};
+
+QString Changed(const QString& from, const QString& to) {
+    QString map = kSmallMap;
+    EXPECT_TRUE(map.contains(from)) << from.toStdString();
+    return map.replace(from, to);
+}
+
+TEST(TmxRead, EveryEncodingReadsTheSameCells) {
+    auto expected = NewLevel(2, 2);
+    expected->foreground[0][0] = 0;
+    expected->foreground[0][1] = 1;
+    expected->foreground[1][0] = 101;
+    expected->foreground[1][1] = 195;
+    expected->background[0][0] = 0;
+    expected->background[0][1] = 1;
+    expected->background[1][0] = 103;
+    expected->background[1][1] = 195;
+    expected->tileSet = 3;
+    const QString data[] = {
+        kForegroundData,
+        "<data encoding=\"csv\">\n 1 ,\n2,\t102,\r\n196\n</data>",
+        "<data encoding=\"base64\">\n   " + Plain(kForegroundGids) + "\n  </data>",
+        "<data encoding=\"base64\" compression=\"zlib\">" + Zlib(kForegroundGids) + "</data>",
+        "<data compression=\"gzip\" encoding=\"base64\">" + Gzip(kForegroundGids) + "</data>",
+        "<data><tile gid=\"1\"/><tile gid=\"2\"/>\n<tile gid=\"102\"/><tile gid=\"196\"/></data>",
+    };
+    for (const QString& d : data) {
+        SCOPED_TRACE(d.toStdString());
+        auto read = ReadTmx(Changed(kForegroundData, d).toUtf8(), NoTsx);
+        ASSERT_TRUE(read) << read.error().toStdString();
+        EXPECT_TRUE(read->level == *expected);
+        EXPECT_EQ(read->name, "t");
+    }
+}
+
+// Tilesets found by their property, not by name, place or attribute order.
+TEST(TmxRead, FindsTilesetsByTheirProperty) {
+    const QString reordered = QStringLiteral(R"(<?xml version="1.0"?>
+<map infinite="0" tileheight="16" tilewidth="16" height="1" width="3" orientation="orthogonal">
+ <editorsettings><export target="x.json" format="json"/></editorsettings>
+ <tileset columns="14" source="my pieces.tsx" firstgid="1"/>
+ <layer height="1" width="3" name="background"><data encoding="csv">1,196,0</data></layer>
+ <tileset tileheight="16" tilewidth="16" name="renamed" firstgid="500">
+  <image height="224" width="224" source="fg.png"/>
+  <properties><property value="foreground" name="vorin-tileset"/></properties>
+ </tileset>
+ <layer name="foreground"><data encoding="csv">695,500,0</data></layer>
+ <properties>
+  <property value="5" name="tile-set" type="int"/>
+  <property name="level-name">two
+lines</property>
+ </properties>
+</map>
+)");
+    std::map<QString, int> asked;
+    auto tsx = [&](const QString& source) -> std::expected<QByteArray, QString> {
+        ++asked[source];
+        return QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset tilecount="0" columns="14" tileheight="16" tilewidth="16" name="Teile" version="1.8">
+ <image source="pieces.png" width="224" height="224"/>
+ <tile id="3"><properties><property name="solid" type="bool" value="true"/></properties></tile>
+ <properties><property name="vorin-tileset" value="background"/></properties>
+</tileset>
+)");
+    };
+    auto read = ReadTmx(reordered.toUtf8(), tsx);
+    ASSERT_TRUE(read) << read.error().toStdString();
+    const Level& level = read->level;
+    EXPECT_EQ(level.lastRow, 0);
+    EXPECT_EQ(level.lastCol, 2);
+    EXPECT_EQ(level.tileSet, 5);
+    EXPECT_EQ(read->name, "two\nlines");
+    EXPECT_EQ((std::array<int, 3>{level.foreground[0][0], level.foreground[0][1],
+                                  level.foreground[0][2]}),
+              (std::array<int, 3>{195, 0, 0}));
+    EXPECT_EQ((std::array<int, 3>{level.background[0][0], level.background[0][1],
+                                  level.background[0][2]}),
+              (std::array<int, 3>{0, 195, 1}));
+    EXPECT_EQ(asked, (std::map<QString, int>{{"my pieces.tsx", 1}}));
+}
+
+TEST(TmxRead, RefusesWhatIsNotALevel) {
+    const std::vector<std::uint32_t> five = {1, 2, 3, 4, 5};
+    const std::vector<std::uint32_t> three = {1, 2, 3};
+    QByteArray truncated = QByteArray::fromBase64(Zlib(kForegroundGids).toLatin1());
+    truncated.chop(3);
+    struct Case {
+        QString map;
+        QString message;
+    };
+    const QString fg = kForegroundData;
+    const Case cases[] = {
+        // the document
+        {Changed("</map>", ""), "malformed XML at line 26, column 1"},
+        {Changed("<layer id=\"1\"", "<layer id=1"), "malformed XML at line 19"},
+        {Changed("<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                 "<?xml version=\"1.0\"?><!DOCTYPE map [<!ENTITY e \"x\">]>"),
+         "entity declarations are not accepted"},
+        {"<tileset name=\"x\"/>", "the root element is <tileset>, not <map>"},
+        {"", "malformed XML at line 1, column 1: Premature end of document"},
+        // the map's size
+        {Changed("width=\"2\" height=\"2\" tilewidth", "width=\"0\" height=\"2\" tilewidth"),
+         "line 2: <map> width 0 is outside 1..1001"},
+        {Changed("height=\"2\" tilewidth", "height=\"1002\" tilewidth"),
+         "<map> height 1002 is outside 1..1001"},
+        {Changed("height=\"2\" tilewidth", "tilewidth"), "<map> has no height attribute"},
+        {Changed("width=\"2\" height=\"2\" tilewidth", "width=\"2x\" height=\"2\" tilewidth"),
+         "<map> width \"2x\" is not a whole number"},
+        {Changed("infinite=\"0\"", "infinite=\"1\""), "line 2: the map is infinite"},
+        {Changed("tileheight=\"16\" infinite", "tileheight=\"32\" infinite"),
+         "<map> tileheight is 32, not 16"},
+        {Changed("name=\"Snow\" tilewidth=\"16\"", "name=\"Snow\" tilewidth=\"8\""),
+         "line 7: tileset \"Snow\": tiles of 8 x 16 pixels, not 16 x 16"},
+        // the properties
+        {Changed("  <property name=\"tile-set\" type=\"int\" value=\"3\"/>\n", ""),
+         "no property tile-set"},
+        {Changed("value=\"3\"", "value=\"10\""), "line 5: property tile-set is \"10\""},
+        {Changed("value=\"3\"", "value=\"three\""), "property tile-set is \"three\""},
+        {Changed("value=\"t\"/>", "value=\"t\"/><property name=\"header-byte-2\" value=\"256\"/>"),
+         "property header-byte-2 is \"256\", not a whole number in 0..255"},
+        {Changed("value=\"t\"/>",
+                 "value=\"t\"/><property name=\"header-word-1\" value=\"-32769\"/>"),
+         "property header-word-1 is \"-32769\""},
+        // the tilesets
+        {Changed("value=\"background\"", "value=\"middle\""),
+         "line 13: tileset \"pieces\": property vorin-tileset is \"middle\""},
+        {Changed("value=\"background\"", "value=\"foreground\""),
+         "tileset \"pieces\": a second foreground tileset (the first: line 7: tileset \"Snow\")"},
+        {Changed("name=\"vorin-tileset\" value=\"background\"", "name=\"other\" value=\"x\""),
+         "no background tileset"},
+        {Changed("firstgid=\"197\"", "firstgid=\"1\""), "firstgid 1 is also that of"},
+        {Changed("firstgid=\"197\"", "firstgid=\"0\""), "<tileset> firstgid 0 is outside"},
+        {Changed(kPiecesTileset, kExternalPieces), "line 13: tileset \"p.tsx\": no tilesets here"},
+        // the layers
+        {Changed("name=\"background\"", "name=\"Background\""),
+         "no tile layer named \"background\""},
+        {Changed(" </layer>\n <layer id=\"2\" name=\"background\"",
+                 " </layer>\n <layer id=\"2\" name=\"foreground\""),
+         "line 22: a second layer named \"foreground\""},
+        {Changed("name=\"foreground\" width=\"2\"", "name=\"foreground\" width=\"3\""),
+         "line 19: <layer> width is 3, not 2"},
+        {Changed(fg, ""), "line 19: layer \"foreground\" has no <data>"},
+        // the cells
+        {Changed(fg, "<data encoding=\"csv\">1,2147483650,102,196</data>"),
+         "layer \"foreground\", row 0, column 1: the tile is flipped or rotated (gid 2147483650)"},
+        {Changed(fg, "<data encoding=\"csv\">1,2,102,197</data>"),
+         "layer \"foreground\", row 1, column 1: a tile of the background tileset \"pieces\" in "
+         "the foreground layer"},
+        {Changed("197,198,300", "197,5,300"),
+         "layer \"background\", row 0, column 1: a tile of the foreground tileset \"Snow\" in the "
+         "background layer"},
+        {Changed("</tileset>\n <layer id=\"1\"",
+                 "</tileset>\n <tileset firstgid=\"393\" name=\"extra\"/>\n <layer id=\"1\"")
+             .replace(fg, "<data encoding=\"csv\">1,400,102,196</data>"),
+         "layer \"foreground\", row 0, column 1: a tile of tileset \"extra\", which is not one"},
+        {Changed("firstgid=\"1\"", "firstgid=\"2\""),
+         "layer \"foreground\", row 0, column 0: gid 1 belongs to no tileset"},
+        {Changed("firstgid=\"197\"", "firstgid=\"300\"")
+             .replace(fg, "<data encoding=\"csv\">1,2,201,196</data>"),
+         "layer \"foreground\", row 1, column 0: tile 200 of tileset \"Snow\" is above 195"},
+        // the data
+        {Changed(fg, "<data encoding=\"csv\">1,2,102</data>"),
+         "layer \"foreground\" has 3 tiles, not 2 x 2"},
+        {Changed(fg, "<data encoding=\"csv\">1,2,102,196,</data>"),
+         "layer \"foreground\" has more than 2 x 2 tiles"},
+        {Changed(fg, "<data encoding=\"csv\">1,x,102,196</data>"),
+         "layer \"foreground\", row 0, column 1: \"x\" is not a tile number"},
+        {Changed(fg, "<data encoding=\"csv\">1,2,4294967296,196</data>"),
+         "row 1, column 0: \"4294967296\" is not a tile number"},
+        {Changed(fg, "<data encoding=\"hex\">00</data>"), "data encoding \"hex\" is not supported"},
+        {Changed(fg, "<data encoding=\"base64\" compression=\"zstd\">KLUv/QBYAA==</data>"),
+         "line 20: layer \"foreground\": compression \"zstd\" is not supported"},
+        {Changed(fg, "<data encoding=\"base64\">" + Plain(three) + "</data>"),
+         "the data holds 12 bytes, the layer needs 16"},
+        {Changed(fg, "<data encoding=\"base64\">AAAA!AAA</data>"), "the base64 data is malformed"},
+        {Changed(fg, "<data encoding=\"base64\" compression=\"zlib\">" + Zlib(five) + "</data>"),
+         "zlib data: the stream holds more than the 16 bytes the layer needs"},
+        {Changed(fg, "<data encoding=\"base64\" compression=\"gzip\">" + Gzip(three) + "</data>"),
+         "gzip data: the stream holds 12 bytes, the layer needs 16"},
+        {Changed(fg, "<data encoding=\"base64\" compression=\"zlib\">" +
+                         QString::fromLatin1(truncated.toBase64()) + "</data>"),
+         "zlib data: the stream ends early"},
+        {Changed(fg, "<data encoding=\"base64\" compression=\"gzip\">" + Zlib(kForegroundGids) +
+                         "</data>"),
+         "gzip data: the stream is corrupt"},
+        {Changed(
+             fg,
+             "<data encoding=\"base64\" compression=\"zlib\">" +
+                 QString::fromLatin1(
+                     (QByteArray::fromBase64(Zlib(kForegroundGids).toLatin1()) + "x").toBase64()) +
+                 "</data>"),
+         "1 bytes follow the end of the stream"},
+        {Changed(fg, "<data><chunk x=\"0\" y=\"0\" width=\"2\" height=\"2\"/></data>"),
+         "line 20: a <chunk> belongs to an infinite map"},
+        {Changed(fg, "<data><tile gid=\"-1\"/></data>"),
+         "layer \"foreground\", row 0, column 0: \"-1\" is not a tile number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        auto read = ReadTmx(c.map.toUtf8(), NoTsx);
+        ASSERT_FALSE(read);
+        EXPECT_TRUE(read.error().contains(c.message)) << read.error().toStdString();
+    }
+}
+
+TEST(TmxRead, ExternalTilesetErrorsNameTheFile) {
+    const QString map = Changed(kPiecesTileset, kExternalPieces);
+    struct Case {
+        QByteArray tsx;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"<tileset name=\"p\" tilewidth=\"16\" tileheight=\"16\"><image>",
+         "line 13: tileset \"p.tsx\": malformed XML at line 1"},
+        {"<map/>", "tileset \"p.tsx\": line 1: the root element is <map>, not <tileset>"},
+        {"<tileset name=\"p\" tilewidth=\"16\" tileheight=\"8\"><properties><property "
+         "name=\"vorin-tileset\" value=\"background\"/></properties></tileset>",
+         "tileset \"p.tsx\": tiles of 16 x 8 pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto read =
+            ReadTmx(map.toUtf8(),
+                    [&](const QString&) -> std::expected<QByteArray, QString> { return c.tsx; });
+        ASSERT_FALSE(read);
+        EXPECT_TRUE(read.error().contains(QLatin1String(c.message))) << read.error().toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace vorin::tmx

@@ -1,0 +1,156 @@
+#pragma once
+// A play field that records what the handlers ask of it, and a level whose
+// cells all hold known values, with the editing tools.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "model/EditingTools.h"
+#include "model/Level.h"
+#include "model/PlayFieldRules.h"
+#include "model/PlayField.h"
+#include "model/RectangleCopy.h"
+
+namespace vorin::testing {
+
+// The level and the tools the handlers work on, followed by a stretch of bytes
+// that no handler may write: a brush offset past 50 would land in it.
+struct ModelState : Level, EditingTools {
+    std::array<std::uint8_t, sizeof(BrushGrid)> Beyond{};
+};
+
+struct Paint {
+    int picture, set, x, y;
+    bool operator==(const Paint&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const Paint& p) {
+    return os << "Pictures(" << p.picture << ", " << p.set << ") at (" << p.x << ", " << p.y << ")";
+}
+
+struct Box {
+    int x1, y1, x2, y2;
+    bool operator==(const Box&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const Box& b) {
+    return os << "box (" << b.x1 << ", " << b.y1 << ")-(" << b.x2 << ", " << b.y2 << ")";
+}
+
+// One changed level cell.
+struct Cell {
+    int row, col, value;
+    bool operator==(const Cell&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const Cell& c) {
+    return os << "(" << c.row << ", " << c.col << ") = " << c.value;
+}
+
+class FakeField : public PlayField {
+  public:
+    std::int16_t ScrollRow() const override { return scrollRow; }
+    std::int16_t ScrollCol() const override { return scrollCol; }
+    void PaintPicture(int picture, int set, int x, int y) override {
+        paints.push_back({picture, set, x, y});
+    }
+    void DrawBox(int x1, int y1, int x2, int y2) override { boxes.push_back({x1, y1, x2, y2}); }
+    void SetTimer1(bool enabled) override { timer1.push_back(enabled); }
+    bool timer1On() const { return !timer1.empty() && timer1.back(); }
+
+    std::int16_t scrollRow = 0;
+    std::int16_t scrollCol = 0;
+    std::vector<Paint> paints;
+    std::vector<Box> boxes;
+    std::vector<bool> timer1;  // every SetTimer1 call in order
+};
+
+// Twips of a point well inside view column (or row) k: 255k < v <= 255k + 255.
+inline float Inside(int k) {
+    return 255.0f * k + 100.0f;
+}
+// Where the picture of view cell k starts.
+inline int PictureAt(int k) {
+    return 255 * k + 50;
+}
+
+// The value every level cell holds before a test: distinct per cell and never
+// one that an edit stores, so every change shows.
+inline std::uint8_t ForegroundSeed(int r, int c) {
+    return static_cast<std::uint8_t>(110 + (r * 7 + c * 3) % 140);
+}
+inline std::uint8_t BackgroundSeed(int r, int c) {
+    return static_cast<std::uint8_t>(120 + (r + c) % 100);
+}
+
+class EditingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        st = std::make_unique<ModelState>();
+        for (int r = 0; r < kLayerDim; ++r)
+            for (int c = 0; c < kLayerDim; ++c) {
+                st->foreground[r][c] = ForegroundSeed(r, c);
+                st->background[r][c] = BackgroundSeed(r, c);
+            }
+        // As start-up leaves it, with a level larger than the view.
+        ClearBrush(st->brush);
+        st->selectedPiece = 1;
+        st->lastRow = 100;
+        st->lastCol = 100;
+        st->tileSet = 3;
+    }
+
+    void Press(std::int16_t button, std::int16_t shift, float x, float y) {
+        PressOnPlayField(*st, *st, field, MouseArgs{button, shift, x, y});
+    }
+    void Move(std::int16_t buttons, std::int16_t shift, float x, float y) {
+        MoveOnPlayField(*st, *st, field, MouseArgs{buttons, shift, x, y});
+    }
+    void Release(std::int16_t button, std::int16_t shift, float x = 0, float y = 0) {
+        ReleaseOnPlayField(*st, *st, field, MouseArgs{button, shift, x, y});
+    }
+
+    // The one-tile brush that a pick in the tile palette makes.
+    void OneTile(std::int16_t tile) {
+        ClearBrush(st->brush);
+        st->brush[0][0] = tile;
+    }
+    // A 3 x 3 block whose offset (i, j) holds 10 + 3i + j.
+    void Block3() {
+        ClearBrush(st->brush);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) st->brush[i][j] = static_cast<std::int16_t>(10 + 3 * i + j);
+    }
+
+    // Every cell that differs from the seed, rows outer.
+    std::vector<Cell> ForegroundChanges() const {
+        std::vector<Cell> out;
+        for (int r = 0; r < kLayerDim; ++r)
+            for (int c = 0; c < kLayerDim; ++c)
+                if (st->foreground[r][c] != ForegroundSeed(r, c))
+                    out.push_back({r, c, st->foreground[r][c]});
+        return out;
+    }
+    std::vector<Cell> BackgroundChanges() const {
+        std::vector<Cell> out;
+        for (int r = 0; r < kLayerDim; ++r)
+            for (int c = 0; c < kLayerDim; ++c)
+                if (st->background[r][c] != BackgroundSeed(r, c))
+                    out.push_back({r, c, st->background[r][c]});
+        return out;
+    }
+    // Every brush position that is not -1.
+    std::vector<Cell> BrushCells() const {
+        std::vector<Cell> out;
+        for (int i = 0; i < kBrushDim; ++i)
+            for (int j = 0; j < kBrushDim; ++j)
+                if (st->brush[i][j] != -1) out.push_back({i, j, st->brush[i][j]});
+        return out;
+    }
+
+    std::unique_ptr<ModelState> st;
+    FakeField field;
+};
+
+}  // namespace vorin::testing

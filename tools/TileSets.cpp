@@ -1,9 +1,0 @@
-#include "tools/TileSets.h"
-
-namespace vorin::demo {
-
-std::vector<ThemedSet> AllTileSets() {
-    return {CanyonSet(), IslandSet(), ForestSet(), CloudSet(), SnowSet(), CastleSet()};
-}
-
-}  // namespace vorin::demo
