@@ -79,8 +79,7 @@ void BM_MemcpyFloor(benchmark::State& state) {
     for (int layer = 0; layer < 2; ++layer)
         for (int r = 0; r < kViewRows; ++r)
             for (int c = 0; c < kViewCols; ++c) {
-                const int p =
-                    layer == 0 ? s.st->foreground[r][c] : s.st->background[r][c] + 1;
+                const int p = layer == 0 ? s.st->foreground[r][c] : s.st->background[r][c] + 1;
                 sources.push_back(s.st->pictures[p][layer == 0 ? 0 : kPieceSet].constBits());
             }
     std::vector<uchar> target(static_cast<std::size_t>(s.field.sizeInBytes()));

@@ -15,8 +15,8 @@
 
 #include "BenchSupport.h"
 #include "formats/FileIO.h"
-#include "render/Graphics.h"
 #include "formats/GraphicsFiles.h"
+#include "render/Graphics.h"
 #include "render/GraphicsLoader.h"
 #include "render/PictureBuilder.h"
 
@@ -49,8 +49,7 @@ struct Folder {
         main.push_back(0);
         main.push_back(0);
         (void)WriteFilePlain(dir.filePath(kMainGraphicsFile), main);
-        (void)WriteFilePlain(dir.filePath(kPieceFile),
-                                       RandomBytes(64 * kPieceCount, rng));
+        (void)WriteFilePlain(dir.filePath(kPieceFile), RandomBytes(64 * kPieceCount, rng));
         import();
         const QDir graphs(dir.filePath(kGraphsFolder));
         for (const QString& name : graphs.entryList({"*.bmp"}, QDir::Files)) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "model/Level.h"
 #include "formats/LevelFile.h"
+#include "model/Level.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "model/Level.h"
 #include "formats/FileIO.h"
 #include "formats/LevelFile.h"
+#include "model/Level.h"
 
 extern char** environ;
 

@@ -27,11 +27,11 @@
 #include <csignal>
 
 #include "BenchSupport.h"
-#include "model/Dimensions.h"
 #include "formats/ByteCursor.h"
 #include "formats/FileIO.h"
 #include "formats/GraphicsFiles.h"
 #include "formats/Ti89Header.h"
+#include "model/Dimensions.h"
 
 // Xlib last: its macros (None, Bool, Status, ...) would clash with the headers above.
 #include <X11/Xatom.h>
@@ -82,8 +82,7 @@ std::vector<std::uint8_t> FullMainFile() {
     data.push_back(0);
     ByteWriter out;
     const auto total = static_cast<std::int32_t>(kTi89HeaderSize + 2 + data.size());
-    WriteHeader(out,
-                           MakeVariableHeader("vrnx", kLevelVarType, total));
+    WriteHeader(out, MakeVariableHeader("vrnx", kLevelVarType, total));
     out.u8(static_cast<std::uint8_t>(data.size() >> 8));
     out.u8(static_cast<std::uint8_t>(data.size() & 0xFF));
     out.write(data.data(), data.size());
@@ -144,8 +143,7 @@ class Session {
         work_ = QDir(base.filePath(QStringLiteral("work")));
         empty_ = QDir(base.filePath(QStringLiteral("empty")));
         log_ = base.filePath(QStringLiteral("programs.log"));
-        if (!WriteFilePlain(work_.filePath(kMainGraphicsFile),
-                                      FullMainFile()) ||
+        if (!WriteFilePlain(work_.filePath(kMainGraphicsFile), FullMainFile()) ||
             !WriteFilePlain(work_.filePath(kPieceFile), PieceFile()))
             return fail(error, "the graphics files cannot be written");
 

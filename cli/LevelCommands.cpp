@@ -4,12 +4,12 @@
 #include <QCommandLineParser>
 #include <variant>
 
-#include "formats/ByteCursor.h"
-#include "formats/FileIO.h"
-#include "formats/Ti89Header.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LevelInput.h"
+#include "formats/ByteCursor.h"
+#include "formats/FileIO.h"
+#include "formats/Ti89Header.h"
 
 namespace vorin::cli {
 
@@ -61,9 +61,8 @@ void PrintInfo(const QString& shown, const LevelFile& file) {
                         Printable(QString::fromLatin1(loaded.name.data(),
                                                       static_cast<qsizetype>(loaded.name.size()))) +
                         u'"'));
-    PrintLine(field("tile set:", QStringLiteral("%1 (%2)")
-                                     .arg(level.tileSet)
-                                     .arg(TileSetName(level.tileSet))));
+    PrintLine(field("tile set:",
+                    QStringLiteral("%1 (%2)").arg(level.tileSet).arg(TileSetName(level.tileSet))));
     PrintLine(field(
         "size:",
         QStringLiteral("%1 rows x %2 columns").arg(level.lastRow + 1).arg(level.lastCol + 1)));

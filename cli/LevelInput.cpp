@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "model/NewLevel.h"
-#include "formats/ByteCursor.h"
-#include "render/GraphicsLoader.h"
-#include "formats/Ti89Header.h"
 #include "cli/CommandLine.h"
+#include "formats/ByteCursor.h"
+#include "formats/Ti89Header.h"
+#include "model/NewLevel.h"
+#include "render/GraphicsLoader.h"
 
 namespace vorin::cli {
 
@@ -15,7 +15,7 @@ std::expected<LevelFile, QString> ReadLevelFile(const QString& fileName) {
     using namespace vorin;
     auto bytes = ReadLevelFileBytes(fileName, QDir::current());
     if (!bytes) return std::unexpected(bytes.error());
-    // Decoded without the editor's trace: LoadLevelFile would leave "dumm.ddd" behind.
+    // The load's own read and decode, keeping the bytes for the checks of the file's shape.
     auto loaded = DecodeLevelFile(*bytes, Level{});
     if (!loaded) return std::unexpected(NotLoaded(fileName, loaded.error()));
     return LevelFile{std::move(*bytes), std::move(*loaded)};

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "render/Graphics.h"
 #include "formats/LevelFile.h"
+#include "render/Graphics.h"
 
 namespace vorin::cli {
 

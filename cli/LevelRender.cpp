@@ -11,7 +11,6 @@ namespace vorin::cli {
 
 namespace {
 
-
 constexpr std::size_t kPaletteSize = 256;
 constexpr int kCellValues = 256;  // a cell is a byte, whatever the codes say
 

@@ -5,12 +5,13 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "formats/FileIO.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LevelInput.h"
 #include "cli/TilesetImages.h"
-#include "formats/TmxMap.h"
+#include "formats/FileIO.h"
+#include "formats/TmxReader.h"
+#include "formats/TmxWriter.h"
 
 namespace vorin::cli {
 
@@ -136,8 +137,8 @@ int RunFromTmx(const QStringList& arguments) {
     const QDir mapDir = QFileInfo(mapName).dir();
     const tmx::TilesetSourceReader readTsx =
         [&mapDir](const QString& source) -> std::expected<QByteArray, QString> {
-        const auto tsx = ReadRegularFile(mapDir.filePath(source), kMaxTilesetBytes,
-                                                   Oversize::Refuse);
+        const auto tsx =
+            ReadRegularFile(mapDir.filePath(source), kMaxTilesetBytes, Oversize::Refuse);
         if (!tsx) return std::unexpected(tsx.error().reason);
         return QByteArray(reinterpret_cast<const char*>(tsx->data()),
                           static_cast<qsizetype>(tsx->size()));
@@ -155,16 +156,12 @@ int RunFromTmx(const QStringList& arguments) {
                          .arg(Printable(map->name))
                          .arg(kLevelNameBytes)
                          .arg(Printable(map->name.left(kLevelNameBytes))));
-    const auto encoded = EncodeLevelFile(map->level, *nameBytes);
-    if (!encoded) return Failed(encoded.error());
-
-    // The editor's save without its trace: vorin-level leaves no "hae.hae" behind.
-    if (const auto problem = SaveNameProblem(levelName)) return Failed(*problem);
     if (SameFile(mapName, levelName))
-        return Failed(NotSaved(
-            QStringLiteral("\"%1\" is the map itself").arg(Printable(levelName))));
-    if (auto written = WriteFileSafely(levelName, encoded->bytes); !written)
-        return Failed(NotSaved(written.error()));
+        return Failed(
+            NotSaved(QStringLiteral("\"%1\" is the map itself").arg(Printable(levelName))));
+    // The editor's own save, every check included; only the editor leaves a trace.
+    const auto encoded = SaveLevelFile(map->level, map->name, levelName, QDir::current());
+    if (!encoded) return Failed(encoded.error());
     PrintLine(
         QStringLiteral("wrote %1 (%2 bytes)").arg(Printable(levelName)).arg(encoded->bytes.size()));
     return kExitOk;

@@ -2,13 +2,13 @@
 
 #include <QCommandLineParser>
 
-#include "formats/FileIO.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LevelInput.h"
 #include "cli/LevelRender.h"
 #include "cli/PngRows.h"
 #include "cli/ProgressBar.h"
+#include "formats/FileIO.h"
 
 namespace vorin::cli {
 

@@ -2,10 +2,10 @@
 
 #include <functional>
 
+#include "formats/TmxMap.h"
 #include "model/Dimensions.h"
 #include "render/Blit.h"
 #include "render/PictureLookup.h"
-#include "formats/TmxMap.h"
 
 namespace vorin::cli {
 
@@ -16,21 +16,18 @@ QImage TilesetImage(const std::function<const QImage&(int value)>& picture) {
     image.fill(Qt::white);
     for (int v = 0; v < tmx::kTilesetTiles; ++v)
         PaintImage(image, picture(v), (v % tmx::kTilesetColumns) * tmx::kTileSize,
-                             (v / tmx::kTilesetColumns) * tmx::kTileSize,
-                             PaintMode::Copy);
+                   (v / tmx::kTilesetColumns) * tmx::kTileSize, PaintMode::Copy);
     return image;
 }
 
 }  // namespace
 
 QImage ForegroundTilesetImage(const Graphics& gfx, std::uint8_t tileSet) {
-    return TilesetImage(
-        [&](int v) -> const QImage& { return PictureFor(gfx, v, tileSet); });
+    return TilesetImage([&](int v) -> const QImage& { return PictureFor(gfx, v, tileSet); });
 }
 
 QImage PiecesTilesetImage(const Graphics& gfx) {
-    return TilesetImage(
-        [&](int v) -> const QImage& { return PictureFor(gfx, v + 1, kPieceSet); });
+    return TilesetImage([&](int v) -> const QImage& { return PictureFor(gfx, v + 1, kPieceSet); });
 }
 
 }  // namespace vorin::cli

@@ -1,5 +1,6 @@
 #pragma once
-// The bytes of the two graphics files the editor reads at start-up.
+// The demo art as the game's two graphics files, written by the formats'
+// own graphics file writers.
 
 #include <cstdint>
 #include <vector>
@@ -8,14 +9,9 @@
 
 namespace vorin::demo {
 
-inline constexpr const char* kMainFileName = "main.vrnx.89y";
-inline constexpr const char* kPieceFileName = "backgraph.89y";
-inline constexpr std::uint8_t kSetMarker = 1;
-
-// A TI-89 variable file: header, big-endian data length, one entry per set
-// (marker, count, sprites as big-endian words), a zero marker, the checksum.
+// main.vrnx.89y, variable "vrnx" in folder "main", one entry per set.
 std::vector<std::uint8_t> EncodeMainFile(const std::vector<SpriteSet>& sets);
-// 62 sprites as little-endian words, nothing else.
+// backgraph.89y: the 62 pieces.
 std::vector<std::uint8_t> EncodePieceFile(const SpriteSet& pieces);
 
 }  // namespace vorin::demo

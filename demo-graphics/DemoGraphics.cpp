@@ -7,10 +7,11 @@
 #include <QString>
 #include <cstdio>
 
-#include "formats/FileIO.h"
 #include "demo-graphics/DemoFiles.h"
 #include "demo-graphics/DemoPreview.h"
 #include "demo-graphics/TileSets.h"
+#include "formats/FileIO.h"
+#include "formats/GraphicsFiles.h"
 
 namespace {
 
@@ -36,13 +37,12 @@ int WriteGraphics(const QString& dirPath) {
     std::vector<demo::SpriteSet> sets;
     for (demo::ThemedSet& s : demo::AllTileSets()) sets.push_back(std::move(s.tiles));
     const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
-        {demo::kMainFileName, demo::EncodeMainFile(sets)},
-        {demo::kPieceFileName, demo::EncodePieceFile(demo::BackgroundPieces())},
+        {kMainGraphicsFile, demo::EncodeMainFile(sets)},
+        {kPieceFile, demo::EncodePieceFile(demo::BackgroundPieces())},
     };
     for (const auto& [name, bytes] : files) {
         const QString path = dir.filePath(QString::fromLatin1(name));
-        if (auto written = WriteFileSafely(path, bytes); !written)
-            return Fail(written.error());
+        if (auto written = WriteFileSafely(path, bytes); !written) return Fail(written.error());
         std::printf("wrote %s (%zu bytes)\n", qPrintable(QDir::toNativeSeparators(path)),
                     bytes.size());
     }
@@ -58,8 +58,7 @@ int WritePreview(const QString& path) {
     const std::span<const std::uint8_t> bytes(
         reinterpret_cast<const std::uint8_t*>(png.constData()),
         static_cast<std::size_t>(png.size()));
-    if (auto written = WriteFileSafely(path, bytes); !written)
-        return Fail(written.error());
+    if (auto written = WriteFileSafely(path, bytes); !written) return Fail(written.error());
     std::printf("wrote %s (%d x %d pixels)\n", qPrintable(QDir::toNativeSeparators(path)),
                 img.width(), img.height());
     return 0;

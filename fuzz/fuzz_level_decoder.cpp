@@ -37,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Level reloaded;
 
     level = base;
-    ScratchTrace unused;
-    auto loaded = DecodeLevelFileInto({data, size}, level, unused);
+    auto loaded = DecodeLevelFileInto({data, size}, level);
     if (!loaded) {
         Check(!loaded.error().isEmpty());
         return 0;
@@ -53,13 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto bytes = EncodeLevelFile(f, QByteArray::fromStdString(loaded->name));
     if (!bytes) return 0;  // a value above 195 or too much data: refused, not a fault
     reloaded = base;
-    auto again = DecodeLevelFileInto(bytes->bytes, reloaded, unused);
+    auto again = DecodeLevelFileInto(bytes->bytes, reloaded);
     Check(again.has_value());
     const Level& g = reloaded;
     Check(again->name == loaded->name && g.headerWords == f.headerWords &&
           g.headerByte1 == f.headerByte1 && g.headerByte2 == f.headerByte2 &&
-          g.headerByte3 == f.headerByte3 && g.tileSet == f.tileSet &&
-          g.lastRow == f.lastRow && g.lastCol == f.lastCol);
+          g.headerByte3 == f.headerByte3 && g.tileSet == f.tileSet && g.lastRow == f.lastRow &&
+          g.lastCol == f.lastCol);
     Check(again->codesEnd + 2 == bytes->bytes.size());
     Check(SameLevelCells(g.foreground, f.foreground, f.lastRow, f.lastCol));
     Check(SameLevelCells(g.background, f.background, f.lastRow, f.lastCol));

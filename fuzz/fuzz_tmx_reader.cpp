@@ -2,7 +2,8 @@
 // a message; a level that reads is written again and reads back the same.
 #include <cstdint>
 
-#include "formats/TmxMap.h"
+#include "formats/TmxReader.h"
+#include "formats/TmxWriter.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "model/Level.h"
 #include "formats/LevelFile.h"
+#include "model/Level.h"
 
 namespace {
 

@@ -10,17 +10,18 @@
 #include <QTimer>
 #include <future>
 
-#include "model/NewLevel.h"
+#include "editor/EditorSteps.h"
 #include "editor/TextBox.h"
 #include "editor/WrappingButton.h"
-#include "model/PlayFieldRules.h"
+#include "formats/LevelFile.h"
+#include "model/NewLevel.h"
 #include "model/PalettePicks.h"
+#include "model/PlayFieldRules.h"
 #include "model/RectangleCopy.h"
 #include "render/GraphicsLoader.h"
 #include "render/LevelDrawing.h"
 #include "render/Palettes.h"
 #include "render/PictureLookup.h"
-#include "formats/LevelFile.h"
 
 namespace vorin {
 
@@ -38,7 +39,8 @@ W* Place(W* widget, const char* name, int x, int y, int w, int h) {
     return widget;
 }
 
-QLineEdit* PlaceTextBox(QWidget* parent, const char* name, int x, int y, int w, int h, int typingLimit) {
+QLineEdit* PlaceTextBox(QWidget* parent, const char* name, int x, int y, int w, int h,
+                        int typingLimit) {
     return Place(new TextBox(typingLimit, parent), name, x, y, w, h);
 }
 
@@ -51,8 +53,7 @@ class EditorWindow::FieldAdapter : public PlayField {
     std::int16_t ScrollRow() const override { return form_.scrollRow(); }
     std::int16_t ScrollCol() const override { return form_.scrollCol(); }
     void PaintPicture(int picture, int set, int x, int y) override {
-        form_.Spielfeld->PaintPicture(PictureFor(form_.state_->graphics(), picture, set),
-                                      x, y);
+        form_.Spielfeld->PaintPicture(PictureFor(form_.state_->graphics(), picture, set), x, y);
     }
     void DrawBox(int x1, int y1, int x2, int y2) override { form_.Spielfeld->Box(x1, y1, x2, y2); }
     void SetTimer1(bool enabled) override {
@@ -78,7 +79,7 @@ EditorWindow::EditorWindow(const QDir& workDir, MessageSink sink, QWidget* paren
     // the controls are made; start-up takes its result at the step where it imports.
     std::future<GraphicsReport> import = std::async(std::launch::async, [this, workDir] {
         GraphicsReport report;
-        ImportGraphics(state_->graphics(), workDir, report);
+        ImportGraphicsStep(state_->graphics(), workDir, report);
         return report;
     });
     createControls();
@@ -116,8 +117,8 @@ void EditorWindow::createControls() {
     exactOnly->setCaseSensitivity(Qt::CaseSensitive);
     TileSet->setCompleter(exactOnly);
     Label4 = Place(new QLabel(QStringLiteral("Tile Set"), this), "Label4", 16, 448, 81, 17);
-    NewLevel = Place(new WrappingButton(QStringLiteral("New Level"), this), "NewLevel",
-                     184, 488, 49, 65);
+    NewLevel =
+        Place(new WrappingButton(QStringLiteral("New Level"), this), "NewLevel", 184, 488, 49, 65);
     Backgroundcheck = Place(new QCheckBox(QStringLiteral("Background"), this), "Backgroundcheck",
                             600, 496, 97, 25);
     Foregroundcheck = Place(new QCheckBox(QStringLiteral("Foreground"), this), "Foregroundcheck",
@@ -240,8 +241,7 @@ void EditorWindow::resetLevelView() {
     ClearLevelForeground(state_->level());
     DrawTilePalette(state_->graphics(), tiles->image(), state_->tileSet);
     tiles->imageChanged();
-    DrawForeground(state_->level(), state_->graphics(), Spielfeld->image(),
-                              state_->tileSet, 0, 0);
+    DrawForeground(state_->level(), state_->graphics(), Spielfeld->image(), state_->tileSet, 0, 0);
     Spielfeld->imageChanged();
     applyScrollRanges();
 }
@@ -259,7 +259,7 @@ void EditorWindow::newLevel() {
 
 void EditorWindow::saveLevel() {
     const auto saved =
-        SaveLevelFile(state_->level(), LevelName->text(), Textsave->text(), workDir_);
+        SaveLevelStep(state_->level(), LevelName->text(), Textsave->text(), workDir_);
     if (!saved) {
         showMessage(saved.error());
         return;
@@ -270,7 +270,7 @@ void EditorWindow::saveLevel() {
 void EditorWindow::loadLevel() {
     // The decode works on a copy of the level, so a refused file changes nothing.
     spareLevel_ = state_->level();
-    auto loaded = LoadLevelFile(textLoad->text(), workDir_, std::move(spareLevel_));
+    auto loaded = LoadLevelStep(textLoad->text(), workDir_, std::move(spareLevel_));
     if (!loaded) {
         showMessage(loaded.error());
         return;
@@ -278,8 +278,7 @@ void EditorWindow::loadLevel() {
     std::swap(state_->level(), loaded->level);
     spareLevel_ = std::move(loaded->level);
     LevelName->setText(QString::fromLatin1(loaded->name));
-    DrawForeground(state_->level(), state_->graphics(), Spielfeld->image(),
-                              state_->tileSet, 0, 0);
+    DrawForeground(state_->level(), state_->graphics(), Spielfeld->image(), state_->tileSet, 0, 0);
     Spielfeld->imageChanged();
     DrawTilePalette(state_->graphics(), tiles->image(), state_->tileSet);
     tiles->imageChanged();
@@ -294,8 +293,7 @@ void EditorWindow::redrawLevel() {
     const Graphics& gfx = state_->graphics();
     QImage& field = Spielfeld->image();
     if (Foregroundcheck->isChecked()) {
-        DrawForeground(level, gfx, field, state_->tileSet, scrollRow(),
-                                  scrollCol());
+        DrawForeground(level, gfx, field, state_->tileSet, scrollRow(), scrollCol());
         if (Backgroundcheck->isChecked())
             DrawBackgroundOver(level, gfx, field, scrollRow(), scrollCol());
     } else if (Backgroundcheck->isChecked()) {

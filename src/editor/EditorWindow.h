@@ -29,7 +29,7 @@ class EditorWindow : public QWidget {
     // editor touches lies there, typed names are relative to it. Messages go to
     // sink; without one they are shown in message boxes.
     explicit EditorWindow(const QDir& workDir = QDir::current(), MessageSink sink = {},
-                   QWidget* parent = nullptr);
+                          QWidget* parent = nullptr);
     ~EditorWindow() override;
 
     EditorState& state() { return *state_; }

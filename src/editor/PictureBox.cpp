@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "model/Dimensions.h"
 #include "editor/MouseTranslate.h"
+#include "model/Dimensions.h"
 
 namespace vorin {
 

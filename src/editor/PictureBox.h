@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "render/Blit.h"
 #include "model/MouseArgs.h"
+#include "render/Blit.h"
 
 namespace vorin {
 

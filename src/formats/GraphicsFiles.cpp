@@ -1,5 +1,8 @@
 #include "formats/GraphicsFiles.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "formats/Ti89Header.h"
 
 namespace vorin {
@@ -10,8 +13,7 @@ constexpr int kMaxEntries = 100;  // the list ends after its hundredth entry at 
 
 }  // namespace
 
-MainGraphics ParseMainGraphics(std::span<const std::uint8_t> bytes,
-                               ScratchTrace& trace) {
+MainGraphics ParseMainGraphics(std::span<const std::uint8_t> bytes, ScratchTrace& trace) {
     MainGraphics out;
     ByteReader in(bytes);
     ReadHeader(in);
@@ -69,6 +71,66 @@ PieceSprites ParsePieces(std::span<const std::uint8_t> bytes) {
     }
     out.truncated = in.overrun();
     return out;
+}
+
+std::expected<std::vector<std::uint8_t>, QString> EncodeMainGraphics(
+    std::span<const TileSetSprites> sets, const MainGraphicsNames& names) {
+    if (sets.size() > static_cast<std::size_t>(kTileSetSlots))
+        return std::unexpected(QStringLiteral("%1 tile sets, and the editor reads at most %2")
+                                   .arg(sets.size())
+                                   .arg(kTileSetSlots));
+    std::size_t dataLength = 2;  // the closing marker and its count byte
+    for (std::size_t s = 0; s < sets.size(); ++s) {
+        if (sets[s].count == 0 || sets[s].count > kMaxTilesPerSet)
+            return std::unexpected(QStringLiteral("tile set %1 has %2 sprites, and a set holds "
+                                                  "1 to %3")
+                                       .arg(s)
+                                       .arg(sets[s].count)
+                                       .arg(kMaxTilesPerSet));
+        dataLength += 2 + kSpriteBytes * sets[s].count;
+    }
+    if (dataLength > kMaxMainGraphicsData)
+        return std::unexpected(QStringLiteral("the tile sets take %1 bytes, and the data of a "
+                                              "TI-89 variable holds at most %2")
+                                   .arg(dataLength)
+                                   .arg(kMaxMainGraphicsData));
+    const std::size_t fileSize = kTi89HeaderSize + 2 + dataLength + 2;
+
+    Ti89Header header =
+        MakeVariableHeader(names.varName, kLevelVarType, static_cast<std::int32_t>(fileSize));
+    std::memcpy(header.folder.data(), names.folder.data(),
+                std::min(names.folder.size(), header.folder.size()));
+    std::memcpy(header.comment.data(), names.comment.data(),
+                std::min(names.comment.size(), header.comment.size()));
+    ByteWriter out;
+    out.reserve(fileSize);
+    WriteHeader(out, header);
+    ScratchTrace unused;
+    WriteWordBE(out, static_cast<std::int16_t>(dataLength), unused);
+    for (const TileSetSprites& set : sets) {
+        out.u8(kSetMarker);
+        out.u8(set.count);
+        for (int n = 0; n < set.count; ++n)
+            for (int r = 0; r < kSpriteSize; ++r) {
+                WriteWordBE(out, set.planeA[n][r], unused);
+                WriteWordBE(out, set.planeB[n][r], unused);
+            }
+    }
+    out.u8(0);
+    out.u8(0);
+    out.le16(static_cast<std::int16_t>(VariableChecksum(out.bytes())));
+    return out.take();
+}
+
+std::vector<std::uint8_t> EncodePieces(const PieceSprites& pieces) {
+    ByteWriter out;
+    out.reserve(kPieceFileBytes);
+    for (int n = 0; n < kPieceCount; ++n)
+        for (int r = 0; r < kSpriteSize; ++r) {
+            out.le16(pieces.planeA[n][r]);
+            out.le16(pieces.planeB[n][r]);
+        }
+    return out.take();
 }
 
 }  // namespace vorin

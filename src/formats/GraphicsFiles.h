@@ -1,14 +1,17 @@
 #pragma once
-// Reading the game's sprite files: pure functions of their bytes.
+// The game's two sprite files, read and written side by side: pure functions
+// of their bytes.
 
 #include <QString>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
-#include "model/Dimensions.h"
 #include "formats/WordTransfer.h"
+#include "model/Dimensions.h"
 
 namespace vorin {
 
@@ -52,5 +55,26 @@ struct PieceSprites {
 
 // The 62 pieces of "backgraph.89y" from byte 0, words little-endian.
 PieceSprites ParsePieces(std::span<const std::uint8_t> bytes);
+
+inline constexpr std::uint8_t kSetMarker = 1;  // what a writer puts before each set
+// The data length word is big-endian and unsigned as the calculator reads it.
+inline constexpr std::size_t kMaxMainGraphicsData = 0xFFFF;
+
+// The header fields of the main file that the import does not read.
+struct MainGraphicsNames {
+    std::string folder = "main";  // the calculator's folder and variable name
+    std::string varName = "vrnx";
+    std::string comment;
+};
+
+// The bytes of "main.vrnx.89y" for the sets: a TI-89 variable with its size
+// fields, one entry per set, a closing 0 marker and count, and the standard
+// checksum. Refuses a set of 0 or more than 100 sprites, more than ten sets, and
+// more data than the data length word can count.
+std::expected<std::vector<std::uint8_t>, QString> EncodeMainGraphics(
+    std::span<const TileSetSprites> sets, const MainGraphicsNames& names = {});
+
+// The bytes of "backgraph.89y": 62 sprites as little-endian words, nothing else.
+std::vector<std::uint8_t> EncodePieces(const PieceSprites& pieces);
 
 }  // namespace vorin

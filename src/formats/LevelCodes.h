@@ -8,9 +8,9 @@
 #include <expected>
 #include <optional>
 
-#include "model/Level.h"
 #include "formats/ByteCursor.h"
 #include "formats/WordTransfer.h"
+#include "model/Level.h"
 
 namespace vorin {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "formats/FileIO.h"
-#include "model/Numbers.h"
 #include "formats/LevelCodes.h"
 #include "formats/Ti89Header.h"
+#include "model/Numbers.h"
 
 namespace vorin {
 
@@ -25,15 +25,6 @@ bool SizeFitsLayers(std::int16_t lastRow, std::int16_t lastCol) {
 
 QString SizeText(std::int16_t lastRow, std::int16_t lastCol) {
     return QStringLiteral("last row %1, last column %2").arg(lastRow).arg(lastCol);
-}
-
-// Leaves the trace in the scratch file of workDir, unless the level file is the
-// scratch file itself: the trace must never overwrite the level just saved or read.
-void LeaveTrace(const ScratchTrace& trace, const QDir& workDir, const char* scratch,
-                const QString& levelPath) {
-    const QString path = workDir.filePath(QString::fromLatin1(scratch));
-    if (SameFile(path, levelPath)) return;
-    trace.flush(path);  // only a trace: never fails the operation
 }
 
 QString CutShort(std::size_t fileSize, const char* what, std::size_t from, std::size_t to) {
@@ -92,12 +83,6 @@ std::optional<QString> SaveNameProblem(const QString& fileName) {
     return std::nullopt;
 }
 
-std::uint16_t VariableChecksum(std::span<const std::uint8_t> bytes) {
-    std::uint32_t sum = 0;
-    for (std::size_t i = kLevelDataStart; i < bytes.size(); ++i) sum += bytes[i];
-    return static_cast<std::uint16_t>(sum & 0xFFFF);
-}
-
 std::expected<QByteArray, QString> LevelNameBytes(const QString& name) {
     // Latin-1 would turn any other character into "?" without a word.
     for (const char32_t c : name.toUcs4()) {
@@ -112,8 +97,8 @@ std::expected<QByteArray, QString> LevelNameBytes(const QString& name) {
 }
 
 std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
-                                                     const QByteArray& levelName,
-                                                     ScratchTrace& trace) {
+                                                     const QByteArray& levelName) {
+    ScratchTrace trace;
     if (!SizeFitsLayers(level.lastRow, level.lastCol))
         return std::unexpected(NotSaved(QStringLiteral("its size (%1) is outside 0 to %2")
                                             .arg(SizeText(level.lastRow, level.lastCol))
@@ -170,32 +155,25 @@ std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
     WriteLayerCodes(out, level.background, level.lastRow, level.lastCol);
     const std::uint16_t sum = VariableChecksum(out.bytes());
     out.le16(static_cast<std::int16_t>(sum));
-    return EncodedLevel{out.take(), encodedLength};
-}
-
-std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
-                                                     const QByteArray& levelName) {
-    ScratchTrace unused;
-    return EncodeLevelFile(level, levelName, unused);
+    return EncodedLevel{out.take(), encodedLength, trace.last()};
 }
 
 std::expected<EncodedLevel, QString> SaveLevelFile(const Level& level, const QString& levelName,
-                                               const QString& fileName, const QDir& workDir) {
+                                                   const QString& fileName, const QDir& workDir) {
     const auto name = LevelNameBytes(levelName);
     if (!name) return std::unexpected(name.error());
-    ScratchTrace trace;
-    auto encoded = EncodeLevelFile(level, *name, trace);
+    auto encoded = EncodeLevelFile(level, *name);
     if (!encoded) return std::unexpected(encoded.error());
     if (const auto problem = SaveNameProblem(fileName)) return std::unexpected(*problem);
     const QString path = workDir.filePath(fileName);
     if (const auto written = WriteFileSafely(path, encoded->bytes); !written)
         return std::unexpected(NotSaved(written.error()));
-    LeaveTrace(trace, workDir, kScratchWriteFile, path);
     return encoded;
 }
 
 std::expected<LevelFileFacts, QString> DecodeLevelFileInto(std::span<const std::uint8_t> bytes,
-                                                           Level& level, ScratchTrace& trace) {
+                                                           Level& level) {
+    ScratchTrace trace;
     const std::size_t size = bytes.size();
     ByteReader in(bytes);
     struct Field {
@@ -265,6 +243,7 @@ std::expected<LevelFileFacts, QString> DecodeLevelFileInto(std::span<const std::
     loaded.foregroundCodes = *fg;
     loaded.backgroundCodes = *bg;
     loaded.codesEnd = in.pos();
+    loaded.lastWord = trace.last();
     level.headerWords = headerWords;
     level.headerByte1 = headerBytes[0];
     level.headerByte2 = headerBytes[1];
@@ -275,17 +254,11 @@ std::expected<LevelFileFacts, QString> DecodeLevelFileInto(std::span<const std::
     return loaded;
 }
 
-std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes, Level base,
-                                                    ScratchTrace& trace) {
-    auto facts = DecodeLevelFileInto(bytes, base, trace);
-    if (!facts) return std::unexpected(facts.error());
-    return LoadedLevel{std::move(*facts), std::move(base)};
-}
-
 std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes,
                                                     Level base) {
-    ScratchTrace unused;
-    return DecodeLevelFile(bytes, std::move(base), unused);
+    auto facts = DecodeLevelFileInto(bytes, base);
+    if (!facts) return std::unexpected(facts.error());
+    return LoadedLevel{std::move(*facts), std::move(base)};
 }
 
 QString NotLoaded(const QString& fileName, const QString& why) {
@@ -296,8 +269,7 @@ std::expected<std::vector<std::uint8_t>, QString> ReadLevelFileBytes(const QStri
                                                                      const QDir& workDir) {
     if (fileName.isEmpty())
         return std::unexpected(QStringLiteral("No level was loaded: no file name was given."));
-    auto bytes = ReadRegularFile(workDir.filePath(fileName), kLevelFileReadLimit,
-                                           Oversize::Refuse);
+    auto bytes = ReadRegularFile(workDir.filePath(fileName), kLevelFileReadLimit, Oversize::Refuse);
     if (bytes) return std::move(*bytes);
     const FileError& e = bytes.error();
     if (e.kind == FileErrorKind::TooLarge)
@@ -309,14 +281,11 @@ std::expected<std::vector<std::uint8_t>, QString> ReadLevelFileBytes(const QStri
 }
 
 std::expected<LoadedLevel, QString> LoadLevelFile(const QString& fileName, const QDir& workDir,
-                                               Level base) {
+                                                  Level base) {
     const auto bytes = ReadLevelFileBytes(fileName, workDir);
     if (!bytes) return std::unexpected(bytes.error());
-    const QString path = workDir.filePath(fileName);
-    ScratchTrace trace;
-    auto loaded = DecodeLevelFile(*bytes, std::move(base), trace);
+    auto loaded = DecodeLevelFile(*bytes, std::move(base));
     if (!loaded) return std::unexpected(NotLoaded(fileName, loaded.error()));
-    LeaveTrace(trace, workDir, kScratchReadFile, path);
     return loaded;
 }
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "model/Level.h"
 #include "formats/WordTransfer.h"
+#include "model/Level.h"
 
 namespace vorin {
 
@@ -35,7 +35,8 @@ struct LevelFileFacts {
     std::string name;                  // VarName up to its first NUL, Latin-1 bytes
     std::int16_t foregroundCodes = 0;  // the two CodeCounts as the file gives them
     std::int16_t backgroundCodes = 0;
-    std::size_t codesEnd = 0;  // offset of the first byte after the background codes
+    std::size_t codesEnd = 0;              // offset of the first byte after the background codes
+    std::optional<std::int16_t> lastWord;  // the last big-endian word read
 };
 
 // A level file decoded whole.
@@ -47,6 +48,7 @@ struct LoadedLevel : LevelFileFacts {
 struct EncodedLevel {
     std::vector<std::uint8_t> bytes;
     std::int32_t encodedLength = 0;
+    std::optional<std::int16_t> lastWord;  // the last big-endian word written
 };
 
 // The name as the file stores it: Latin-1 bytes (the file cuts it to 8); or
@@ -58,14 +60,6 @@ std::expected<QByteArray, QString> LevelNameBytes(const QString& name);
 // message for the designer).
 std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
                                                      const QByteArray& levelName);
-// The same, passing every big-endian word written through the trace.
-std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
-                                                     const QByteArray& levelName,
-                                                     ScratchTrace& trace);
-
-// The sum modulo 65536 of the bytes from DataLength to the end, which TI-89
-// link software expects right after a variable's data.
-std::uint16_t VariableChecksum(std::span<const std::uint8_t> bytes);
 
 // "The level was not saved: <why>."
 QString NotSaved(const QString& why);
@@ -74,27 +68,23 @@ QString NotSaved(const QString& why);
 // given, or the name is a number, which is taken for a slip.
 std::optional<QString> SaveNameProblem(const QString& fileName);
 
-// saveLevel below the window: refuses an empty or numeric file name, a
-// name the file cannot hold and levels the format cannot hold, writes through
-// a safe save, and leaves the trace in "hae.hae" of workDir (unless the level
-// file is that scratch file). Typed names are relative to workDir. The error is
-// the whole message for the designer.
+// The save of a level: refuses an empty or numeric file name, a name the file
+// cannot hold and levels the format cannot hold, and writes through a safe
+// save. Typed names are relative to workDir. The error is the whole message
+// for the designer. Every program saves a level through here.
 std::expected<EncodedLevel, QString> SaveLevelFile(const Level& level, const QString& levelName,
-                                               const QString& fileName, const QDir& workDir);
+                                                   const QString& fileName, const QDir& workDir);
 
 // Decodes the bytes of a level file over base: cells that the file does not
 // reach keep base's values. Or says what is wrong and where. Pure: no file, no
 // widget, no state of its own. Pass a level whose storage can be reused.
 std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes,
                                                     Level base);
-// The same, passing every big-endian word read through the trace.
-std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes, Level base,
-                                                    ScratchTrace& trace);
 // The same over a level the caller keeps: on success it holds the loaded level;
 // on an error some of its cells may hold the file's, but its storage stays, so a
 // caller that decodes many files copies into it rather than allocating anew.
 std::expected<LevelFileFacts, QString> DecodeLevelFileInto(std::span<const std::uint8_t> bytes,
-                                                           Level& level, ScratchTrace& trace);
+                                                           Level& level);
 
 // The message of a file that cannot be loaded: "The level "<name>" was not
 // loaded: <why>."
@@ -106,10 +96,10 @@ QString NotLoaded(const QString& fileName, const QString& why);
 std::expected<std::vector<std::uint8_t>, QString> ReadLevelFileBytes(const QString& fileName,
                                                                      const QDir& workDir);
 
-// Reads and decodes the named file (relative to workDir) over base, and leaves
-// the trace in "dumm.ddd" of workDir (unless the level file is that scratch
-// file). The error is the whole message for the designer and names the file.
+// Reads and decodes the named file (relative to workDir) over base. The error
+// is the whole message for the designer and names the file. Every program
+// loads a level through here.
 std::expected<LoadedLevel, QString> LoadLevelFile(const QString& fileName, const QDir& workDir,
-                                               Level base);
+                                                  Level base);
 
 }  // namespace vorin

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "model/Dimensions.h"
 #include "formats/BmpTemplate.h"
+#include "model/Dimensions.h"
 
 namespace vorin {
 

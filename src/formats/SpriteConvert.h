@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "model/Dimensions.h"
 #include "formats/SpriteScratch.h"
+#include "model/Dimensions.h"
 
 namespace vorin {
 

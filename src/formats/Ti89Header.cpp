@@ -69,4 +69,10 @@ std::string_view VarNameText(const Ti89Header& header) {
     return {header.varName.data(), static_cast<std::size_t>(end - header.varName.begin())};
 }
 
+std::uint16_t VariableChecksum(std::span<const std::uint8_t> bytes) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = kTi89HeaderSize; i < bytes.size(); ++i) sum += bytes[i];
+    return static_cast<std::uint16_t>(sum & 0xFFFF);
+}
+
 }  // namespace vorin

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "formats/ByteCursor.h"
@@ -42,5 +43,10 @@ Ti89Header MakeVariableHeader(std::string_view varName, std::uint8_t varType,
 
 // VarName up to its first NUL byte.
 std::string_view VarNameText(const Ti89Header& header);
+
+// The standard checksum of a single-variable file: the sum modulo 65536 of
+// the bytes from the data's length word (offset 86) to the end, which link
+// software expects right after the variable's data.
+std::uint16_t VariableChecksum(std::span<const std::uint8_t> bytes);
 
 }  // namespace vorin

@@ -1,5 +1,6 @@
 #pragma once
-// A level as a Tiled map (TMX) and back. A map has two tile layers,
+// A level as a Tiled map (TMX) and back: the names and numbers that the reader
+// (TmxReader.h) and the writer (TmxWriter.h) share. A map has two tile layers,
 // "foreground" and "background", each drawn with its own tileset of 196 tiles
 // of 16 x 16 pixels: tile v of a tileset stands for cell value v. The level's
 // name, tile set and kept header values travel as map properties. Pure: bytes
@@ -8,11 +9,11 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <expected>
-#include <functional>
 
-#include "model/Level.h"
 #include "formats/LevelCodes.h"
+#include "model/Level.h"
 
 namespace vorin::tmx {
 
@@ -54,24 +55,18 @@ struct MapLevel {
     QString name;
 };
 
-// The map of a level, UTF-8, laid out as Tiled writes it, data in CSV.
-// tileSetName names the foreground tileset (such as "Forest"). Refuses a level
-// the map cannot hold the same way back: a size outside 1..1001, a tile set
-// outside 0..9, a cell value above 195 (naming the layer and the cell), or a
-// name with a character XML cannot carry.
-std::expected<QByteArray, QString> WriteTmx(const Level& level, const QString& levelName,
-                                            const QString& tileSetName,
-                                            const TilesetImages& images);
+// What the reader and the writer of Tiled maps share beyond the map's names:
+// the value limits and the wording of places in a message.
+inline constexpr int kMaxValue = kTilesetTiles - 1;
+inline constexpr int kMaxTileSet = kTileSetSlots - 1;
 
-// Reads the bytes of an external tileset named by a map's source attribute
-// (such as "pieces.tsx", relative to the map), or says why it cannot.
-using TilesetSourceReader =
-    std::function<std::expected<QByteArray, QString>(const QString& source)>;
+inline std::unexpected<QString> Fail(QString message) {
+    return std::unexpected(std::move(message));
+}
 
-// The level of a map as Tiled or WriteTmx writes it: data in CSV, base64
-// (plain, zlib or gzip) or <tile> elements, tilesets inline or external (read
-// through readTsx, once per source). Or what is wrong and where: the element
-// and its line, or the layer, row and column of the cell.
-std::expected<MapLevel, QString> ReadTmx(QByteArrayView bytes, const TilesetSourceReader& readTsx);
+// The text in quotes, cut to a length that still fits a message.
+QString Quoted(QStringView text);
+// "layer "foreground", row 3, column 7" for the cell at index of a layer of that width.
+QString CellPlace(QStringView layer, std::size_t index, int width);
 
 }  // namespace vorin::tmx

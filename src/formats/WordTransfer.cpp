@@ -1,18 +1,6 @@
 #include "formats/WordTransfer.h"
 
-#include <array>
-
-#include "formats/FileIO.h"
-
 namespace vorin {
-
-bool ScratchTrace::flush(const QString& path) const {
-    if (!last_) return true;
-    const auto u = static_cast<std::uint16_t>(*last_);
-    const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(u & 0xFF),
-                                            static_cast<std::uint8_t>(u >> 8)};
-    return OverwriteFileStart(path, bytes);
-}
 
 std::int16_t ReadWordBE(ByteReader& in, ScratchTrace& trace) {
     const std::uint8_t high = in.u8();

@@ -1,10 +1,8 @@
 #pragma once
 // Big-endian 16-bit words inside a TI-89 variable's data. The value is
-// computed in memory; the scratch files "dumm.ddd" (reading) and "hae.hae"
-// (writing) are kept only as a trace of the last word that passed, written
-// once at the end of an import, save or load.
+// computed in memory; the last word that passed is remembered, since the editor
+// leaves it in a scratch file as a trace of each import, save and load.
 
-#include <QString>
 #include <cstdint>
 #include <optional>
 
@@ -12,19 +10,11 @@
 
 namespace vorin {
 
-inline constexpr const char* kScratchReadFile = "dumm.ddd";
-inline constexpr const char* kScratchWriteFile = "hae.hae";
-
-// Remembers the last word of one operation and leaves it in a scratch file.
+// Remembers the last word of one operation.
 class ScratchTrace {
   public:
     void pass(std::int16_t word) { last_ = word; }
     std::optional<std::int16_t> last() const { return last_; }
-    // Writes the last word, least significant byte first, over the first two
-    // bytes of the file; the rest of an older file stays. Nothing happens when
-    // no word passed. A file that cannot be written is not an error of the
-    // operation: the result only says whether it worked.
-    bool flush(const QString& path) const;
 
   private:
     std::optional<std::int16_t> last_;

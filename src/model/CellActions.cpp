@@ -58,8 +58,7 @@ void PreviewBrush(const Level& level, const EditingTools& tools, PlayField& fiel
         for (int j = 0; j <= kBrushMaxOffset; ++j) {
             const std::int16_t value = tools.brush[i][j];
             if (value <= -1 || !IsEditable(level, viewRow + i, viewCol + j)) continue;
-            field.PaintPicture(value, level.tileSet, PictureX(viewCol + j),
-                               PictureY(viewRow + i));
+            field.PaintPicture(value, level.tileSet, PictureX(viewCol + j), PictureY(viewRow + i));
         }
     }
 }

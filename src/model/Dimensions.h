@@ -29,7 +29,7 @@ inline constexpr int kPieceCount = 62;
 inline constexpr int kMaxTilesPerSet = 100;
 
 inline constexpr int kOutlineIntervalMs = 100;  // selection outline
-inline constexpr int kRedrawIntervalMs = 400;  // level redraw
+inline constexpr int kRedrawIntervalMs = 400;   // level redraw
 
 // The brush, indexed [row offset][column offset]; -1 (any negative value) is empty.
 using BrushGrid = std::array<std::array<std::int16_t, kBrushDim>, kBrushDim>;

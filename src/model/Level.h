@@ -52,8 +52,8 @@ class Layer {
 };
 
 struct Level {
-    Layer foreground;       // tile number of each cell
-    Layer background;       // piece code of each cell; code v shows piece picture v + 1
+    Layer foreground;          // tile number of each cell
+    Layer background;          // piece code of each cell; code v shows piece picture v + 1
     std::int16_t lastRow = 0;  // index of the last row, not a count
     std::int16_t lastCol = 0;  // index of the last column
     std::uint8_t tileSet = 0;

@@ -29,7 +29,7 @@ std::optional<int> HitIndex(const MouseArgs& e, int perRow) {
 }  // namespace
 
 void PickTile(EditingTools& tools, const Level& level, const TileCounts& tileCount,
-                     const MouseArgs& e) {
+              const MouseArgs& e) {
     if (e.Button != kButtonLeft) return;
     const std::optional<int> index = HitIndex(e, kTilesPerRow);
     const int count = level.tileSet < kPictureSets ? tileCount[level.tileSet] : 0;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "model/Numbers.h"
 #include "model/CellActions.h"
+#include "model/Numbers.h"
 #include "model/RectangleCopy.h"
 
 namespace vorin {

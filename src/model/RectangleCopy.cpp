@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "model/Numbers.h"
 #include "model/CellActions.h"
+#include "model/Numbers.h"
 #include "model/PlayFieldRules.h"
 
 namespace vorin {
@@ -51,7 +51,7 @@ void CopySelectionIntoBrush(const Level& level, EditingTools& tools, const PlayF
 }
 
 void ReleaseOnPlayField(const Level& level, EditingTools& tools, PlayField& field,
-                       const MouseArgs& e) {
+                        const MouseArgs& e) {
     if (e.Shift == kCtrlKey) CopySelectionIntoBrush(level, tools, field);
     tools.selecting = 0;
     field.SetTimer1(false);

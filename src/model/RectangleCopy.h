@@ -28,7 +28,7 @@ void CopySelectionIntoBrush(const Level& level, EditingTools& tools, const PlayF
 
 // Any release: the copy when Ctrl is held, then the selection ends.
 void ReleaseOnPlayField(const Level& level, EditingTools& tools, PlayField& field,
-                       const MouseArgs& e);
+                        const MouseArgs& e);
 // The Timer1 tick: the selection outline.
 void DrawSelectionOutline(const EditingTools& tools, PlayField& field);
 

@@ -5,8 +5,8 @@
 #include <QImage>
 #include <array>
 
-#include "model/Dimensions.h"
 #include "formats/SpriteScratch.h"
+#include "model/Dimensions.h"
 
 namespace vorin {
 

@@ -1,11 +1,11 @@
 #include "render/GraphicsLoader.h"
 
-#include "formats/FileIO.h"
 #include "formats/BmpTemplate.h"
+#include "formats/FileIO.h"
 #include "formats/GraphicsFiles.h"
-#include "render/PictureBuilder.h"
 #include "formats/SpriteConvert.h"
 #include "formats/WordTransfer.h"
+#include "render/PictureBuilder.h"
 
 namespace vorin {
 
@@ -42,8 +42,7 @@ std::optional<std::vector<std::uint8_t>> ReadGraphicsFile(const QDir& workDir, c
 // dass.bmp when it is a usable template, the built-in one otherwise.
 BmpTemplate ChooseTemplate(const QDir& workDir, GraphicsReport& report) {
     const QString path = workDir.filePath(Name(kTemplateFile));
-    const auto bytes =
-        ReadRegularFile(path, kMaxTemplateBytes, Oversize::ReadPrefix);
+    const auto bytes = ReadRegularFile(path, kMaxTemplateBytes, Oversize::ReadPrefix);
     if (!bytes && bytes.error().kind == FileErrorKind::Missing) return BuiltInTemplate();
     const std::optional<QString> problem =
         bytes ? TemplateProblem(*bytes) : std::optional<QString>(bytes.error().reason);
@@ -65,8 +64,8 @@ struct ImportPlan {
     QStringList pieceNotes;
 };
 
-void PlanTileSets(Graphics& st, const QDir& workDir, ScratchTrace& trace,
-                  ImportPlan& plan, GraphicsReport& report) {
+void PlanTileSets(Graphics& st, const QDir& workDir, ScratchTrace& trace, ImportPlan& plan,
+                  GraphicsReport& report) {
     const QString noTiles = QStringLiteral("the tile sets have no pictures.");
     const auto bytes =
         ReadGraphicsFile(workDir, kMainGraphicsFile, kMaxMainGraphicsBytes, noTiles, report);
@@ -121,7 +120,7 @@ void PlanPieces(Graphics& st, const QDir& workDir, ImportPlan& plan, GraphicsRep
 }  // namespace
 
 std::int16_t ImportGraphics(Graphics& st, const QDir& workDir, GraphicsReport& report,
-                         const ImportOptions& options) {
+                            const ImportOptions& options) {
     ScratchTrace trace;
     const BmpTemplate chosen = ChooseTemplate(workDir, report);
     BitmapOutput out =
@@ -156,9 +155,7 @@ std::int16_t ImportGraphics(Graphics& st, const QDir& workDir, GraphicsReport& r
                                "The sprite bitmaps could not be written into the folder "
                                "%1 (%2): the pictures were built in memory instead.")
                                .arg(Name(kGraphsFolder), *out.writeFailure);
-    // Only a trace of the last word read: a folder that refuses it does not fail the import.
-    if (options.writeFiles)
-        trace.flush(workDir.filePath(QString::fromLatin1(kScratchReadFile)));
+    report.lastWord = trace.last();
     return -1;
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 #include "render/Graphics.h"
 
@@ -13,11 +14,12 @@ namespace vorin {
 struct GraphicsReport {
     // One line for each missing or unusable file, in words for a designer.
     QStringList problems;
+    std::optional<std::int16_t> lastWord;  // the last big-endian word read
 };
 
 struct ImportOptions {
-    // The editor leaves the sprite bitmaps in "Graphs" and the last word read in
-    // "dumm.ddd"; a program that only needs the pictures writes neither.
+    // The editor leaves the sprite bitmaps in "Graphs"; a program that only
+    // needs the pictures writes none.
     bool writeFiles = true;
 };
 
@@ -25,6 +27,6 @@ struct ImportOptions {
 // workDir. Never creates a graphics file and never fails: what went wrong is
 // listed in the report. Returns -1.
 std::int16_t ImportGraphics(Graphics& gfx, const QDir& workDir, GraphicsReport& report,
-                         const ImportOptions& options = {});
+                            const ImportOptions& options = {});
 
 }  // namespace vorin

@@ -11,7 +11,6 @@ namespace vorin {
 
 namespace {
 
-
 // Copies or ANDs a whole 16 x 16 picture that lies inside the target. The view's cells always
 // do, so this fixed-size loop carries the redraw; anything else goes through PaintImage.
 void PaintSprite(uchar* dst, qsizetype dstStride, const QImage& picture, PaintMode mode) {
@@ -102,19 +101,19 @@ void DrawCells(const Level& level, const Graphics& gfx, QImage& target, std::uin
 }
 
 void DrawForeground(const Level& level, const Graphics& gfx, QImage& field, std::uint8_t set,
-                     std::int16_t startRow, std::int16_t startCol) {
+                    std::int16_t startRow, std::int16_t startCol) {
     DrawCells(level, gfx, field, set, LayerPass::Foreground, ViewBlock(level, startRow, startCol),
               ViewPlacement());
 }
 
-void DrawBackgroundOver(const Level& level, const Graphics& gfx, QImage& field, std::int16_t startRow,
-                     std::int16_t startCol) {
+void DrawBackgroundOver(const Level& level, const Graphics& gfx, QImage& field,
+                        std::int16_t startRow, std::int16_t startCol) {
     DrawCells(level, gfx, field, 0, LayerPass::BackgroundOverlay,
               ViewBlock(level, startRow, startCol), ViewPlacement());
 }
 
-void DrawBackgroundAlone(const Level& level, const Graphics& gfx, QImage& field, std::int16_t startRow,
-                      std::int16_t startCol) {
+void DrawBackgroundAlone(const Level& level, const Graphics& gfx, QImage& field,
+                         std::int16_t startRow, std::int16_t startCol) {
     DrawCells(level, gfx, field, 0, LayerPass::BackgroundAlone,
               ViewBlock(level, startRow, startCol), ViewPlacement());
 }

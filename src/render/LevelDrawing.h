@@ -34,10 +34,10 @@ void DrawCells(const Level& level, const Graphics& gfx, QImage& target, std::uin
 // The play field's view from (startRow, startCol): min(lastRow, 23) + 1 rows
 // and min(lastCol, 31) + 1 columns, each picture one pixel inside its grid cell.
 void DrawForeground(const Level& level, const Graphics& gfx, QImage& field, std::uint8_t set,
-                     std::int16_t startRow, std::int16_t startCol);
-void DrawBackgroundOver(const Level& level, const Graphics& gfx, QImage& field, std::int16_t startRow,
-                     std::int16_t startCol);
-void DrawBackgroundAlone(const Level& level, const Graphics& gfx, QImage& field, std::int16_t startRow,
-                      std::int16_t startCol);
+                    std::int16_t startRow, std::int16_t startCol);
+void DrawBackgroundOver(const Level& level, const Graphics& gfx, QImage& field,
+                        std::int16_t startRow, std::int16_t startCol);
+void DrawBackgroundAlone(const Level& level, const Graphics& gfx, QImage& field,
+                         std::int16_t startRow, std::int16_t startCol);
 
 }  // namespace vorin

@@ -1,8 +1,8 @@
 #include "render/Palettes.h"
 
 #include "model/Dimensions.h"
-#include "render/Blit.h"
 #include "model/PalettePicks.h"
+#include "render/Blit.h"
 #include "render/PictureLookup.h"
 
 namespace vorin {

@@ -21,8 +21,7 @@ class BitmapWriter {
 
     void write(const QString& name, std::span<const std::uint8_t> bytes) {
         if (out_.graphsPath.isEmpty() || failed_.load(std::memory_order_relaxed)) return;
-        const auto written =
-            WriteFilePlain(out_.graphsPath + QLatin1Char('/') + name, bytes);
+        const auto written = WriteFilePlain(out_.graphsPath + QLatin1Char('/') + name, bytes);
         if (written) return;
         const std::lock_guard lock(mutex_);
         if (!out_.writeFailure) out_.writeFailure = written.error();
@@ -126,13 +125,14 @@ std::vector<std::int16_t> BuildSets(Graphics& gfx, BitmapOutput& out,
 
 }  // namespace
 
-std::int16_t BuildSetPictures(Graphics& gfx, BitmapOutput& out, std::uint8_t last, std::uint8_t set) {
+std::int16_t BuildSetPictures(Graphics& gfx, BitmapOutput& out, std::uint8_t last,
+                              std::uint8_t set) {
     const SetSource one{set, last, &gfx.pixelBuffer};
     return BuildSets(gfx, out, std::span(&one, 1)).front();
 }
 
 std::vector<std::int16_t> BuildAllPictures(Graphics& gfx, BitmapOutput& out,
-                                       std::span<const SetToBuild> sets) {
+                                           std::span<const SetToBuild> sets) {
     std::vector<SetSource> sources;
     sources.reserve(sets.size());
     for (const SetToBuild& s : sets) sources.push_back({s.set, s.last, &s.pixels});

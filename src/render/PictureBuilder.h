@@ -43,7 +43,8 @@ QImage PictureFromBitmap(std::span<const std::uint8_t> bytes);
 // files are written and read on several threads at once.
 // Returns -1 when every picture was built, 0 when one could not be loaded
 // or the arguments lie outside the state (last above 99, set above 10).
-std::int16_t BuildSetPictures(Graphics& gfx, BitmapOutput& out, std::uint8_t last, std::uint8_t set);
+std::int16_t BuildSetPictures(Graphics& gfx, BitmapOutput& out, std::uint8_t last,
+                              std::uint8_t set);
 
 // One set's colour indices as its conversion left them, and its last sprite.
 struct SetToBuild {
@@ -56,6 +57,6 @@ struct SetToBuild {
 // from its own indices; the result of each set as BuildSetPictures gives it. The
 // blank is written once per set, in the order given, before that set's pictures.
 std::vector<std::int16_t> BuildAllPictures(Graphics& gfx, BitmapOutput& out,
-                                       std::span<const SetToBuild> sets);
+                                           std::span<const SetToBuild> sets);
 
 }  // namespace vorin

@@ -19,8 +19,8 @@
 #include "ProgramRun.h"
 #include "TestSupport.h"
 #include "TiFilesReader.h"
-#include "model/Level.h"
 #include "formats/LevelFile.h"
+#include "model/Level.h"
 
 namespace vorin::testing {
 

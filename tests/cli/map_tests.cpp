@@ -5,7 +5,8 @@
 #include <set>
 
 #include "CommandTestSupport.h"
-#include "formats/TmxMap.h"
+#include "formats/TmxReader.h"
+#include "formats/TmxWriter.h"
 
 namespace vorin::testing {
 namespace {

@@ -21,8 +21,8 @@ namespace {
 
 using vorin::testing::Hex;
 using vorin::testing::Ran;
-using vorin::testing::RunProgram;
 using vorin::testing::ReadFileBytes;
+using vorin::testing::RunProgram;
 using Bytes = std::vector<std::uint8_t>;
 using Sprite = std::array<std::uint8_t, 64>;
 

@@ -58,7 +58,7 @@ class WindowTest : public ::testing::Test {
             WriteFileBytes(dir.filePath("backgraph.89y"), SmallPieces());
         }
         form = std::make_unique<EditorWindow>(QDir(dir.path()),
-                                       [this](const QString& text) { messages << text; });
+                                              [this](const QString& text) { messages << text; });
         QCoreApplication::processEvents();
     }
     void TearDown() override { form.reset(); }

@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "WindowFixture.h"
-#include "model/NewLevel.h"
 #include "formats/LevelFile.h"
+#include "model/NewLevel.h"
 
 namespace vorin::testing {
 namespace {

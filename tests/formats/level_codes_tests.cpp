@@ -219,8 +219,7 @@ TEST(LevelCodes, GeneratedLevelsSurviveEncodeAndDecode) {
         EXPECT_EQ(loaded->level.headerByte2, before.headerByte2);
         EXPECT_EQ(loaded->level.headerByte3, before.headerByte3);
         for (Layer* layer : {&other.foreground, &other.background}) {
-            const Layer& from =
-                layer == &other.foreground ? before.foreground : before.background;
+            const Layer& from = layer == &other.foreground ? before.foreground : before.background;
             for (int r = 0; r <= before.lastRow; ++r)
                 std::copy_n(from[r].begin(), before.lastCol + 1, (*layer)[r].begin());
         }

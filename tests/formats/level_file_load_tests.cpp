@@ -14,12 +14,14 @@ using namespace vorin;
 class LoadLevelTest : public TempWorkDir {
   protected:
     Level level;
+    std::optional<std::int16_t> lastWord;  // what the editor leaves in "dumm.ddd"
 
     // Loads as the window does: the level is swapped in only when the load succeeds.
     std::expected<std::string, QString> load(const QString& file) {
         auto loaded = LoadLevelFile(file, work(), level);
         if (!loaded) return std::unexpected(loaded.error());
         level = std::move(loaded->level);
+        lastWord = loaded->lastWord;
         return loaded->name;
     }
 };
@@ -44,7 +46,7 @@ TEST_F(LoadLevelTest, LoadsTheWorkedExampleWithAndWithoutTheChecksum) {
         SetWorkedExample(expected);
         EXPECT_TRUE(level.foreground == expected.foreground);
         EXPECT_TRUE(level.background == expected.background);
-        EXPECT_EQ(ReadFileBytes(path("dumm.ddd")), Hex("02 00"));
+        EXPECT_EQ(lastWord, 2);
     }
 }
 
@@ -88,7 +90,8 @@ TEST_F(LoadLevelTest, SavingALoadedLevelUnchangedGivesBackTheSameLevel) {
     WriteFileBytes(path("hand.89y"), Hex(HandMadeHex("61 62 00 78 79 7A 00 00")));
     const auto name = load("hand.89y");
     ASSERT_TRUE(name.has_value());
-    ASSERT_TRUE(SaveLevelFile(level, QString::fromStdString(*name), "again.89y", work()).has_value());
+    ASSERT_TRUE(
+        SaveLevelFile(level, QString::fromStdString(*name), "again.89y", work()).has_value());
     // A fresh header, the length computed afresh, 00 before each kept byte.
     EXPECT_EQ(ReadFileBytes(path("again.89y")),
               Hex(LevelHeaderStartHex() + "61 62 00 00 00 00 00 00"

@@ -12,7 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "formats/TmxMap.h"
+#include "formats/TmxReader.h"
+#include "formats/TmxWriter.h"
 
 namespace vorin::tmx {
 namespace {

@@ -17,8 +17,8 @@
 
 #include "ProgramRun.h"
 #include "TestSupport.h"
-#include "model/Dimensions.h"
 #include "formats/GraphicsFiles.h"
+#include "model/Dimensions.h"
 
 namespace vorin::testing {
 namespace {

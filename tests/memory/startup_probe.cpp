@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     }
     QStringList messages;
     const vorin::EditorWindow form(QDir(QString::fromLocal8Bit(argv[1])),
-                            [&messages](const QString& text) { messages << text; });
+                                   [&messages](const QString& text) { messages << text; });
     // The start-up messages are posted to be shown once the event loop runs.
     QCoreApplication::processEvents();
 

@@ -83,7 +83,7 @@ TEST_F(PaletteClicks, TileClicksPickThePictureUnderThePointer) {
 }
 
 TEST_F(PaletteClicks, TileClickUsesTheCountOfTheLevelsSet) {
-    level.tileSet = 1;  // 5 tiles, although set 0 has 30
+    level.tileSet = 1;                                           // 5 tiles, although set 0 has 30
     PickTile(tools, level, counts, MouseArgs{1, 0, 1700, 100});  // position 6
     EXPECT_EQ(tools.selectedTile, 0);
     PickTile(tools, level, counts, MouseArgs{1, 0, 1300, 100});  // position 5

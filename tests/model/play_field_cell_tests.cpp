@@ -9,7 +9,6 @@
 namespace vorin::testing {
 namespace {
 
-
 struct TwipsCase {
     float twips;
     int cell;

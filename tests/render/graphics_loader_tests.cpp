@@ -23,10 +23,10 @@
 #include "PictureSupport.h"
 #include "TestSupport.h"
 #include "formats/BmpTemplate.h"
-#include "render/Graphics.h"
 #include "formats/GraphicsFiles.h"
-#include "render/GraphicsLoader.h"
 #include "formats/SpriteBitmap.h"
+#include "render/Graphics.h"
+#include "render/GraphicsLoader.h"
 
 namespace vorin::testing {
 namespace {
@@ -463,7 +463,7 @@ TEST(LoadGraphs, MainFileIsReadNoFurtherThanItsLongestForm) {
     EXPECT_EQ(withJunk.report.problems, plain.report.problems);
     EXPECT_EQ(withJunk.gfx->tileCounts[kTileSetSlots - 1], 100);
     ExpectSameGraphics(*withJunk.gfx, *plain.gfx);
-    EXPECT_EQ(ReadFileBytes(withJunk.path("dumm.ddd")), ReadFileBytes(plain.path("dumm.ddd")));
+    EXPECT_EQ(withJunk.report.lastWord, plain.report.lastWord);
 }
 
 TEST(LoadGraphs, WithoutFilesThePicturesAreTheSameAndNothingIsWritten) {
@@ -478,24 +478,8 @@ TEST(LoadGraphs, WithoutFilesThePicturesAreTheSameAndNothingIsWritten) {
     EXPECT_TRUE(inMemory.report.problems.isEmpty()) << Problems(inMemory.report);
     ExpectSameGraphics(*inMemory.gfx, *withFiles.gfx);
     EXPECT_EQ(withFiles.entries(),
-              QStringList({"Graphs", "backgraph.89y", "dass.bmp", "dumm.ddd", "main.vrnx.89y"}));
+              QStringList({"Graphs", "backgraph.89y", "dass.bmp", "main.vrnx.89y"}));
     EXPECT_EQ(inMemory.entries(), QStringList({"backgraph.89y", "dass.bmp", "main.vrnx.89y"}));
-}
-
-TEST(LoadGraphs, ScratchTraceHoldsTheLastWordAndNeverFailsTheImport) {
-    ImportRun r;
-    r.write(kMainGraphicsFile, MainFile({Set(1), Set(2, 0xBEEF)}));
-    r.write(kPieceFile, PieceFile());
-    r.write("dumm.ddd", Hex("AA BB CC DD"));
-    r.run();
-    EXPECT_EQ(ReadFileBytes(r.path("dumm.ddd")), Hex("EF BE CC DD"));
-
-    ImportRun blocked;
-    blocked.write(kMainGraphicsFile, MainFile({Set(2)}));
-    blocked.dir().mkpath("dumm.ddd");
-    blocked.run();
-    EXPECT_EQ(blocked.gfx->tileCounts[0], 2);
-    EXPECT_EQ(blocked.report.problems.size(), 1);  // the missing piece file only
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include "PictureSupport.h"
 #include "TestSupport.h"
 #include "formats/BmpTemplate.h"
-#include "render/Graphics.h"
-#include "render/PictureBuilder.h"
 #include "formats/SpriteBitmap.h"
 #include "formats/SpriteConvert.h"
+#include "render/Graphics.h"
+#include "render/PictureBuilder.h"
 
 namespace vorin::testing {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "model/EditingTools.h"
 #include "model/Level.h"
-#include "model/PlayFieldRules.h"
 #include "model/PlayField.h"
+#include "model/PlayFieldRules.h"
 #include "model/RectangleCopy.h"
 
 namespace vorin::testing {

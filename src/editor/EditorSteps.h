@@ -1,0 +1,35 @@
+#pragma once
+// The window's import, save and load: the formats' own, and around them the
+// trace the editor leaves of each, the last word that passed, in "hae.hae"
+// (save) and "dumm.ddd" (import and load) of the working folder. Only the
+// editor leaves these files; every other program calls the formats directly.
+
+#include <QDir>
+#include <QString>
+#include <cstdint>
+#include <expected>
+#include <optional>
+
+#include "formats/LevelFile.h"
+#include "render/GraphicsLoader.h"
+
+namespace vorin {
+
+inline constexpr const char* kScratchReadFile = "dumm.ddd";
+inline constexpr const char* kScratchWriteFile = "hae.hae";
+
+// Writes the word, least significant byte first, over the first two bytes of
+// the scratch file of workDir; the rest of an older file stays. Nothing happens
+// when no word passed, or when the scratch file is the level file itself,
+// which the trace must never overwrite. Only a trace: the result says whether
+// it was written, and never fails the operation it traces.
+bool LeaveScratchTrace(std::optional<std::int16_t> word, const QDir& workDir,
+                       const char* scratchFile, const QString& levelPath = {});
+
+void ImportGraphicsStep(Graphics& gfx, const QDir& workDir, GraphicsReport& report);
+std::expected<EncodedLevel, QString> SaveLevelStep(const Level& level, const QString& levelName,
+                                                   const QString& fileName, const QDir& workDir);
+std::expected<LoadedLevel, QString> LoadLevelStep(const QString& fileName, const QDir& workDir,
+                                                  Level base);
+
+}  // namespace vorin

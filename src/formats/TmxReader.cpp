@@ -1,0 +1,672 @@
+#include "formats/TmxReader.h"
+
+#include <zlib.h>
+
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vorin::tmx {
+namespace {
+
+// Tiled keeps a cell's flips and rotation in the top four bits of its gid.
+constexpr std::uint32_t kFlipBits = 0xF0000000u;
+constexpr std::uint32_t kMaxFirstGid = ~kFlipBits;
+
+// Qt counts columns from 0; editors, like lines, from 1.
+QString XmlError(const QXmlStreamReader& xml) {
+    return QStringLiteral("malformed XML at line %1, column %2: %3")
+        .arg(xml.lineNumber())
+        .arg(xml.columnNumber() + 1)
+        .arg(xml.errorString());
+}
+
+QString Line(const QXmlStreamReader& xml) {
+    return QStringLiteral("line %1").arg(xml.lineNumber());
+}
+
+// Moves to the root element and checks its name. Entity declarations are
+// refused: Tiled never writes them, and they are how XML bombs get in.
+std::expected<void, QString> OpenDocument(QXmlStreamReader& xml, QStringView root) {
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::DTD && !xml.entityDeclarations().isEmpty())
+            return Fail(Line(xml) + QStringLiteral(": entity declarations are not accepted"));
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() != root)
+                return Fail(QStringLiteral("%1: the root element is <%2>, not <%3>")
+                                .arg(Line(xml), xml.name(), root));
+            return {};
+        }
+    }
+    if (xml.hasError()) return Fail(XmlError(xml));
+    return Fail(QStringLiteral("no <%1> element").arg(root));
+}
+
+// Reads past the root element, so that malformed XML after it is refused too.
+std::expected<void, QString> CloseDocument(QXmlStreamReader& xml) {
+    while (!xml.atEnd()) xml.readNext();
+    if (xml.hasError()) return Fail(XmlError(xml));
+    return {};
+}
+
+// A whole decimal number, as Tiled writes numbers.
+std::optional<qint64> ParseNumber(QStringView text) {
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok, 10);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+// The named attribute of the current element as a number in min..max, or the
+// fallback when it is absent (no fallback: it is required).
+std::expected<qint64, QString> NumberAttribute(const QXmlStreamReader& xml, QLatin1String name,
+                                               qint64 min, qint64 max,
+                                               std::optional<qint64> fallback = std::nullopt) {
+    const QXmlStreamAttributes attributes = xml.attributes();
+    if (!attributes.hasAttribute(name)) {
+        if (fallback) return *fallback;
+        return Fail(
+            QStringLiteral("%1: <%2> has no %3 attribute").arg(Line(xml), xml.name(), name));
+    }
+    const QStringView text = attributes.value(name);
+    const std::optional<qint64> value = ParseNumber(text);
+    if (!value)
+        return Fail(QStringLiteral("%1: <%2> %3 %4 is not a whole number")
+                        .arg(Line(xml), xml.name(), name, Quoted(text)));
+    if (min == max && *value != min)
+        return Fail(QStringLiteral("%1: <%2> %3 is %4, not %5")
+                        .arg(Line(xml), xml.name(), name)
+                        .arg(*value)
+                        .arg(min));
+    if (*value < min || *value > max)
+        return Fail(QStringLiteral("%1: <%2> %3 %4 is outside %5..%6")
+                        .arg(Line(xml), xml.name(), name)
+                        .arg(*value)
+                        .arg(min)
+                        .arg(max));
+    return *value;
+}
+
+struct Property {
+    QString value;
+    qint64 line = 0;
+};
+
+// Collects the properties with the wanted names from a <properties> element.
+// Tiled writes a string with line breaks as the element's text.
+std::expected<void, QString> ReadProperties(QXmlStreamReader& xml,
+                                            const std::vector<QString>& wanted,
+                                            std::map<QString, Property>& found) {
+    while (xml.readNextStartElement()) {
+        if (xml.name() != u"property") {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const QString name = attributes.value(QLatin1String("name")).toString();
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end()) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        Property property{.value = {}, .line = xml.lineNumber()};
+        if (attributes.hasAttribute(QLatin1String("value"))) {
+            property.value = attributes.value(QLatin1String("value")).toString();
+            xml.skipCurrentElement();
+        } else {
+            property.value = xml.readElementText(QXmlStreamReader::SkipChildElements);
+        }
+        if (xml.hasError()) break;
+        found[name] = std::move(property);
+    }
+    if (xml.hasError()) return Fail(XmlError(xml));
+    return {};
+}
+
+struct Tileset {
+    unsigned firstGid = 0;
+    QString name;
+    QString place;  // where a message points: its line, and its file when external
+    QString role;   // kForegroundLayer, kBackgroundLayer, or empty for a foreign tileset
+    qint64 tileWidth = 0;
+    qint64 tileHeight = 0;
+};
+
+// The <tileset> element of a map or of a .tsx file, from its start tag to its end.
+std::expected<void, QString> ReadTilesetBody(QXmlStreamReader& xml, Tileset& tileset) {
+    const QXmlStreamAttributes attributes = xml.attributes();
+    tileset.name = attributes.value(QLatin1String("name")).toString();
+    bool ok = false;
+    tileset.tileWidth = attributes.value(QLatin1String("tilewidth")).toLongLong(&ok);
+    if (!ok) tileset.tileWidth = 0;
+    tileset.tileHeight = attributes.value(QLatin1String("tileheight")).toLongLong(&ok);
+    if (!ok) tileset.tileHeight = 0;
+    const QString roleName = QString::fromLatin1(kTilesetRoleProperty);
+    std::map<QString, Property> properties;
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"properties") {
+            if (auto read = ReadProperties(xml, {roleName}, properties); !read) return read;
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    if (xml.hasError()) return Fail(XmlError(xml));
+    if (const auto role = properties.find(roleName); role != properties.end()) {
+        if (role->second.value != QLatin1String(kForegroundLayer) &&
+            role->second.value != QLatin1String(kBackgroundLayer))
+            return Fail(QStringLiteral("%1: property %2 is %3, not \"%4\" or \"%5\"")
+                            .arg(tileset.place, roleName, Quoted(role->second.value),
+                                 QLatin1String(kForegroundLayer), QLatin1String(kBackgroundLayer)));
+        tileset.role = role->second.value;
+    }
+    return {};
+}
+
+struct TileLayer {
+    bool found = false;
+    qint64 line = 0;
+    std::vector<std::uint32_t> gids;  // row by row, width * height of them
+};
+
+class MapReader {
+  public:
+    MapReader(QByteArrayView bytes, const TilesetSourceReader& readTsx)
+        : bytes_(QByteArray::fromRawData(bytes.data(), bytes.size())),
+          xml_(bytes_),
+          readTsx_(readTsx) {}
+
+    std::expected<MapLevel, QString> Read();
+
+  private:
+    std::expected<void, QString> ReadMapAttributes();
+    std::expected<void, QString> ReadTileset();
+    std::expected<void, QString> ReadExternalTileset(const QString& source, Tileset& tileset);
+    std::expected<void, QString> ReadLayer();
+    std::expected<std::vector<std::uint32_t>, QString> ReadData(QStringView layer);
+    std::expected<std::vector<std::uint32_t>, QString> ReadTileElements(QStringView layer);
+    std::expected<std::vector<std::uint32_t>, QString> ReadCsv(QStringView layer);
+    std::expected<std::vector<std::uint32_t>, QString> ReadBase64(QStringView layer,
+                                                                  QStringView compression);
+    std::expected<void, QString> ReadLevelProperties(MapLevel& map) const;
+    std::expected<void, QString> PlaceCells(QStringView layerName, const TileLayer& layer,
+                                            const Tileset& own, Layer& cells,
+                                            std::uint8_t empty) const;
+
+    std::size_t CellCount() const { return static_cast<std::size_t>(width_) * height_; }
+    // One gid of a layer's data as text; the error names the cell.
+    std::expected<std::uint32_t, QString> ParseGid(QStringView text, QStringView layer,
+                                                   std::size_t index) const;
+    // The gids read, or why they are not one for every cell of the map.
+    std::expected<std::vector<std::uint32_t>, QString> AllCells(std::vector<std::uint32_t> gids,
+                                                                QStringView layer) const;
+
+    QByteArray bytes_;
+    QXmlStreamReader xml_;
+    const TilesetSourceReader& readTsx_;
+    int width_ = 0;
+    int height_ = 0;
+    std::map<QString, Property> properties_;
+    std::vector<Tileset> tilesets_;
+    std::map<QString, QByteArray> tsxFiles_;  // each source is read once
+    TileLayer foreground_;
+    TileLayer background_;
+};
+
+std::expected<void, QString> MapReader::ReadMapAttributes() {
+    const QStringView infinite = xml_.attributes().value(QLatin1String("infinite"));
+    if (!infinite.isEmpty() && infinite != u"0")
+        return Fail(Line(xml_) + QStringLiteral(": the map is infinite; a level has a fixed size"));
+    auto width = NumberAttribute(xml_, QLatin1String("width"), 1, kLayerDim);
+    if (!width) return std::unexpected(width.error());
+    auto height = NumberAttribute(xml_, QLatin1String("height"), 1, kLayerDim);
+    if (!height) return std::unexpected(height.error());
+    for (const QLatin1String side : {QLatin1String("tilewidth"), QLatin1String("tileheight")}) {
+        auto size = NumberAttribute(xml_, side, kTileSize, kTileSize);
+        if (!size) return std::unexpected(size.error());
+    }
+    width_ = static_cast<int>(*width);
+    height_ = static_cast<int>(*height);
+    return {};
+}
+
+std::expected<void, QString> MapReader::ReadTileset() {
+    auto firstGid = NumberAttribute(xml_, QLatin1String("firstgid"), 1, kMaxFirstGid);
+    if (!firstGid) return std::unexpected(firstGid.error());
+    Tileset tileset;
+    tileset.firstGid = static_cast<unsigned>(*firstGid);
+    const QString line = Line(xml_);
+    const QXmlStreamAttributes attributes = xml_.attributes();
+    if (attributes.hasAttribute(QLatin1String("source"))) {
+        const QString source = attributes.value(QLatin1String("source")).toString();
+        tileset.place = QStringLiteral("%1: tileset %2").arg(line, Quoted(source));
+        xml_.skipCurrentElement();
+        if (xml_.hasError()) return Fail(XmlError(xml_));
+        if (auto read = ReadExternalTileset(source, tileset); !read) return read;
+    } else {
+        tileset.place = QStringLiteral("%1: tileset %2")
+                            .arg(line, Quoted(attributes.value(QLatin1String("name"))));
+        if (auto read = ReadTilesetBody(xml_, tileset); !read) return read;
+    }
+    tilesets_.push_back(std::move(tileset));
+    return {};
+}
+
+std::expected<void, QString> MapReader::ReadExternalTileset(const QString& source,
+                                                            Tileset& tileset) {
+    auto cached = tsxFiles_.find(source);
+    if (cached == tsxFiles_.end()) {
+        if (!readTsx_)
+            return Fail(tileset.place + QStringLiteral(": external tilesets cannot be read here"));
+        auto bytes = readTsx_(source);
+        if (!bytes) return Fail(QStringLiteral("%1: %2").arg(tileset.place, bytes.error()));
+        cached = tsxFiles_.emplace(source, std::move(*bytes)).first;
+    }
+    QXmlStreamReader tsx(cached->second);
+    auto read = OpenDocument(tsx, u"tileset");
+    if (read) read = ReadTilesetBody(tsx, tileset);
+    if (read) read = CloseDocument(tsx);
+    if (!read) return Fail(QStringLiteral("%1: %2").arg(tileset.place, read.error()));
+    return {};
+}
+
+std::expected<void, QString> MapReader::ReadLayer() {
+    const QString name = xml_.attributes().value(QLatin1String("name")).toString();
+    TileLayer* layer = name == QLatin1String(kForegroundLayer)   ? &foreground_
+                       : name == QLatin1String(kBackgroundLayer) ? &background_
+                                                                 : nullptr;
+    if (!layer) {
+        xml_.skipCurrentElement();
+        return {};
+    }
+    if (layer->found)
+        return Fail(QStringLiteral("%1: a second layer named \"%2\"").arg(Line(xml_), name));
+    layer->found = true;
+    layer->line = xml_.lineNumber();
+    // Tiled writes the map's size on each layer; a layer of another size is not ours to guess at.
+    auto width = NumberAttribute(xml_, QLatin1String("width"), width_, width_, width_);
+    if (!width) return std::unexpected(width.error());
+    auto height = NumberAttribute(xml_, QLatin1String("height"), height_, height_, height_);
+    if (!height) return std::unexpected(height.error());
+    bool hasData = false;
+    while (xml_.readNextStartElement()) {
+        if (xml_.name() != u"data") {
+            xml_.skipCurrentElement();
+            continue;
+        }
+        if (hasData)
+            return Fail(
+                QStringLiteral("%1: layer \"%2\" has a second <data>").arg(Line(xml_), name));
+        auto gids = ReadData(name);
+        if (!gids) return std::unexpected(gids.error());
+        layer->gids = std::move(*gids);
+        hasData = true;
+    }
+    if (xml_.hasError()) return Fail(XmlError(xml_));
+    if (!hasData)
+        return Fail(
+            QStringLiteral("line %1: layer \"%2\" has no <data>").arg(layer->line).arg(name));
+    return {};
+}
+
+std::expected<std::vector<std::uint32_t>, QString> MapReader::ReadData(QStringView layer) {
+    const QXmlStreamAttributes attributes = xml_.attributes();
+    const QString encoding = attributes.value(QLatin1String("encoding")).toString();
+    const QString compression = attributes.value(QLatin1String("compression")).toString();
+    if (encoding.isEmpty()) return ReadTileElements(layer);
+    if (encoding == u"csv") return ReadCsv(layer);
+    if (encoding == u"base64") return ReadBase64(layer, compression);
+    return Fail(
+        QStringLiteral("%1: layer \"%2\": data encoding %3 is not supported (csv or base64)")
+            .arg(Line(xml_), layer, Quoted(encoding)));
+}
+
+// The oldest layout: one <tile gid="..."/> per cell, no gid for an empty one.
+std::expected<std::vector<std::uint32_t>, QString> MapReader::ReadTileElements(QStringView layer) {
+    std::vector<std::uint32_t> gids;
+    gids.reserve(CellCount());
+    while (xml_.readNextStartElement()) {
+        if (xml_.name() == u"chunk")
+            return Fail(Line(xml_) + QStringLiteral(": a <chunk> belongs to an infinite map"));
+        if (xml_.name() != u"tile") {
+            xml_.skipCurrentElement();
+            continue;
+        }
+        if (gids.size() == CellCount())
+            return Fail(QStringLiteral("%1: layer \"%2\" has more than %3 x %4 tiles")
+                            .arg(Line(xml_), layer)
+                            .arg(width_)
+                            .arg(height_));
+        const QStringView text = xml_.attributes().value(QLatin1String("gid"));
+        const auto gid = text.isEmpty() ? std::expected<std::uint32_t, QString>(0)
+                                        : ParseGid(text, layer, gids.size());
+        if (!gid) return std::unexpected(gid.error());
+        gids.push_back(*gid);
+        xml_.skipCurrentElement();
+    }
+    if (xml_.hasError()) return Fail(XmlError(xml_));
+    return AllCells(std::move(gids), layer);
+}
+
+std::expected<std::uint32_t, QString> MapReader::ParseGid(QStringView text, QStringView layer,
+                                                          std::size_t index) const {
+    const std::optional<qint64> gid = ParseNumber(text);
+    if (!gid || *gid < 0 || *gid > UINT32_MAX)
+        return Fail(QStringLiteral("%1: %2 is not a tile number")
+                        .arg(CellPlace(layer, index, width_), Quoted(text)));
+    return static_cast<std::uint32_t>(*gid);
+}
+
+std::expected<std::vector<std::uint32_t>, QString> MapReader::AllCells(
+    std::vector<std::uint32_t> gids, QStringView layer) const {
+    if (gids.size() != CellCount())
+        return Fail(QStringLiteral("layer \"%1\" has %2 tiles, not %3 x %4")
+                        .arg(layer)
+                        .arg(gids.size())
+                        .arg(width_)
+                        .arg(height_));
+    return gids;
+}
+
+std::expected<std::vector<std::uint32_t>, QString> MapReader::ReadCsv(QStringView layer) {
+    const QString text = xml_.readElementText();
+    if (xml_.hasError()) return Fail(XmlError(xml_));
+    std::vector<std::uint32_t> gids;
+    gids.reserve(CellCount());
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(u',', start);
+        if (end < 0) end = text.size();
+        const QStringView token = QStringView(text).sliced(start, end - start).trimmed();
+        if (gids.size() == CellCount())
+            return Fail(QStringLiteral("layer \"%1\" has more than %2 x %3 tiles")
+                            .arg(layer)
+                            .arg(width_)
+                            .arg(height_));
+        const auto gid = ParseGid(token, layer, gids.size());
+        if (!gid) return std::unexpected(gid.error());
+        gids.push_back(*gid);
+        start = end + 1;
+    }
+    return AllCells(std::move(gids), layer);
+}
+
+// Inflates exactly `size` bytes: one more would mean the stream holds more
+// than the layer, so the output never grows past size + 1 whatever the input.
+std::expected<QByteArray, QString> Inflate(QByteArrayView packed, int windowBits, qsizetype size) {
+    if (packed.size() > qsizetype{UINT_MAX}) return Fail(QStringLiteral("the stream is too long"));
+    QByteArray out(size + 1, Qt::Uninitialized);
+    z_stream zs{};
+    if (inflateInit2(&zs, windowBits) != Z_OK) return Fail(QStringLiteral("zlib cannot start"));
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    zs.avail_in = static_cast<uInt>(packed.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    const int rc = inflate(&zs, Z_FINISH);
+    const qsizetype produced = out.size() - zs.avail_out;
+    const uInt left = zs.avail_in;
+    const QString zlibMessage = zs.msg ? QString::fromLatin1(zs.msg) : QString();
+    inflateEnd(&zs);
+    if (produced > size)
+        return Fail(
+            QStringLiteral("the stream holds more than the %1 bytes the layer needs").arg(size));
+    if (rc == Z_STREAM_END) {
+        if (produced < size)
+            return Fail(QStringLiteral("the stream holds %1 bytes, the layer needs %2")
+                            .arg(produced)
+                            .arg(size));
+        if (left != 0)
+            return Fail(QStringLiteral("%1 bytes follow the end of the stream").arg(left));
+        out.truncate(size);
+        return out;
+    }
+    if (rc == Z_BUF_ERROR)
+        return Fail(
+            QStringLiteral("the stream ends early, after %1 of %2 bytes").arg(produced).arg(size));
+    return Fail(
+        QStringLiteral("the stream is corrupt (%1)")
+            .arg(zlibMessage.isEmpty() ? QStringLiteral("zlib error %1").arg(rc) : zlibMessage));
+}
+
+std::expected<std::vector<std::uint32_t>, QString> MapReader::ReadBase64(QStringView layer,
+                                                                         QStringView compression) {
+    const QString place = QStringLiteral("%1: layer \"%2\"").arg(Line(xml_), layer);
+    int windowBits = 0;
+    if (compression == u"zlib")
+        windowBits = MAX_WBITS;
+    else if (compression == u"gzip")
+        windowBits = MAX_WBITS + 16;  // zlib's way of asking for a gzip header
+    else if (!compression.isEmpty())
+        return Fail(QStringLiteral("%1: compression %2 is not supported (zlib, gzip or none)")
+                        .arg(place, Quoted(compression)));
+    const QString text = xml_.readElementText();
+    if (xml_.hasError()) return Fail(XmlError(xml_));
+
+    QByteArray encoded;
+    encoded.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.isSpace()) continue;
+        if (c.unicode() > 0x7F)
+            return Fail(place +
+                        QStringLiteral(": the base64 data holds a character outside ASCII"));
+        encoded += static_cast<char>(c.unicode());
+    }
+    auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return Fail(place + QStringLiteral(": the base64 data is malformed"));
+
+    const qsizetype size = static_cast<qsizetype>(CellCount() * 4);
+    QByteArray raw;
+    if (windowBits == 0) {
+        if (decoded.decoded.size() != size)
+            return Fail(QStringLiteral("%1: the data holds %2 bytes, the layer needs %3")
+                            .arg(place)
+                            .arg(decoded.decoded.size())
+                            .arg(size));
+        raw = std::move(decoded.decoded);
+    } else {
+        auto inflated = Inflate(decoded.decoded, windowBits, size);
+        if (!inflated)
+            return Fail(
+                QStringLiteral("%1: %2 data: %3").arg(place, compression, inflated.error()));
+        raw = std::move(*inflated);
+    }
+    std::vector<std::uint32_t> gids(CellCount());
+    const auto* p = reinterpret_cast<const unsigned char*>(raw.constData());
+    for (std::size_t i = 0; i < gids.size(); ++i, p += 4)  // little-endian words
+        gids[i] = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                  std::uint32_t{p[3]} << 24;
+    return gids;
+}
+
+std::expected<void, QString> MapReader::ReadLevelProperties(MapLevel& map) const {
+    struct Field {
+        const char* name;
+        qint64 min;
+        qint64 max;
+        bool required;
+    };
+    const Field fields[] = {
+        {kTileSetProperty, 0, kMaxTileSet, true},
+        {kHeaderWord1Property, INT16_MIN, INT16_MAX, false},
+        {kHeaderWord2Property, INT16_MIN, INT16_MAX, false},
+        {kHeaderByte1Property, 0, UINT8_MAX, false},
+        {kHeaderByte2Property, 0, UINT8_MAX, false},
+        {kHeaderByte3Property, 0, UINT8_MAX, false},
+    };
+    qint64 values[std::size(fields)] = {};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        const Field& field = fields[i];
+        const auto found = properties_.find(QString::fromLatin1(field.name));
+        if (found == properties_.end()) {
+            if (field.required)
+                return Fail(QStringLiteral("the map has no property %1 (the tile set, %2..%3)")
+                                .arg(QLatin1String(field.name))
+                                .arg(field.min)
+                                .arg(field.max));
+            continue;
+        }
+        const std::optional<qint64> value = ParseNumber(found->second.value);
+        if (!value || *value < field.min || *value > field.max)
+            return Fail(QStringLiteral("line %1: property %2 is %3, not a whole number in %4..%5")
+                            .arg(found->second.line)
+                            .arg(QLatin1String(field.name), Quoted(found->second.value))
+                            .arg(field.min)
+                            .arg(field.max));
+        values[i] = *value;
+    }
+    Level& level = map.level;
+    level.tileSet = static_cast<std::uint8_t>(values[0]);
+    level.headerWords = {static_cast<std::int16_t>(values[1]),
+                         static_cast<std::int16_t>(values[2])};
+    level.headerByte1 = static_cast<std::uint8_t>(values[3]);
+    level.headerByte2 = static_cast<std::uint8_t>(values[4]);
+    level.headerByte3 = static_cast<std::uint8_t>(values[5]);
+    if (const auto name = properties_.find(QString::fromLatin1(kLevelNameProperty));
+        name != properties_.end())
+        map.name = name->second.value;
+    return {};
+}
+
+// Tiled's rule: a gid belongs to the tileset with the greatest firstgid not above it.
+std::expected<void, QString> MapReader::PlaceCells(QStringView layerName, const TileLayer& layer,
+                                                   const Tileset& own, Layer& cells,
+                                                   std::uint8_t empty) const {
+    std::uint64_t end = std::uint64_t{UINT32_MAX} + 1;  // first gid past the own tileset
+    for (const Tileset& t : tilesets_)
+        if (t.firstGid > own.firstGid) end = std::min<std::uint64_t>(end, t.firstGid);
+    for (std::size_t i = 0; i < layer.gids.size(); ++i) {
+        const std::uint32_t gid = layer.gids[i];
+        std::uint32_t value = empty;
+        if (gid != 0) {
+            if (gid & kFlipBits)
+                return Fail(QStringLiteral("%1: the tile is flipped or rotated (gid %2)")
+                                .arg(CellPlace(layerName, i, width_))
+                                .arg(gid));
+            if (gid < own.firstGid || gid >= end) {
+                const Tileset* owner = nullptr;
+                for (const Tileset& t : tilesets_)
+                    if (t.firstGid <= gid && (!owner || t.firstGid > owner->firstGid)) owner = &t;
+                if (!owner)
+                    return Fail(QStringLiteral("%1: gid %2 belongs to no tileset")
+                                    .arg(CellPlace(layerName, i, width_))
+                                    .arg(gid));
+                if (!owner->role.isEmpty())
+                    return Fail(QStringLiteral("%1: a tile of the %2 tileset %3 in the %4 layer")
+                                    .arg(CellPlace(layerName, i, width_), owner->role,
+                                         Quoted(owner->name), layerName));
+                return Fail(QStringLiteral("%1: a tile of tileset %2, which is not one of the "
+                                           "level's two")
+                                .arg(CellPlace(layerName, i, width_), Quoted(owner->name)));
+            }
+            value = gid - own.firstGid;
+            if (value > kMaxValue)
+                return Fail(QStringLiteral("%1: tile %2 of tileset %3 is above %4, the highest "
+                                           "value a level holds")
+                                .arg(CellPlace(layerName, i, width_))
+                                .arg(value)
+                                .arg(Quoted(own.name))
+                                .arg(kMaxValue));
+        }
+        cells[i / width_][i % width_] = static_cast<std::uint8_t>(value);
+    }
+    return {};
+}
+
+std::expected<MapLevel, QString> MapReader::Read() {
+    if (auto open = OpenDocument(xml_, u"map"); !open) return std::unexpected(open.error());
+    if (auto size = ReadMapAttributes(); !size) return std::unexpected(size.error());
+
+    // Layers may sit in groups; properties and tilesets count only on the map itself.
+    std::vector<QString> levelProperties;
+    for (const char* name :
+         {kLevelNameProperty, kTileSetProperty, kHeaderWord1Property, kHeaderWord2Property,
+          kHeaderByte1Property, kHeaderByte2Property, kHeaderByte3Property})
+        levelProperties.push_back(QString::fromLatin1(name));
+    int groupDepth = 0;
+    while (!xml_.atEnd()) {
+        const auto token = xml_.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (groupDepth == 0) break;
+            --groupDepth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement) continue;
+        const QStringView name = xml_.name();
+        std::expected<void, QString> step;
+        if (name == u"layer")
+            step = ReadLayer();
+        else if (name == u"group")
+            ++groupDepth;
+        else if (name == u"properties" && groupDepth == 0)
+            step = ReadProperties(xml_, levelProperties, properties_);
+        else if (name == u"tileset" && groupDepth == 0)
+            step = ReadTileset();
+        else
+            xml_.skipCurrentElement();
+        if (!step) return std::unexpected(step.error());
+    }
+    if (auto close = CloseDocument(xml_); !close) return std::unexpected(close.error());
+
+    MapLevel map;
+    if (auto read = ReadLevelProperties(map); !read) return std::unexpected(read.error());
+
+    const Tileset* own[2] = {nullptr, nullptr};
+    const QString roles[2] = {QString::fromLatin1(kForegroundLayer),
+                              QString::fromLatin1(kBackgroundLayer)};
+    for (const Tileset& t : tilesets_) {
+        for (int k = 0; k < 2; ++k) {
+            if (t.role != roles[k]) continue;
+            if (own[k])
+                return Fail(QStringLiteral("%1: a second %2 tileset (the first: %3)")
+                                .arg(t.place, roles[k], own[k]->place));
+            own[k] = &t;
+        }
+        for (const Tileset& other : tilesets_)
+            if (&other != &t && other.firstGid == t.firstGid)
+                return Fail(QStringLiteral("%1: firstgid %2 is also that of %3")
+                                .arg(t.place)
+                                .arg(t.firstGid)
+                                .arg(other.place));
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (!own[k])
+            return Fail(QStringLiteral("the map has no %1 tileset (a tileset whose property %2 is "
+                                       "\"%1\")")
+                            .arg(roles[k], QLatin1String(kTilesetRoleProperty)));
+        if (own[k]->tileWidth != kTileSize || own[k]->tileHeight != kTileSize)
+            return Fail(QStringLiteral("%1: tiles of %2 x %3 pixels, not %4 x %4")
+                            .arg(own[k]->place)
+                            .arg(own[k]->tileWidth)
+                            .arg(own[k]->tileHeight)
+                            .arg(kTileSize));
+    }
+    const TileLayer* layers[2] = {&foreground_, &background_};
+    for (int k = 0; k < 2; ++k)
+        if (!layers[k]->found)
+            return Fail(QStringLiteral("the map has no tile layer named \"%1\"").arg(roles[k]));
+
+    if (auto placed =
+            PlaceCells(roles[0], foreground_, *own[0], map.level.foreground, kEmptyForeground);
+        !placed)
+        return std::unexpected(placed.error());
+    if (auto placed =
+            PlaceCells(roles[1], background_, *own[1], map.level.background, kEmptyBackground);
+        !placed)
+        return std::unexpected(placed.error());
+    map.level.lastRow = static_cast<std::int16_t>(height_ - 1);
+    map.level.lastCol = static_cast<std::int16_t>(width_ - 1);
+    return map;
+}
+
+}  // namespace
+
+std::expected<MapLevel, QString> ReadTmx(QByteArrayView bytes, const TilesetSourceReader& readTsx) {
+    MapReader reader(bytes, readTsx);
+    return reader.Read();
+}
+
+}  // namespace vorin::tmx

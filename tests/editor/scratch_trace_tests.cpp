@@ -1,0 +1,116 @@
+// The trace the editor leaves of its import, save and load: the last word in
+// "dumm.ddd" or "hae.hae", never over the level file itself, never failing the
+// operation.
+#include <QDir>
+#include <QFile>
+
+#include "GraphicsFiles.h"
+#include "LevelFixtures.h"
+#include "editor/EditorSteps.h"
+#include "formats/GraphicsFiles.h"
+
+namespace vorin::testing {
+namespace {
+
+using namespace vorin;
+
+class ScratchFiles : public TempWorkDir {};
+
+TEST_F(ScratchFiles, SaveAndLoadLeaveTheirLastWordLowByteFirst) {
+    Level level;
+    SetWorkedExample(level);
+    level.headerWords = {300, -2};
+    ASSERT_TRUE(SaveLevelStep(level, "lvl1", "a.89y", work()).has_value());
+    // The last word a save writes is the background CodeCount, 2.
+    EXPECT_EQ(ReadFileBytes(path("hae.hae")), Hex("02 00"));
+    EXPECT_FALSE(QFile::exists(path("dumm.ddd")));
+
+    // A file whose last word read is 01 2C: 300 background codes, on into the rows below.
+    auto bytes = Hex(WorkedExampleHex());
+    bytes.resize(111);
+    bytes.push_back(0x01);
+    bytes.push_back(0x2C);
+    bytes.insert(bytes.end(), 300, 0x3C);
+    WriteFileBytes(path("b.89y"), bytes);
+    auto loaded = LoadLevelStep("b.89y", work(), level);
+    ASSERT_TRUE(loaded.has_value()) << loaded.error().toStdString();
+    EXPECT_EQ(ReadFileBytes(path("dumm.ddd")), Hex("2C 01"));
+}
+
+TEST_F(ScratchFiles, AnOlderLongerScratchFileKeepsItsTail) {
+    WriteFileBytes(path("hae.hae"), Hex("AA BB CC DD EE"));
+    WriteFileBytes(path("dumm.ddd"), Hex("11 22 33"));
+    Level level;
+    SetWorkedExample(level);
+    ASSERT_TRUE(SaveLevelStep(level, "lvl1", "a.89y", work()).has_value());
+    EXPECT_EQ(ReadFileBytes(path("hae.hae")), Hex("02 00 CC DD EE"));
+    ASSERT_TRUE(LoadLevelStep("a.89y", work(), level).has_value());
+    EXPECT_EQ(ReadFileBytes(path("dumm.ddd")), Hex("02 00 33"));
+}
+
+// The level file may be the scratch file itself, under its name or another
+// way to it: the trace must not overwrite the level.
+TEST_F(ScratchFiles, ASaveToTheWriteScratchFileLeavesExactlyTheLevel) {
+    WriteFileBytes(path("hae.hae"), Hex("AA BB CC DD EE"));
+    ASSERT_TRUE(QFile::link(path("hae.hae"), path("link.89y")));
+    Level level;
+    SetWorkedExample(level);
+    for (const QString file : {"hae.hae", "./hae.hae", "link.89y"}) {
+        SCOPED_TRACE(file.toStdString());
+        const auto saved = SaveLevelStep(level, "lvl1", file, work());
+        ASSERT_TRUE(saved.has_value()) << saved.error().toStdString();
+        EXPECT_EQ(ReadFileBytes(path("hae.hae")), Hex(WorkedExampleHex()));
+    }
+}
+
+TEST_F(ScratchFiles, ALoadOfTheReadScratchFileLeavesItUnchanged) {
+    WriteFileBytes(path("dumm.ddd"), Hex(WorkedExampleHex()));
+    ASSERT_TRUE(QFile::link(path("dumm.ddd"), path("link.89y")));
+    for (const QString file : {"dumm.ddd", "./dumm.ddd", "link.89y"}) {
+        SCOPED_TRACE(file.toStdString());
+        const auto loaded = LoadLevelStep(file, work(), Level{});
+        ASSERT_TRUE(loaded.has_value()) << loaded.error().toStdString();
+        EXPECT_EQ(loaded->level.lastRow, 1);
+        EXPECT_EQ(ReadFileBytes(path("dumm.ddd")), Hex(WorkedExampleHex()));
+    }
+}
+
+TEST_F(ScratchFiles, AScratchFileThatCannotBeWrittenFailsNothing) {
+    // A folder in the scratch file's place cannot be opened as a file, even by root.
+    ASSERT_TRUE(work().mkdir("hae.hae"));
+    ASSERT_TRUE(work().mkdir("dumm.ddd"));
+    Level level;
+    SetWorkedExample(level);
+    const auto saved = SaveLevelStep(level, "lvl1", "a.89y", work());
+    ASSERT_TRUE(saved.has_value()) << saved.error().toStdString();
+    EXPECT_EQ(ReadFileBytes(path("a.89y")), Hex(WorkedExampleHex()));
+    EXPECT_TRUE(LoadLevelStep("a.89y", work(), level).has_value());
+}
+
+TEST_F(ScratchFiles, AnOperationThatPassedNoWordLeavesNoTrace) {
+    EXPECT_TRUE(LeaveScratchTrace(std::nullopt, work(), kScratchWriteFile));
+    EXPECT_FALSE(QFile::exists(path("hae.hae")));
+}
+
+TEST_F(ScratchFiles, TheImportLeavesItsLastWordAndNeverFailsOnIt) {
+    WriteFileBytes(path(kMainGraphicsFile), MainFile({Set(1), Set(2, 0xBEEF)}));
+    WriteFileBytes(path(kPieceFile), PieceFile());
+    WriteFileBytes(path("dumm.ddd"), Hex("AA BB CC DD"));
+    auto gfx = std::make_unique<Graphics>();
+    GraphicsReport report;
+    ImportGraphicsStep(*gfx, work(), report);
+    EXPECT_EQ(ReadFileBytes(path("dumm.ddd")), Hex("EF BE CC DD"));
+
+    QFile::remove(path("dumm.ddd"));
+    ASSERT_TRUE(work().mkdir("dumm.ddd"));
+    WriteFileBytes(path(kMainGraphicsFile), MainFile({Set(2)}));
+    QFile::remove(path(kPieceFile));
+    auto blocked = std::make_unique<Graphics>();
+    GraphicsReport blockedReport;
+    ImportGraphicsStep(*blocked, work(), blockedReport);
+    EXPECT_EQ(blocked->tileCounts[0], 2);
+    EXPECT_EQ(blockedReport.problems.size(), 1);  // the missing piece file only
+}
+
+}  // namespace
+}  // namespace vorin::testing
