@@ -10,17 +10,16 @@
 #include <QTimer>
 #include <future>
 
-#include "model/NewLevel.h"
 #include "editor/TextBox.h"
 #include "editor/WrappingButton.h"
-#include "model/PlayFieldRules.h"
+#include "formats/LevelFile.h"
+#include "model/NewLevel.h"
 #include "model/PalettePicks.h"
+#include "model/PlayFieldRules.h"
 #include "model/RectangleCopy.h"
 #include "render/GraphicsLoader.h"
 #include "render/LevelDrawing.h"
 #include "render/Palettes.h"
-#include "render/PictureLookup.h"
-#include "formats/LevelFile.h"
 
 namespace vorin {
 
@@ -38,39 +37,17 @@ W* Place(W* widget, const char* name, int x, int y, int w, int h) {
     return widget;
 }
 
-QLineEdit* PlaceTextBox(QWidget* parent, const char* name, int x, int y, int w, int h, int typingLimit) {
+QLineEdit* PlaceTextBox(QWidget* parent, const char* name, int x, int y, int w, int h,
+                        int typingLimit) {
     return Place(new TextBox(typingLimit, parent), name, x, y, w, h);
 }
 
 }  // namespace
 
-// The play field as the mouse handlers see it.
-class EditorWindow::FieldAdapter : public PlayField {
-  public:
-    explicit FieldAdapter(EditorWindow& form) : form_(form) {}
-    std::int16_t ScrollRow() const override { return form_.scrollRow(); }
-    std::int16_t ScrollCol() const override { return form_.scrollCol(); }
-    void PaintPicture(int picture, int set, int x, int y) override {
-        form_.Spielfeld->PaintPicture(PictureFor(form_.state_->graphics(), picture, set),
-                                      x, y);
-    }
-    void DrawBox(int x1, int y1, int x2, int y2) override { form_.Spielfeld->Box(x1, y1, x2, y2); }
-    void SetTimer1(bool enabled) override {
-        if (enabled)
-            form_.Timer1->start();
-        else
-            form_.Timer1->stop();
-    }
-
-  private:
-    EditorWindow& form_;
-};
-
 EditorWindow::EditorWindow(const QDir& workDir, MessageSink sink, QWidget* parent)
     : QWidget(parent),
       workDir_(workDir.absolutePath()),
       state_(std::make_unique<EditorState>()),
-      field_(std::make_unique<FieldAdapter>(*this)),
       sink_(std::move(sink)) {
     setWindowTitle(QString::fromLatin1(kAppTitle));
     setFixedSize(kClientWidth, kClientHeight);
@@ -116,8 +93,8 @@ void EditorWindow::createControls() {
     exactOnly->setCaseSensitivity(Qt::CaseSensitive);
     TileSet->setCompleter(exactOnly);
     Label4 = Place(new QLabel(QStringLiteral("Tile Set"), this), "Label4", 16, 448, 81, 17);
-    NewLevel = Place(new WrappingButton(QStringLiteral("New Level"), this), "NewLevel",
-                     184, 488, 49, 65);
+    NewLevel =
+        Place(new WrappingButton(QStringLiteral("New Level"), this), "NewLevel", 184, 488, 49, 65);
     Backgroundcheck = Place(new QCheckBox(QStringLiteral("Background"), this), "Backgroundcheck",
                             600, 496, 97, 25);
     Foregroundcheck = Place(new QCheckBox(QStringLiteral("Foreground"), this), "Foregroundcheck",
@@ -157,27 +134,34 @@ void EditorWindow::createControls() {
 
     // The preview follows the pointer with no button held too.
     Spielfeld->setMouseTracking(true);
-    Spielfeld->onMouseDown = [this](const MouseArgs& e) {
-        PressOnPlayField(state_->level(), state_->tools(), *field_, e);
+    playField_ = std::make_unique<PlayFieldView>(*Spielfeld, *VScroll1, *HScroll1, *Timer1);
+    Spielfeld->onMouseDown = [this](const PointerTwips& pointer) {
+        playField_->show(PressOnPlayField(state_->level(), state_->tools(), playField_->scroll(),
+                                          PlayFieldView::PointerAt(pointer)),
+                         state_->graphics());
     };
-    Spielfeld->onMouseMove = [this](const MouseArgs& e) {
-        MoveOnPlayField(state_->level(), state_->tools(), *field_, e);
+    Spielfeld->onMouseMove = [this](const PointerTwips& pointer) {
+        playField_->show(MoveOnPlayField(state_->level(), state_->tools(), playField_->scroll(),
+                                         PlayFieldView::PointerAt(pointer)),
+                         state_->graphics());
     };
-    Spielfeld->onMouseUp = [this](const MouseArgs& e) {
-        ReleaseOnPlayField(state_->level(), state_->tools(), *field_, e);
+    Spielfeld->onMouseUp = [this](const PointerTwips& pointer) {
+        playField_->show(ReleaseOnPlayField(state_->level(), state_->tools(), playField_->scroll(),
+                                            PlayFieldView::PointerAt(pointer)),
+                         state_->graphics());
     };
-    tiles->onMouseDown = [this](const MouseArgs& e) {
-        PickTile(state_->tools(), state_->level(), state_->tileCounts, e);
+    tiles->onMouseDown = [this](const PointerTwips& pointer) {
+        PickTile(state_->tools(), state_->level(), state_->tileCounts, pointer);
     };
-    objects->onMouseDown = [this](const MouseArgs& e) {
-        PickPiece(state_->tools(), state_->tileCounts, e);
+    objects->onMouseDown = [this](const PointerTwips& pointer) {
+        PickPiece(state_->tools(), state_->tileCounts, pointer);
     };
 
     connect(NewLevel, &QPushButton::clicked, this, &EditorWindow::newLevel);
     connect(SaveLevel, &QPushButton::clicked, this, &EditorWindow::saveLevel);
     connect(LoadLevel, &QPushButton::clicked, this, &EditorWindow::loadLevel);
     connect(Timer1, &QTimer::timeout, this,
-            [this] { DrawSelectionOutline(state_->tools(), *field_); });
+            [this] { playField_->drawOutline(SelectionOutlineOf(state_->tools())); });
     connect(Timer2, &QTimer::timeout, this, &EditorWindow::redrawLevel);
     // The scroll bars run no code of their own: the view follows them at the next tick.
 }
@@ -192,7 +176,7 @@ void EditorWindow::startUp(const GraphicsReport& report) {
         Spielfeld->Line(0, y, 9000, y);
     }
     ClearBrush(state_->brush);
-    state_->selecting = 0;
+    state_->selecting = false;
 
     // The graphics were imported here (see the constructor).
 
@@ -228,20 +212,11 @@ void EditorWindow::applyScrollRanges() {
     HScroll1->setMaximum(HorizontalScrollMax(state_->level()));
 }
 
-std::int16_t EditorWindow::scrollRow() const {
-    return static_cast<std::int16_t>(VScroll1->value());
-}
-
-std::int16_t EditorWindow::scrollCol() const {
-    return static_cast<std::int16_t>(HScroll1->value());
-}
-
 void EditorWindow::resetLevelView() {
     ClearLevelForeground(state_->level());
     DrawTilePalette(state_->graphics(), tiles->image(), state_->tileSet);
     tiles->imageChanged();
-    DrawForeground(state_->level(), state_->graphics(), Spielfeld->image(),
-                              state_->tileSet, 0, 0);
+    DrawForeground(state_->level(), state_->graphics(), Spielfeld->image(), state_->tileSet, 0, 0);
     Spielfeld->imageChanged();
     applyScrollRanges();
 }
@@ -278,8 +253,7 @@ void EditorWindow::loadLevel() {
     std::swap(state_->level(), loaded->level);
     spareLevel_ = std::move(loaded->level);
     LevelName->setText(QString::fromLatin1(loaded->name));
-    DrawForeground(state_->level(), state_->graphics(), Spielfeld->image(),
-                              state_->tileSet, 0, 0);
+    DrawForeground(state_->level(), state_->graphics(), Spielfeld->image(), state_->tileSet, 0, 0);
     Spielfeld->imageChanged();
     DrawTilePalette(state_->graphics(), tiles->image(), state_->tileSet);
     tiles->imageChanged();
@@ -292,14 +266,14 @@ void EditorWindow::loadLevel() {
 void EditorWindow::redrawLevel() {
     const Level& level = state_->level();
     const Graphics& gfx = state_->graphics();
+    const ScrollOffset scroll = playField_->scroll();
     QImage& field = Spielfeld->image();
     if (Foregroundcheck->isChecked()) {
-        DrawForeground(level, gfx, field, state_->tileSet, scrollRow(),
-                                  scrollCol());
+        DrawForeground(level, gfx, field, state_->tileSet, scroll.row, scroll.col);
         if (Backgroundcheck->isChecked())
-            DrawBackgroundOver(level, gfx, field, scrollRow(), scrollCol());
+            DrawBackgroundOver(level, gfx, field, scroll.row, scroll.col);
     } else if (Backgroundcheck->isChecked()) {
-        DrawBackgroundAlone(level, gfx, field, scrollRow(), scrollCol());
+        DrawBackgroundAlone(level, gfx, field, scroll.row, scroll.col);
     } else {
         return;  // neither layer: the play field keeps what it shows
     }

@@ -9,7 +9,7 @@
 #include "editor/EditorState.h"
 #include "editor/MessageSink.h"
 #include "editor/PictureBox.h"
-#include "model/PlayField.h"
+#include "editor/PlayFieldView.h"
 #include "render/GraphicsLoader.h"
 
 class QCheckBox;
@@ -29,7 +29,7 @@ class EditorWindow : public QWidget {
     // editor touches lies there, typed names are relative to it. Messages go to
     // sink; without one they are shown in message boxes.
     explicit EditorWindow(const QDir& workDir = QDir::current(), MessageSink sink = {},
-                   QWidget* parent = nullptr);
+                          QWidget* parent = nullptr);
     ~EditorWindow() override;
 
     EditorState& state() { return *state_; }
@@ -66,21 +66,17 @@ class EditorWindow : public QWidget {
     QTimer* Timer2 = nullptr;
 
   private:
-    class FieldAdapter;
-
     void createControls();
     void startUp(const GraphicsReport& report);
     void resetLevelView();
     void applyScrollRanges();
     void showMessage(const QString& text);
-    std::int16_t scrollRow() const;
-    std::int16_t scrollCol() const;
 
     QDir workDir_;
     std::unique_ptr<EditorState> state_;
     // The storage of the level before the last load, reused by the next load.
     Level spareLevel_;
-    std::unique_ptr<FieldAdapter> field_;
+    std::unique_ptr<PlayFieldView> playField_;
     MessageSink sink_;
 };
 

@@ -112,7 +112,7 @@ TEST_F(WindowLayout, StartUpLeavesTheEditorIdleWithoutALevel) {
 
     EXPECT_EQ(st().lastRow, 0);
     EXPECT_EQ(st().lastCol, 0);
-    EXPECT_EQ(st().selecting, 0);
+    EXPECT_FALSE(st().selecting);
     EXPECT_EQ(st().selectedTile, 0);
     EXPECT_EQ(st().selectedPiece, 1);
     for (const auto& row : st().brush)
