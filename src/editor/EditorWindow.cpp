@@ -47,7 +47,7 @@ QLineEdit* PlaceTextBox(QWidget* parent, const char* name, int x, int y, int w, 
 EditorWindow::EditorWindow(const QDir& workDir, MessageSink sink, QWidget* parent)
     : QWidget(parent),
       workDir_(workDir.absolutePath()),
-      state_(std::make_unique<EditorState>()),
+      graphics_(std::make_unique<Graphics>()),
       sink_(std::move(sink)) {
     setWindowTitle(QString::fromLatin1(kAppTitle));
     setFixedSize(kClientWidth, kClientHeight);
@@ -55,7 +55,7 @@ EditorWindow::EditorWindow(const QDir& workDir, MessageSink sink, QWidget* paren
     // the controls are made; start-up takes its result at the step where it imports.
     std::future<GraphicsReport> import = std::async(std::launch::async, [this, workDir] {
         GraphicsReport report;
-        ImportGraphics(state_->graphics(), workDir, report);
+        ImportGraphics(*graphics_, workDir, report);
         return report;
     });
     createControls();
@@ -136,32 +136,32 @@ void EditorWindow::createControls() {
     Spielfeld->setMouseTracking(true);
     playField_ = std::make_unique<PlayFieldView>(*Spielfeld, *VScroll1, *HScroll1, *Timer1);
     Spielfeld->onMouseDown = [this](const PointerTwips& pointer) {
-        playField_->show(PressOnPlayField(state_->level(), state_->tools(), playField_->scroll(),
+        playField_->show(PressOnPlayField(level_, tools_, playField_->scroll(),
                                           PlayFieldView::PointerAt(pointer)),
-                         state_->graphics());
+                         *graphics_);
     };
     Spielfeld->onMouseMove = [this](const PointerTwips& pointer) {
-        playField_->show(MoveOnPlayField(state_->level(), state_->tools(), playField_->scroll(),
+        playField_->show(MoveOnPlayField(level_, tools_, playField_->scroll(),
                                          PlayFieldView::PointerAt(pointer)),
-                         state_->graphics());
+                         *graphics_);
     };
     Spielfeld->onMouseUp = [this](const PointerTwips& pointer) {
-        playField_->show(ReleaseOnPlayField(state_->level(), state_->tools(), playField_->scroll(),
+        playField_->show(ReleaseOnPlayField(level_, tools_, playField_->scroll(),
                                             PlayFieldView::PointerAt(pointer)),
-                         state_->graphics());
+                         *graphics_);
     };
     tiles->onMouseDown = [this](const PointerTwips& pointer) {
-        PickTile(state_->tools(), state_->level(), state_->tileCounts, pointer);
+        PickTile(tools_, level_, graphics_->tileCounts, pointer);
     };
     objects->onMouseDown = [this](const PointerTwips& pointer) {
-        PickPiece(state_->tools(), state_->tileCounts, pointer);
+        PickPiece(tools_, graphics_->tileCounts, pointer);
     };
 
     connect(NewLevel, &QPushButton::clicked, this, &EditorWindow::newLevel);
     connect(SaveLevel, &QPushButton::clicked, this, &EditorWindow::saveLevel);
     connect(LoadLevel, &QPushButton::clicked, this, &EditorWindow::loadLevel);
     connect(Timer1, &QTimer::timeout, this,
-            [this] { playField_->drawOutline(SelectionOutlineOf(state_->tools())); });
+            [this] { playField_->drawOutline(SelectionOutlineOf(tools_)); });
     connect(Timer2, &QTimer::timeout, this, &EditorWindow::redrawLevel);
     // The scroll bars run no code of their own: the view follows them at the next tick.
 }
@@ -175,8 +175,8 @@ void EditorWindow::startUp(const GraphicsReport& report) {
         const int y = kCellPitchTwips * j + kGridOffsetTwips;
         Spielfeld->Line(0, y, 9000, y);
     }
-    ClearBrush(state_->brush);
-    state_->selecting = false;
+    ClearBrush(tools_.brush);
+    tools_.selecting = false;
 
     // The graphics were imported here (see the constructor).
 
@@ -186,10 +186,10 @@ void EditorWindow::startUp(const GraphicsReport& report) {
 
     VScroll1->setRange(0, 0);
     HScroll1->setRange(0, 0);
-    state_->selectedTile = 0;
-    DrawPiecePalette(state_->graphics(), objects->image(), kPieceSet);
+    tools_.selectedTile = 0;
+    DrawPiecePalette(*graphics_, objects->image(), kPieceSet);
     objects->imageChanged();
-    state_->selectedPiece = 1;
+    tools_.selectedPiece = 1;
 
     if (!report.problems.isEmpty()) {
         // Shown once the window is up, so the designer sees the editor behind it.
@@ -208,15 +208,15 @@ void EditorWindow::showMessage(const QString& text) {
 void EditorWindow::applyScrollRanges() {
     // Lowering a maximum below the value lowers the value with it.
     VScroll1->setMinimum(0);
-    VScroll1->setMaximum(VerticalScrollMax(state_->level()));
-    HScroll1->setMaximum(HorizontalScrollMax(state_->level()));
+    VScroll1->setMaximum(VerticalScrollMax(level_));
+    HScroll1->setMaximum(HorizontalScrollMax(level_));
 }
 
 void EditorWindow::resetLevelView() {
-    ClearLevelForeground(state_->level());
-    DrawTilePalette(state_->graphics(), tiles->image(), state_->tileSet);
+    ClearLevelForeground(level_);
+    DrawTilePalette(*graphics_, tiles->image(), level_.tileSet);
     tiles->imageChanged();
-    DrawForeground(state_->level(), state_->graphics(), Spielfeld->image(), state_->tileSet, 0, 0);
+    DrawForeground(level_, *graphics_, Spielfeld->image(), level_.tileSet, 0, 0);
     Spielfeld->imageChanged();
     applyScrollRanges();
 }
@@ -224,7 +224,7 @@ void EditorWindow::resetLevelView() {
 void EditorWindow::newLevel() {
     const NewLevelInput input{LevelName->text(), LevelHeight->text(), LevelWidth->text(),
                               TileSet->currentText()};
-    if (const auto message = CheckNewLevel(state_->level(), input)) {
+    if (const auto message = CheckNewLevel(level_, input)) {
         showMessage(*message);
         return;
     }
@@ -233,47 +233,44 @@ void EditorWindow::newLevel() {
 }
 
 void EditorWindow::saveLevel() {
-    const auto saved =
-        SaveLevelFile(state_->level(), LevelName->text(), Textsave->text(), workDir_);
+    const auto saved = SaveLevelFile(level_, LevelName->text(), Textsave->text(), workDir_);
     if (!saved) {
         showMessage(saved.error());
         return;
     }
-    state_->encodedLength = static_cast<std::int16_t>(saved->encodedLength);
+    encodedLength_ = static_cast<std::int16_t>(saved->encodedLength);
 }
 
 void EditorWindow::loadLevel() {
     // The decode works on a copy of the level, so a refused file changes nothing.
-    spareLevel_ = state_->level();
+    spareLevel_ = level_;
     auto loaded = LoadLevelFile(textLoad->text(), workDir_, std::move(spareLevel_));
     if (!loaded) {
         showMessage(loaded.error());
         return;
     }
-    std::swap(state_->level(), loaded->level);
+    std::swap(level_, loaded->level);
     spareLevel_ = std::move(loaded->level);
     LevelName->setText(QString::fromLatin1(loaded->name));
-    DrawForeground(state_->level(), state_->graphics(), Spielfeld->image(), state_->tileSet, 0, 0);
+    DrawForeground(level_, *graphics_, Spielfeld->image(), level_.tileSet, 0, 0);
     Spielfeld->imageChanged();
-    DrawTilePalette(state_->graphics(), tiles->image(), state_->tileSet);
+    DrawTilePalette(*graphics_, tiles->image(), level_.tileSet);
     tiles->imageChanged();
     applyScrollRanges();
-    LevelHeight->setText(QString::number(state_->lastRow));
-    LevelWidth->setText(QString::number(state_->lastCol));
+    LevelHeight->setText(QString::number(level_.lastRow));
+    LevelWidth->setText(QString::number(level_.lastCol));
     Timer2->start();
 }
 
 void EditorWindow::redrawLevel() {
-    const Level& level = state_->level();
-    const Graphics& gfx = state_->graphics();
     const ScrollOffset scroll = playField_->scroll();
     QImage& field = Spielfeld->image();
     if (Foregroundcheck->isChecked()) {
-        DrawForeground(level, gfx, field, state_->tileSet, scroll.row, scroll.col);
+        DrawForeground(level_, *graphics_, field, level_.tileSet, scroll.row, scroll.col);
         if (Backgroundcheck->isChecked())
-            DrawBackgroundOver(level, gfx, field, scroll.row, scroll.col);
+            DrawBackgroundOver(level_, *graphics_, field, scroll.row, scroll.col);
     } else if (Backgroundcheck->isChecked()) {
-        DrawBackgroundAlone(level, gfx, field, scroll.row, scroll.col);
+        DrawBackgroundAlone(level_, *graphics_, field, scroll.row, scroll.col);
     } else {
         return;  // neither layer: the play field keeps what it shows
     }

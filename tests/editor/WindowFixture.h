@@ -58,13 +58,15 @@ class WindowTest : public ::testing::Test {
             WriteFileBytes(dir.filePath("backgraph.89y"), SmallPieces());
         }
         form = std::make_unique<EditorWindow>(QDir(dir.path()),
-                                       [this](const QString& text) { messages << text; });
+                                              [this](const QString& text) { messages << text; });
         QCoreApplication::processEvents();
     }
     void TearDown() override { form.reset(); }
     virtual bool withGraphics() const { return true; }
 
-    EditorState& st() { return form->state(); }
+    Level& level() { return form->level(); }
+    EditingTools& tools() { return form->tools(); }
+    Graphics& graphics() { return form->graphics(); }
 
     // A level made as the test's setting, the boxes filled directly: for tests whose point
     // lies after New Level. What a person types is typed by typeNewLevel.
