@@ -21,7 +21,6 @@
 #include "render/GraphicsLoader.h"
 #include "render/LevelDrawing.h"
 #include "render/Palettes.h"
-#include "render/PictureLookup.h"
 
 namespace vorin {
 
@@ -46,32 +45,10 @@ QLineEdit* PlaceTextBox(QWidget* parent, const char* name, int x, int y, int w, 
 
 }  // namespace
 
-// The play field as the mouse handlers see it.
-class EditorWindow::FieldAdapter : public PlayField {
-  public:
-    explicit FieldAdapter(EditorWindow& form) : form_(form) {}
-    std::int16_t ScrollRow() const override { return form_.scrollRow(); }
-    std::int16_t ScrollCol() const override { return form_.scrollCol(); }
-    void PaintPicture(int picture, int set, int x, int y) override {
-        form_.Spielfeld->PaintPicture(PictureFor(form_.state_->graphics(), picture, set), x, y);
-    }
-    void DrawBox(int x1, int y1, int x2, int y2) override { form_.Spielfeld->Box(x1, y1, x2, y2); }
-    void SetTimer1(bool enabled) override {
-        if (enabled)
-            form_.Timer1->start();
-        else
-            form_.Timer1->stop();
-    }
-
-  private:
-    EditorWindow& form_;
-};
-
 EditorWindow::EditorWindow(const QDir& workDir, MessageSink sink, QWidget* parent)
     : QWidget(parent),
       workDir_(workDir.absolutePath()),
-      state_(std::make_unique<EditorState>()),
-      field_(std::make_unique<FieldAdapter>(*this)),
+      graphics_(std::make_unique<Graphics>()),
       sink_(std::move(sink)) {
     setWindowTitle(QString::fromLatin1(kAppTitle));
     setFixedSize(kClientWidth, kClientHeight);
@@ -79,7 +56,7 @@ EditorWindow::EditorWindow(const QDir& workDir, MessageSink sink, QWidget* paren
     // the controls are made; start-up takes its result at the step where it imports.
     std::future<GraphicsReport> import = std::async(std::launch::async, [this, workDir] {
         GraphicsReport report;
-        ImportGraphicsStep(state_->graphics(), workDir, report);
+        ImportGraphicsStep(*graphics_, workDir, report);
         return report;
     });
     createControls();
@@ -158,27 +135,34 @@ void EditorWindow::createControls() {
 
     // The preview follows the pointer with no button held too.
     Spielfeld->setMouseTracking(true);
-    Spielfeld->onMouseDown = [this](const MouseArgs& e) {
-        PressOnPlayField(state_->level(), state_->tools(), *field_, e);
+    playField_ = std::make_unique<PlayFieldView>(*Spielfeld, *VScroll1, *HScroll1, *Timer1);
+    Spielfeld->onMouseDown = [this](const PointerTwips& pointer) {
+        playField_->show(PressOnPlayField(level_, tools_, playField_->scroll(),
+                                          PlayFieldView::PointerAt(pointer)),
+                         *graphics_);
     };
-    Spielfeld->onMouseMove = [this](const MouseArgs& e) {
-        MoveOnPlayField(state_->level(), state_->tools(), *field_, e);
+    Spielfeld->onMouseMove = [this](const PointerTwips& pointer) {
+        playField_->show(MoveOnPlayField(level_, tools_, playField_->scroll(),
+                                         PlayFieldView::PointerAt(pointer)),
+                         *graphics_);
     };
-    Spielfeld->onMouseUp = [this](const MouseArgs& e) {
-        ReleaseOnPlayField(state_->level(), state_->tools(), *field_, e);
+    Spielfeld->onMouseUp = [this](const PointerTwips& pointer) {
+        playField_->show(ReleaseOnPlayField(level_, tools_, playField_->scroll(),
+                                            PlayFieldView::PointerAt(pointer)),
+                         *graphics_);
     };
-    tiles->onMouseDown = [this](const MouseArgs& e) {
-        PickTile(state_->tools(), state_->level(), state_->tileCounts, e);
+    tiles->onMouseDown = [this](const PointerTwips& pointer) {
+        PickTile(tools_, level_, graphics_->tileCounts, pointer);
     };
-    objects->onMouseDown = [this](const MouseArgs& e) {
-        PickPiece(state_->tools(), state_->tileCounts, e);
+    objects->onMouseDown = [this](const PointerTwips& pointer) {
+        PickPiece(tools_, graphics_->tileCounts, pointer);
     };
 
     connect(NewLevel, &QPushButton::clicked, this, &EditorWindow::newLevel);
     connect(SaveLevel, &QPushButton::clicked, this, &EditorWindow::saveLevel);
     connect(LoadLevel, &QPushButton::clicked, this, &EditorWindow::loadLevel);
     connect(Timer1, &QTimer::timeout, this,
-            [this] { DrawSelectionOutline(state_->tools(), *field_); });
+            [this] { playField_->drawOutline(SelectionOutlineOf(tools_)); });
     connect(Timer2, &QTimer::timeout, this, &EditorWindow::redrawLevel);
     // The scroll bars run no code of their own: the view follows them at the next tick.
 }
@@ -192,8 +176,8 @@ void EditorWindow::startUp(const GraphicsReport& report) {
         const int y = kCellPitchTwips * j + kGridOffsetTwips;
         Spielfeld->Line(0, y, 9000, y);
     }
-    ClearBrush(state_->brush);
-    state_->selecting = 0;
+    ClearBrush(tools_.brush);
+    tools_.selecting = false;
 
     // The graphics were imported here (see the constructor).
 
@@ -203,10 +187,10 @@ void EditorWindow::startUp(const GraphicsReport& report) {
 
     VScroll1->setRange(0, 0);
     HScroll1->setRange(0, 0);
-    state_->selectedTile = 0;
-    DrawPiecePalette(state_->graphics(), objects->image(), kPieceSet);
+    tools_.selectedTile = 0;
+    DrawPiecePalette(*graphics_, objects->image(), kPieceSet);
     objects->imageChanged();
-    state_->selectedPiece = 1;
+    tools_.selectedPiece = 1;
 
     if (!report.problems.isEmpty()) {
         // Shown once the window is up, so the designer sees the editor behind it.
@@ -225,23 +209,15 @@ void EditorWindow::showMessage(const QString& text) {
 void EditorWindow::applyScrollRanges() {
     // Lowering a maximum below the value lowers the value with it.
     VScroll1->setMinimum(0);
-    VScroll1->setMaximum(VerticalScrollMax(state_->level()));
-    HScroll1->setMaximum(HorizontalScrollMax(state_->level()));
-}
-
-std::int16_t EditorWindow::scrollRow() const {
-    return static_cast<std::int16_t>(VScroll1->value());
-}
-
-std::int16_t EditorWindow::scrollCol() const {
-    return static_cast<std::int16_t>(HScroll1->value());
+    VScroll1->setMaximum(VerticalScrollMax(level_));
+    HScroll1->setMaximum(HorizontalScrollMax(level_));
 }
 
 void EditorWindow::resetLevelView() {
-    ClearLevelForeground(state_->level());
-    DrawTilePalette(state_->graphics(), tiles->image(), state_->tileSet);
+    ClearLevelForeground(level_);
+    DrawTilePalette(*graphics_, tiles->image(), level_.tileSet);
     tiles->imageChanged();
-    DrawForeground(state_->level(), state_->graphics(), Spielfeld->image(), state_->tileSet, 0, 0);
+    DrawForeground(level_, *graphics_, Spielfeld->image(), level_.tileSet, 0, 0);
     Spielfeld->imageChanged();
     applyScrollRanges();
 }
@@ -249,7 +225,7 @@ void EditorWindow::resetLevelView() {
 void EditorWindow::newLevel() {
     const NewLevelInput input{LevelName->text(), LevelHeight->text(), LevelWidth->text(),
                               TileSet->currentText()};
-    if (const auto message = CheckNewLevel(state_->level(), input)) {
+    if (const auto message = CheckNewLevel(level_, input)) {
         showMessage(*message);
         return;
     }
@@ -258,46 +234,44 @@ void EditorWindow::newLevel() {
 }
 
 void EditorWindow::saveLevel() {
-    const auto saved =
-        SaveLevelStep(state_->level(), LevelName->text(), Textsave->text(), workDir_);
+    const auto saved = SaveLevelStep(level_, LevelName->text(), Textsave->text(), workDir_);
     if (!saved) {
         showMessage(saved.error());
         return;
     }
-    state_->encodedLength = static_cast<std::int16_t>(saved->encodedLength);
+    encodedLength_ = static_cast<std::int16_t>(saved->encodedLength);
 }
 
 void EditorWindow::loadLevel() {
     // The decode works on a copy of the level, so a refused file changes nothing.
-    spareLevel_ = state_->level();
+    spareLevel_ = level_;
     auto loaded = LoadLevelStep(textLoad->text(), workDir_, std::move(spareLevel_));
     if (!loaded) {
         showMessage(loaded.error());
         return;
     }
-    std::swap(state_->level(), loaded->level);
+    std::swap(level_, loaded->level);
     spareLevel_ = std::move(loaded->level);
     LevelName->setText(QString::fromLatin1(loaded->name));
-    DrawForeground(state_->level(), state_->graphics(), Spielfeld->image(), state_->tileSet, 0, 0);
+    DrawForeground(level_, *graphics_, Spielfeld->image(), level_.tileSet, 0, 0);
     Spielfeld->imageChanged();
-    DrawTilePalette(state_->graphics(), tiles->image(), state_->tileSet);
+    DrawTilePalette(*graphics_, tiles->image(), level_.tileSet);
     tiles->imageChanged();
     applyScrollRanges();
-    LevelHeight->setText(QString::number(state_->lastRow));
-    LevelWidth->setText(QString::number(state_->lastCol));
+    LevelHeight->setText(QString::number(level_.lastRow));
+    LevelWidth->setText(QString::number(level_.lastCol));
     Timer2->start();
 }
 
 void EditorWindow::redrawLevel() {
-    const Level& level = state_->level();
-    const Graphics& gfx = state_->graphics();
+    const ScrollOffset scroll = playField_->scroll();
     QImage& field = Spielfeld->image();
     if (Foregroundcheck->isChecked()) {
-        DrawForeground(level, gfx, field, state_->tileSet, scrollRow(), scrollCol());
+        DrawForeground(level_, *graphics_, field, level_.tileSet, scroll.row, scroll.col);
         if (Backgroundcheck->isChecked())
-            DrawBackgroundOver(level, gfx, field, scrollRow(), scrollCol());
+            DrawBackgroundOver(level_, *graphics_, field, scroll.row, scroll.col);
     } else if (Backgroundcheck->isChecked()) {
-        DrawBackgroundAlone(level, gfx, field, scrollRow(), scrollCol());
+        DrawBackgroundAlone(level_, *graphics_, field, scroll.row, scroll.col);
     } else {
         return;  // neither layer: the play field keeps what it shows
     }

@@ -6,10 +6,12 @@
 #include <QWidget>
 #include <memory>
 
-#include "editor/EditorState.h"
 #include "editor/MessageSink.h"
 #include "editor/PictureBox.h"
-#include "model/PlayField.h"
+#include "editor/PlayFieldView.h"
+#include "model/EditingTools.h"
+#include "model/Level.h"
+#include "render/Graphics.h"
 #include "render/GraphicsLoader.h"
 
 class QCheckBox;
@@ -32,8 +34,14 @@ class EditorWindow : public QWidget {
                           QWidget* parent = nullptr);
     ~EditorWindow() override;
 
-    EditorState& state() { return *state_; }
-    const EditorState& state() const { return *state_; }
+    Level& level() { return level_; }
+    const Level& level() const { return level_; }
+    EditingTools& tools() { return tools_; }
+    const EditingTools& tools() const { return tools_; }
+    Graphics& graphics() { return *graphics_; }
+    const Graphics& graphics() const { return *graphics_; }
+    // Byte count of the level data of the last save.
+    std::int16_t encodedLength() const { return encodedLength_; }
 
     // The commands, public so tests can run them as a click or tick would.
     void newLevel();
@@ -66,21 +74,20 @@ class EditorWindow : public QWidget {
     QTimer* Timer2 = nullptr;
 
   private:
-    class FieldAdapter;
-
     void createControls();
     void startUp(const GraphicsReport& report);
     void resetLevelView();
     void applyScrollRanges();
     void showMessage(const QString& text);
-    std::int16_t scrollRow() const;
-    std::int16_t scrollCol() const;
 
     QDir workDir_;
-    std::unique_ptr<EditorState> state_;
+    Level level_;
+    EditingTools tools_;
+    std::unique_ptr<Graphics> graphics_;
+    std::int16_t encodedLength_ = 0;
     // The storage of the level before the last load, reused by the next load.
     Level spareLevel_;
-    std::unique_ptr<FieldAdapter> field_;
+    std::unique_ptr<PlayFieldView> playField_;
     MessageSink sink_;
 };
 

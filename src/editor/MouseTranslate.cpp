@@ -20,18 +20,18 @@ std::int16_t ShiftBits(Qt::KeyboardModifiers modifiers) {
     return bits;
 }
 
-static MouseArgs Translate(const QMouseEvent& event, std::int16_t button) {
+static PointerTwips Translate(const QMouseEvent& event, std::int16_t button) {
     const QPointF pos = event.position();
-    return MouseArgs{button, ShiftBits(event.modifiers()),
-                     static_cast<float>(pos.x() * kTwipsPerPixel),
-                     static_cast<float>(pos.y() * kTwipsPerPixel)};
+    return PointerTwips{button, ShiftBits(event.modifiers()),
+                        static_cast<float>(pos.x() * kTwipsPerPixel),
+                        static_cast<float>(pos.y() * kTwipsPerPixel)};
 }
 
-MouseArgs TranslateButtonEvent(const QMouseEvent& event) {
+PointerTwips TranslateButtonEvent(const QMouseEvent& event) {
     return Translate(event, ButtonBits(event.button()));
 }
 
-MouseArgs TranslateMoveEvent(const QMouseEvent& event) {
+PointerTwips TranslateMoveEvent(const QMouseEvent& event) {
     return Translate(event, ButtonBits(event.buttons()));
 }
 

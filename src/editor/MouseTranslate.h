@@ -1,9 +1,9 @@
 #pragma once
-// Turns Qt's mouse events into the (Button, Shift, X, Y) of the handlers.
+// Turns Qt's mouse events into the buttons, modifier keys and twips of the handlers.
 
 #include <QMouseEvent>
 
-#include "model/MouseArgs.h"
+#include "model/PointerTwips.h"
 
 namespace vorin {
 
@@ -13,8 +13,8 @@ std::int16_t ButtonBits(Qt::MouseButtons buttons);
 std::int16_t ShiftBits(Qt::KeyboardModifiers modifiers);
 
 // Press and release carry the one button concerned.
-MouseArgs TranslateButtonEvent(const QMouseEvent& event);
+PointerTwips TranslateButtonEvent(const QMouseEvent& event);
 // A move carries the buttons held.
-MouseArgs TranslateMoveEvent(const QMouseEvent& event);
+PointerTwips TranslateMoveEvent(const QMouseEvent& event);
 
 }  // namespace vorin

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "model/MouseArgs.h"
+#include "model/PointerTwips.h"
 #include "render/Blit.h"
 
 namespace vorin {
@@ -29,9 +29,9 @@ class PictureBox : public QWidget {
     // Asks the widget to show the image again after drawing into image() directly.
     void imageChanged() { update(); }
 
-    std::function<void(const MouseArgs&)> onMouseDown;
-    std::function<void(const MouseArgs&)> onMouseMove;
-    std::function<void(const MouseArgs&)> onMouseUp;
+    std::function<void(const PointerTwips&)> onMouseDown;
+    std::function<void(const PointerTwips&)> onMouseMove;
+    std::function<void(const PointerTwips&)> onMouseUp;
 
     static const QColor kBackColour;
     static const QColor kPenColour;

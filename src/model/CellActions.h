@@ -1,37 +1,28 @@
 #pragma once
 // The three painting actions of the play field and the brush preview, shared by
-// presses and moves. Rows and columns here are view cells.
+// presses and moves. Each returns what it stored and what to paint now.
 
 #include <optional>
 
 #include "model/EditingTools.h"
+#include "model/FieldEdit.h"
 #include "model/Level.h"
-#include "model/PlayField.h"
 
 namespace vorin {
 
-struct LevelCell {
-    int row;
-    int col;
-};
-
-// The level cell that view cell (viewRow, viewCol) shows, with the scroll
-// values read now. Nothing when that lies outside the layers, which the scroll
-// ranges of the view never allow; it keeps a stray scroll value from writing
-// past the layers.
-std::optional<LevelCell> LevelCellAt(const PlayField& field, int viewRow, int viewCol);
+// The level cell that a view cell shows at the given scroll offset. Nothing
+// when that lies outside the layers, which the scroll ranges of the view never
+// allow; it keeps a stray scroll value from writing past the layers.
+std::optional<LevelCell> LevelCellAt(ScrollOffset scroll, ViewCell at);
 
 // Left button: every non-empty brush position whose view cell is editable goes
 // into the foreground, clicked cell at offset (0, 0). Paints nothing.
-void StampBrush(Level& level, const EditingTools& tools, const PlayField& field, int viewRow,
-                int viewCol);
+FieldEdit StampBrush(Level& level, const EditingTools& tools, ScrollOffset scroll, ViewCell at);
 // Right button: selectedPiece - 1 into the background, and its picture painted.
-void PlacePiece(Level& level, const EditingTools& tools, PlayField& field, int viewRow,
-                int viewCol);
+FieldEdit PlacePiece(Level& level, const EditingTools& tools, ScrollOffset scroll, ViewCell at);
 // Middle button: background 1, foreground 0, and the blank piece painted.
-void ResetCell(Level& level, PlayField& field, int viewRow, int viewCol);
+FieldEdit ResetCell(Level& level, ScrollOffset scroll, ViewCell at);
 // The brush's pictures of the current tile set under the pointer; changes no cell.
-void PreviewBrush(const Level& level, const EditingTools& tools, PlayField& field, int viewRow,
-                  int viewCol);
+FieldEdit PreviewBrush(const Level& level, const EditingTools& tools, ViewCell at);
 
 }  // namespace vorin

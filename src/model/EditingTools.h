@@ -12,7 +12,7 @@ struct EditingTools {
     BrushGrid brush{};  // -1 (any negative value) is an empty position
     std::int16_t selectedTile = 0;
     std::int16_t selectedPiece = 0;  // picture number in the piece set, 1..62
-    std::int16_t selecting = 0;      // 1 while a selection rectangle is dragged
+    bool selecting = false;          // while a selection rectangle is dragged
     std::int16_t selStartX = 0;      // twips, rounded
     std::int16_t selStartY = 0;
     std::int16_t selEndX = 0;

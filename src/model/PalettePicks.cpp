@@ -19,9 +19,9 @@ int HitCell(float v) {
 
 // Palette index under the pointer, none for a position that is not a number; kept within
 // 16 bits so a far-off position never wraps round into a valid index.
-std::optional<int> HitIndex(const MouseArgs& e, int perRow) {
-    if (std::isnan(e.X) || std::isnan(e.Y)) return std::nullopt;
-    const long index = static_cast<long>(HitCell(e.Y)) * perRow + HitCell(e.X);
+std::optional<int> HitIndex(const PointerTwips& pointer, int perRow) {
+    if (std::isnan(pointer.x) || std::isnan(pointer.y)) return std::nullopt;
+    const long index = static_cast<long>(HitCell(pointer.y)) * perRow + HitCell(pointer.x);
     return static_cast<int>(std::clamp<long>(index, std::numeric_limits<std::int16_t>::min(),
                                              std::numeric_limits<std::int16_t>::max()));
 }
@@ -29,9 +29,9 @@ std::optional<int> HitIndex(const MouseArgs& e, int perRow) {
 }  // namespace
 
 void PickTile(EditingTools& tools, const Level& level, const TileCounts& tileCount,
-              const MouseArgs& e) {
-    if (e.Button != kButtonLeft) return;
-    const std::optional<int> index = HitIndex(e, kTilesPerRow);
+              const PointerTwips& pointer) {
+    if (pointer.buttons != kButtonLeft) return;
+    const std::optional<int> index = HitIndex(pointer, kTilesPerRow);
     const int count = level.tileSet < kPictureSets ? tileCount[level.tileSet] : 0;
     // Only an index past the set is refused; a negative one makes an empty brush.
     if (!index || *index > count) return;
@@ -40,9 +40,9 @@ void PickTile(EditingTools& tools, const Level& level, const TileCounts& tileCou
     tools.brush[0][0] = tools.selectedTile;
 }
 
-void PickPiece(EditingTools& tools, const TileCounts& tileCount, const MouseArgs& e) {
-    if (e.Button != kButtonRight) return;
-    const std::optional<int> index = HitIndex(e, kPiecesPerRow);
+void PickPiece(EditingTools& tools, const TileCounts& tileCount, const PointerTwips& pointer) {
+    if (pointer.buttons != kButtonRight) return;
+    const std::optional<int> index = HitIndex(pointer, kPiecesPerRow);
     if (index && *index >= 0 && *index <= tileCount[kPieceSet])
         tools.selectedPiece = static_cast<std::int16_t>(*index);
     // Picture 0 is the blank one: the right button always paints a real piece.

@@ -5,7 +5,7 @@
 #include "model/Dimensions.h"
 #include "model/EditingTools.h"
 #include "model/Level.h"
-#include "model/MouseArgs.h"
+#include "model/PointerTwips.h"
 
 namespace vorin {
 
@@ -17,7 +17,7 @@ inline constexpr int kPiecesPerRow = 20;
 
 // tileCount: the number of sprites of each imported set.
 void PickTile(EditingTools& tools, const Level& level, const TileCounts& tileCount,
-              const MouseArgs& e);
-void PickPiece(EditingTools& tools, const TileCounts& tileCount, const MouseArgs& e);
+              const PointerTwips& pointer);
+void PickPiece(EditingTools& tools, const TileCounts& tileCount, const PointerTwips& pointer);
 
 }  // namespace vorin

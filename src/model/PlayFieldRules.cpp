@@ -46,31 +46,38 @@ bool IsEditable(const Level& level, int viewRow, int viewCol) {
            viewCol <= LastViewCol(level);
 }
 
-void PressOnPlayField(Level& level, EditingTools& tools, PlayField& field, const MouseArgs& e) {
-    const int col = CellFromTwips(e.X);
-    const int row = CellFromTwips(e.Y);
-    // Ctrl alone diverts the left and right buttons to the rectangle copy.
-    if ((e.Button == kButtonLeft || e.Button == kButtonRight) && e.Shift == kCtrlKey) {
-        StartSelection(tools, field, e.X, e.Y);
-        return;
-    }
-    if (e.Button == kButtonLeft) StampBrush(level, tools, field, row, col);
-    if (e.Button == kButtonRight) PlacePiece(level, tools, field, row, col);
-    if (e.Button == kButtonMiddle) ResetCell(level, field, row, col);
+FieldPointer FieldPointerAt(const PointerTwips& pointer) {
+    return FieldPointer{pointer.buttons, pointer.modifiers,
+                        ViewCell{CellFromTwips(pointer.y), CellFromTwips(pointer.x)},
+                        TwipCorner{CornerFromTwips(pointer.x), CornerFromTwips(pointer.y)}};
 }
 
-void MoveOnPlayField(Level& level, EditingTools& tools, PlayField& field, const MouseArgs& e) {
-    const int col = CellFromTwips(e.X);
-    const int row = CellFromTwips(e.Y);
-    if (e.Shift == kCtrlKey && tools.selecting == 1) {
-        UpdateSelection(tools, e.X, e.Y);
-        return;
+FieldEdit PressOnPlayField(Level& level, EditingTools& tools, ScrollOffset scroll,
+                           const FieldPointer& pointer) {
+    const ViewCell at = pointer.cell;
+    // Ctrl alone diverts the left and right buttons to the rectangle copy.
+    if ((pointer.buttons == kButtonLeft || pointer.buttons == kButtonRight) &&
+        pointer.modifiers == kCtrlKey)
+        return StartSelection(tools, pointer.corner);
+    if (pointer.buttons == kButtonLeft) return StampBrush(level, tools, scroll, at);
+    if (pointer.buttons == kButtonRight) return PlacePiece(level, tools, scroll, at);
+    if (pointer.buttons == kButtonMiddle) return ResetCell(level, scroll, at);
+    return {};
+}
+
+FieldEdit MoveOnPlayField(Level& level, EditingTools& tools, ScrollOffset scroll,
+                          const FieldPointer& pointer) {
+    if (pointer.modifiers == kCtrlKey && tools.selecting) {
+        UpdateSelection(tools, pointer.corner);
+        return {};
     }
-    PreviewBrush(level, tools, field, row, col);
+    const ViewCell at = pointer.cell;
+    FieldEdit edit = PreviewBrush(level, tools, at);
     // Whole-set tests: with two buttons held a move only previews.
-    if (e.Button == kButtonLeft) StampBrush(level, tools, field, row, col);
-    if (e.Button == kButtonRight) PlacePiece(level, tools, field, row, col);
-    if (e.Button == kButtonMiddle) ResetCell(level, field, row, col);
+    if (pointer.buttons == kButtonLeft) edit += StampBrush(level, tools, scroll, at);
+    if (pointer.buttons == kButtonRight) edit += PlacePiece(level, tools, scroll, at);
+    if (pointer.buttons == kButtonMiddle) edit += ResetCell(level, scroll, at);
+    return edit;
 }
 
 }  // namespace vorin

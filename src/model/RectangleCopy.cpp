@@ -6,6 +6,7 @@
 #include "model/CellActions.h"
 #include "model/Numbers.h"
 #include "model/PlayFieldRules.h"
+#include "model/PointerTwips.h"
 
 namespace vorin {
 
@@ -18,20 +19,22 @@ std::int16_t CornerFromTwips(float v) {
     return static_cast<std::int16_t>(rounded);
 }
 
-void StartSelection(EditingTools& tools, PlayField& field, float x, float y) {
-    tools.selecting = 1;
-    tools.selStartX = tools.selEndX = CornerFromTwips(x);
-    tools.selStartY = tools.selEndY = CornerFromTwips(y);
+FieldEdit StartSelection(EditingTools& tools, TwipCorner corner) {
+    tools.selecting = true;
+    tools.selStartX = tools.selEndX = corner.x;
+    tools.selStartY = tools.selEndY = corner.y;
     ClearBrush(tools.brush);
-    field.SetTimer1(true);
+    FieldEdit edit;
+    edit.outlineTimer = OutlineTimer::Start;
+    return edit;
 }
 
-void UpdateSelection(EditingTools& tools, float x, float y) {
-    tools.selEndX = CornerFromTwips(x);
-    tools.selEndY = CornerFromTwips(y);
+void UpdateSelection(EditingTools& tools, TwipCorner corner) {
+    tools.selEndX = corner.x;
+    tools.selEndY = corner.y;
 }
 
-void CopySelectionIntoBrush(const Level& level, EditingTools& tools, const PlayField& field) {
+void CopySelectionIntoBrush(const Level& level, EditingTools& tools, ScrollOffset scroll) {
     const int firstCol = CellFromTwips(std::min(tools.selStartX, tools.selEndX));
     const int lastCol = CellFromTwips(std::max(tools.selStartX, tools.selEndX));
     const int firstRow = CellFromTwips(std::min(tools.selStartY, tools.selEndY));
@@ -44,21 +47,23 @@ void CopySelectionIntoBrush(const Level& level, EditingTools& tools, const PlayF
         std::min({lastCol, static_cast<int>(LastViewCol(level)), firstCol + kBrushMaxOffset});
     for (int r = std::max(firstRow, 0); r <= rowEnd; ++r) {
         for (int c = std::max(firstCol, 0); c <= colEnd; ++c) {
-            if (const auto cell = LevelCellAt(field, r, c))
+            if (const auto cell = LevelCellAt(scroll, ViewCell{r, c}))
                 tools.brush[r - firstRow][c - firstCol] = level.foreground[cell->row][cell->col];
         }
     }
 }
 
-void ReleaseOnPlayField(const Level& level, EditingTools& tools, PlayField& field,
-                        const MouseArgs& e) {
-    if (e.Shift == kCtrlKey) CopySelectionIntoBrush(level, tools, field);
-    tools.selecting = 0;
-    field.SetTimer1(false);
+FieldEdit ReleaseOnPlayField(const Level& level, EditingTools& tools, ScrollOffset scroll,
+                             const FieldPointer& pointer) {
+    if (pointer.modifiers == kCtrlKey) CopySelectionIntoBrush(level, tools, scroll);
+    tools.selecting = false;
+    FieldEdit edit;
+    edit.outlineTimer = OutlineTimer::Stop;
+    return edit;
 }
 
-void DrawSelectionOutline(const EditingTools& tools, PlayField& field) {
-    field.DrawBox(tools.selStartX, tools.selStartY, tools.selEndX, tools.selEndY);
+SelectionOutline SelectionOutlineOf(const EditingTools& tools) {
+    return SelectionOutline{{tools.selStartX, tools.selStartY}, {tools.selEndX, tools.selEndY}};
 }
 
 }  // namespace vorin

@@ -6,9 +6,8 @@
 #include <cstdint>
 
 #include "model/EditingTools.h"
+#include "model/FieldEdit.h"
 #include "model/Level.h"
-#include "model/MouseArgs.h"
-#include "model/PlayField.h"
 
 namespace vorin {
 
@@ -18,18 +17,18 @@ std::int16_t CornerFromTwips(float v);
 
 // A press with Ctrl and the left or right button: both corners at the pointer,
 // the brush cleared, Timer1 on.
-void StartSelection(EditingTools& tools, PlayField& field, float x, float y);
+FieldEdit StartSelection(EditingTools& tools, TwipCorner corner);
 // A Ctrl move while selecting: the free corner follows the pointer.
-void UpdateSelection(EditingTools& tools, float x, float y);
-// Copies the editable foreground cells under the stored rectangle into the
-// brush, the rectangle's first cell at offset (0, 0). Positions the copy does
-// not reach keep their values.
-void CopySelectionIntoBrush(const Level& level, EditingTools& tools, const PlayField& field);
+void UpdateSelection(EditingTools& tools, TwipCorner corner);
+// Copies the editable foreground cells under the stored rectangle, as the view
+// shows them at this scroll offset, into the brush, the rectangle's first cell
+// at offset (0, 0). Positions the copy does not reach keep their values.
+void CopySelectionIntoBrush(const Level& level, EditingTools& tools, ScrollOffset scroll);
 
 // Any release: the copy when Ctrl is held, then the selection ends.
-void ReleaseOnPlayField(const Level& level, EditingTools& tools, PlayField& field,
-                        const MouseArgs& e);
-// The Timer1 tick: the selection outline.
-void DrawSelectionOutline(const EditingTools& tools, PlayField& field);
+FieldEdit ReleaseOnPlayField(const Level& level, EditingTools& tools, ScrollOffset scroll,
+                             const FieldPointer& pointer);
+// What a Timer1 tick draws: the outline through the stored corners.
+SelectionOutline SelectionOutlineOf(const EditingTools& tools);
 
 }  // namespace vorin

@@ -85,7 +85,7 @@ void E2eTest::SetUp() {
 
     // The editor's own import, run here on a copy of the same files, gives the pictures
     // the screen must show; a folder of its own keeps it out of the editor's way.
-    ref = std::make_unique<EditorState>();
+    ref = std::make_unique<Graphics>();
     GraphicsReport report;
     ImportGraphics(*ref, QDir(reference.path()), report);
     ASSERT_TRUE(report.problems.isEmpty()) << "the demo graphics do not import cleanly: "

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "XSession.h"
-#include "editor/EditorState.h"
+#include "render/Graphics.h"
 
 namespace vorin::e2e {
 
@@ -106,7 +106,7 @@ class E2eTest : public ::testing::Test {
 
     QTemporaryDir work;
     QTemporaryDir reference;
-    std::unique_ptr<EditorState> ref;
+    std::unique_ptr<Graphics> ref;
     XServer x;
     std::vector<std::unique_ptr<EditorWindow>> editors;
 };

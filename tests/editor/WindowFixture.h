@@ -64,7 +64,9 @@ class WindowTest : public ::testing::Test {
     void TearDown() override { form.reset(); }
     virtual bool withGraphics() const { return true; }
 
-    EditorState& st() { return form->state(); }
+    Level& level() { return form->level(); }
+    EditingTools& tools() { return form->tools(); }
+    Graphics& graphics() { return form->graphics(); }
 
     // A level made as the test's setting, the boxes filled directly: for tests whose point
     // lies after New Level. What a person types is typed by typeNewLevel.

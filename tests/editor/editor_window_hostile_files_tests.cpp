@@ -37,12 +37,12 @@ struct Snapshot {
     QImage field, palette, pieces;
 
     explicit Snapshot(const EditorWindow& form)
-        : level(form.state().level()),
-          tools(form.state().tools()),
-          scratch(form.state()),
-          tileCount(form.state().tileCounts),
-          pictures(form.state().pictures),
-          encodedLength(form.state().encodedLength),
+        : level(form.level()),
+          tools(form.tools()),
+          scratch(form.graphics()),
+          tileCount(form.graphics().tileCounts),
+          pictures(form.graphics().pictures),
+          encodedLength(form.encodedLength()),
           boxes{form.LevelName->text(), form.LevelHeight->text(), form.LevelWidth->text(),
                 form.textLoad->text(), form.Textsave->text()},
           vMax(form.VScroll1->maximum()),
@@ -106,8 +106,8 @@ class HostileFiles : public WindowTest {
         // A level being edited, so that a refused operation has something to lose.
         setNewLevel("keep", "40", "50", "Forest");
         ASSERT_TRUE(messages.isEmpty());
-        st().foreground[3][4] = 5;
-        st().background[7][8] = 9;
+        level().foreground[3][4] = 5;
+        level().background[7][8] = 9;
         form->VScroll1->setValue(3);
         form->redrawLevel();
         makeHostileNames(dir.filePath("h"));
@@ -201,7 +201,7 @@ TEST_F(HostileFiles, SaveThroughALinkKeepsTheLink) {
     ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo(dir.filePath("link.89y")).isSymLink());
     const auto saved = ReadFileBytes(dir.filePath("levels/real.89y"));
-    const auto expected = EncodeLevelFile(st().level(), "keep");
+    const auto expected = EncodeLevelFile(level(), "keep");
     ASSERT_TRUE(expected.has_value());
     EXPECT_EQ(saved, expected->bytes);
 }
@@ -242,10 +242,10 @@ TEST(HostileGraphics, StartUpOpensWithAMessageThatSaysWhatTheFileIs) {
             QCoreApplication::processEvents();
             // What else there is still imports.
             if (QLatin1String(c.file) != QLatin1String("main.vrnx.89y")) {
-                EXPECT_EQ(form.state().tileCounts[0], 12);
+                EXPECT_EQ(form.graphics().tileCounts[0], 12);
             }
             if (QLatin1String(c.file) != QLatin1String("backgraph.89y")) {
-                EXPECT_EQ(form.state().tileCounts[kPieceSet], kPieceCount);
+                EXPECT_EQ(form.graphics().tileCounts[kPieceSet], kPieceCount);
             }
         });
         ASSERT_EQ(messages.size(), 1);

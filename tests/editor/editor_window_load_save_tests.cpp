@@ -28,8 +28,8 @@ class LoadSaveWindow : public WindowTest {
 
 TEST_F(LoadSaveWindow, LoadShowsTheLevelInTheBoxesPaletteAndView) {
     newLevel("big", "40", "60", "Snow");
-    st().foreground[0][0] = 7;
-    st().background[39][59] = 3;
+    level().foreground[0][0] = 7;
+    level().background[39][59] = 3;
     save("big.89y");
     ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 
@@ -41,20 +41,20 @@ TEST_F(LoadSaveWindow, LoadShowsTheLevelInTheBoxesPaletteAndView) {
     EXPECT_EQ(other.LevelName->text(), QStringLiteral("big"));
     EXPECT_EQ(other.LevelHeight->text(), QStringLiteral("40"));
     EXPECT_EQ(other.LevelWidth->text(), QStringLiteral("60"));
-    EXPECT_EQ(other.state().tileSet, 4);
+    EXPECT_EQ(other.level().tileSet, 4);
     EXPECT_EQ(other.VScroll1->maximum(), 17);
     EXPECT_EQ(other.HScroll1->maximum(), 29);
     EXPECT_TRUE(other.Timer2->isActive());
-    EXPECT_EQ(other.state().foreground[0][0], 7);
-    EXPECT_EQ(other.state().background[39][59], 3);
+    EXPECT_EQ(other.level().foreground[0][0], 7);
+    EXPECT_EQ(other.level().background[39][59], 3);
     // The foreground is drawn from row 0, column 0 and the palette shows set 4.
-    EXPECT_EQ(other.Spielfeld->image().copy(3, 3, 16, 16), other.state().pictures[7][4]);
-    EXPECT_EQ(other.tiles->image().copy(17, 0, 16, 16), other.state().pictures[1][4]);
+    EXPECT_EQ(other.Spielfeld->image().copy(3, 3, 16, 16), other.graphics().pictures[7][4]);
+    EXPECT_EQ(other.tiles->image().copy(17, 0, 16, 16), other.graphics().pictures[1][4]);
 }
 
 TEST_F(LoadSaveWindow, RefusedLoadLeavesTheWindowAsItWas) {
     newLevel("keep", "30", "40", "Forest");
-    st().foreground[3][3] = 2;
+    level().foreground[3][3] = 2;
     form->VScroll1->setValue(4);
     WriteFileBytes(dir.filePath("short.89y"), std::vector<std::uint8_t>(50, 0));
 
@@ -74,10 +74,10 @@ TEST_F(LoadSaveWindow, RefusedLoadLeavesTheWindowAsItWas) {
         EXPECT_EQ(form->VScroll1->maximum(), 7);
         EXPECT_EQ(form->VScroll1->value(), 4);
         EXPECT_EQ(form->HScroll1->maximum(), 9);
-        EXPECT_EQ(st().lastRow, 30);
-        EXPECT_EQ(st().lastCol, 40);
-        EXPECT_EQ(st().tileSet, 2);
-        EXPECT_EQ(st().foreground[3][3], 2);
+        EXPECT_EQ(level().lastRow, 30);
+        EXPECT_EQ(level().lastCol, 40);
+        EXPECT_EQ(level().tileSet, 2);
+        EXPECT_EQ(level().foreground[3][3], 2);
         EXPECT_EQ(form->Spielfeld->image(), field);
         EXPECT_EQ(form->tiles->image(), palette);
     }
@@ -87,7 +87,7 @@ TEST_F(LoadSaveWindow, RefusedLoadLeavesTheWindowAsItWas) {
 TEST_F(LoadSaveWindow, RefusedSaveShowsAMessageAndKeepsTheOldFile) {
     newLevel("lvl", "1", "1", "Forest");
     WriteFileBytes(dir.filePath("old.89y"), Hex("01 02 03"));
-    st().foreground[0][0] = 196;  // no single code can hold it
+    level().foreground[0][0] = 196;  // no single code can hold it
     save("old.89y");
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(ReadFileBytes(dir.filePath("old.89y")), Hex("01 02 03"));

@@ -56,19 +56,19 @@ TEST_F(NewLevelTest, ChecksRunInOrderAndLeaveThePartialStateTheyReached) {
         SCOPED_TRACE(c.label);
         create("start", "3", "4", "Island");
         ASSERT_TRUE(messages.isEmpty());
-        st().foreground[2][2] = 9;
-        st().background[2][2] = 7;
+        level().foreground[2][2] = 9;
+        level().background[2][2] = 7;
         const int vmax = form->VScroll1->maximum(), hmax = form->HScroll1->maximum();
         form->Timer2->stop();
 
         create(c.name, c.height, c.width, c.set);
-        EXPECT_EQ(st().lastRow, c.lastRow);
-        EXPECT_EQ(st().lastCol, c.lastCol);
-        EXPECT_EQ(st().tileSet, c.tileSet);
+        EXPECT_EQ(level().lastRow, c.lastRow);
+        EXPECT_EQ(level().lastCol, c.lastCol);
+        EXPECT_EQ(level().tileSet, c.tileSet);
         if (!c.message) {
             EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
             EXPECT_TRUE(form->Timer2->isActive());
-            EXPECT_EQ(st().foreground[2][2], c.lastRow >= 2 && c.lastCol >= 2 ? 0 : 9);
+            EXPECT_EQ(level().foreground[2][2], c.lastRow >= 2 && c.lastCol >= 2 ? 0 : 9);
         } else {
             ASSERT_EQ(messages.size(), 1);
             if (std::string(c.message) == "range")
@@ -76,11 +76,11 @@ TEST_F(NewLevelTest, ChecksRunInOrderAndLeaveThePartialStateTheyReached) {
             else
                 EXPECT_EQ(messages[0], QString::fromLatin1(c.message));
             EXPECT_FALSE(form->Timer2->isActive());
-            EXPECT_EQ(st().foreground[2][2], 9) << "layers stay on a message path";
+            EXPECT_EQ(level().foreground[2][2], 9) << "layers stay on a message path";
             EXPECT_EQ(form->VScroll1->maximum(), vmax);
             EXPECT_EQ(form->HScroll1->maximum(), hmax);
         }
-        EXPECT_EQ(st().background[2][2], 7);
+        EXPECT_EQ(level().background[2][2], 7);
         messages.clear();
     }
 }
@@ -116,9 +116,9 @@ TEST_F(NewLevelTest, ScrollValueStaysWhenItFitsTheNewMaximumAndIsLoweredOtherwis
     EXPECT_EQ(form->HScroll1->value(), 50);
 
     // The view follows the scroll bar at the next tick: level column 50 shows in view column 0.
-    st().foreground[0][50] = 5;
+    level().foreground[0][50] = 5;
     form->redrawLevel();
-    const QImage& tile5 = st().pictures[5][2];
+    const QImage& tile5 = graphics().pictures[5][2];
     EXPECT_EQ(form->Spielfeld->image().copy(3, 3, 16, 16), tile5);
 
     form->HScroll1->setValue(60);
@@ -129,19 +129,19 @@ TEST_F(NewLevelTest, ScrollValueStaysWhenItFitsTheNewMaximumAndIsLoweredOtherwis
 TEST_F(NewLevelTest, NewLevelClearsExactlyTheForegroundOfTheNewSize) {
     create("a", "5", "5", "Canyon");
     for (auto [r, c] : {std::pair{0, 0}, {10, 200}, {11, 0}, {0, 201}, {1000, 1000}}) {
-        st().foreground[r][c] = 4;
-        st().background[r][c] = 6;
+        level().foreground[r][c] = 4;
+        level().background[r][c] = 6;
     }
     create("b", "10", "200", "Forest");
-    EXPECT_EQ(st().foreground[0][0], 0);
-    EXPECT_EQ(st().foreground[10][200], 0);
-    EXPECT_EQ(st().foreground[11][0], 4);
-    EXPECT_EQ(st().foreground[0][201], 4);
-    EXPECT_EQ(st().foreground[1000][1000], 4);
+    EXPECT_EQ(level().foreground[0][0], 0);
+    EXPECT_EQ(level().foreground[10][200], 0);
+    EXPECT_EQ(level().foreground[11][0], 4);
+    EXPECT_EQ(level().foreground[0][201], 4);
+    EXPECT_EQ(level().foreground[1000][1000], 4);
     for (auto [r, c] : {std::pair{0, 0}, {10, 200}, {11, 0}, {0, 201}})
-        EXPECT_EQ(st().background[r][c], 6);
+        EXPECT_EQ(level().background[r][c], 6);
     // The tile palette shows the new set: picture 1 of set 2 at position 1.
-    EXPECT_EQ(form->tiles->image().copy(17, 0, 16, 16), st().pictures[1][2]);
+    EXPECT_EQ(form->tiles->image().copy(17, 0, 16, 16), graphics().pictures[1][2]);
 }
 
 }  // namespace

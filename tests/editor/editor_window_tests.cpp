@@ -110,15 +110,15 @@ TEST_F(WindowLayout, StartUpLeavesTheEditorIdleWithoutALevel) {
     EXPECT_TRUE(form->Spielfeld->hasMouseTracking())
         << "the preview follows a pointer with no button";
 
-    EXPECT_EQ(st().lastRow, 0);
-    EXPECT_EQ(st().lastCol, 0);
-    EXPECT_EQ(st().selecting, 0);
-    EXPECT_EQ(st().selectedTile, 0);
-    EXPECT_EQ(st().selectedPiece, 1);
-    for (const auto& row : st().brush)
+    EXPECT_EQ(level().lastRow, 0);
+    EXPECT_EQ(level().lastCol, 0);
+    EXPECT_FALSE(tools().selecting);
+    EXPECT_EQ(tools().selectedTile, 0);
+    EXPECT_EQ(tools().selectedPiece, 1);
+    for (const auto& row : tools().brush)
         for (auto v : row) ASSERT_EQ(v, -1);
-    EXPECT_EQ(st().tileCounts[0], 12);
-    EXPECT_EQ(st().tileCounts[10], 62);
+    EXPECT_EQ(graphics().tileCounts[0], 12);
+    EXPECT_EQ(graphics().tileCounts[10], 62);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
@@ -162,7 +162,7 @@ TEST_F(WindowLayout, PiecePaletteIsShownAndTilePaletteBlank) {
 TEST_F(WindowLayout, Timer2WithNeitherLayerShownPaintsNothing) {
     setNewLevel("a", "5", "5", "Forest");
     ASSERT_TRUE(messages.isEmpty());
-    st().foreground[0][0] = 3;
+    level().foreground[0][0] = 3;
     form->Foregroundcheck->setChecked(false);
     form->Backgroundcheck->setChecked(false);
     const QImage before = form->Spielfeld->image().copy();
@@ -184,7 +184,7 @@ TEST_F(MissingGraphics, WindowOpensAndOneMessageNamesEachMissingFile) {
     EXPECT_FALSE(QFile::exists(dir.filePath("main.vrnx.89y")));
     EXPECT_FALSE(QFile::exists(dir.filePath("backgraph.89y")));
     EXPECT_EQ(form->TileSet->count(), 6);
-    EXPECT_EQ(st().tileCounts[0], 0);
+    EXPECT_EQ(graphics().tileCounts[0], 0);
 }
 
 }  // namespace

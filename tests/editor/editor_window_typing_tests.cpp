@@ -34,15 +34,15 @@ TEST_F(Typing, TileSetNamesReachTheRulesExactlyAsTyped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         messages.clear();
-        st().tileSet = 0;
+        level().tileSet = 0;
         typeNewLevel("lvl", "10", "12", QString::fromLatin1(c.typed));
         EXPECT_EQ(form->TileSet->currentText(), QString::fromLatin1(c.typed));
         if (c.tileSet < 0) {
             EXPECT_EQ(messages, QStringList{QString::fromLatin1(kMsgNoTileSet)});
-            EXPECT_EQ(st().tileSet, 0);
+            EXPECT_EQ(level().tileSet, 0);
         } else {
             EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-            EXPECT_EQ(st().tileSet, c.tileSet);
+            EXPECT_EQ(level().tileSet, c.tileSet);
         }
         EXPECT_EQ(form->TileSet->count(), 6) << "typed text is never added to the list";
     }
@@ -60,7 +60,7 @@ TEST_F(Typing, AnEntryPickedFromTheListIsTaken) {
     EXPECT_EQ(form->TileSet->currentText(), QStringLiteral("Snow"));
     click(form->NewLevel);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    EXPECT_EQ(st().tileSet, 4);
+    EXPECT_EQ(level().tileSet, 4);
 }
 
 TEST_F(Typing, TypingStopsAtTheBoxLimits) {
@@ -93,8 +93,8 @@ TEST_F(Typing, ALoaded1000ShowsWholeAndNewLevelKeepsIt) {
     tab();
     click(form->NewLevel);
     ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    EXPECT_EQ(st().lastRow, 1000);
-    EXPECT_EQ(st().lastCol, 1000);
+    EXPECT_EQ(level().lastRow, 1000);
+    EXPECT_EQ(level().lastCol, 1000);
 }
 
 TEST_F(Typing, TabReachesTheScrollBarsAndTheArrowsMoveThem) {

@@ -1,6 +1,6 @@
 // Real mouse events through Qt's own delivery to a play-field picture box
-// whose handlers are the editing ones: the translation into (Button, Shift,
-// X, Y), and that drags keep reaching the box when the pointer leaves it.
+// whose handlers are the editing ones: the translation into buttons, modifier
+// keys and twips, and that drags keep reaching the box when the pointer leaves it.
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -14,19 +14,9 @@
 namespace vorin::testing {
 namespace {
 
-// The recording play field with a real Timer1 behind it.
-class TimedField : public FakeField {
-  public:
-    void SetTimer1(bool enabled) override {
-        FakeField::SetTimer1(enabled);
-        enabled ? timer.start() : timer.stop();
-    }
-    QTimer timer;
-};
-
 struct Received {
     char kind;  // 'D' press, 'M' move, 'U' release
-    MouseArgs args;
+    PointerTwips args;
 };
 
 class QtEvents : public EditingTest {
@@ -39,29 +29,34 @@ class QtEvents : public EditingTest {
         box = new PictureBox(QSize(553, 417), host.get());
         box->move(kLeft, kTop);
         box->setMouseTracking(true);
-        box->onMouseDown = [this](const MouseArgs& e) {
+        box->onMouseDown = [this](const PointerTwips& e) {
             received.push_back({'D', e});
-            PressOnPlayField(*st, *st, timed, e);
+            show(PressOnPlayField(*st, *st, field.scroll(), FieldPointerAt(e)));
         };
-        box->onMouseMove = [this](const MouseArgs& e) {
+        box->onMouseMove = [this](const PointerTwips& e) {
             received.push_back({'M', e});
-            MoveOnPlayField(*st, *st, timed, e);
+            show(MoveOnPlayField(*st, *st, field.scroll(), FieldPointerAt(e)));
         };
-        box->onMouseUp = [this](const MouseArgs& e) {
+        box->onMouseUp = [this](const PointerTwips& e) {
             received.push_back({'U', e});
-            ReleaseOnPlayField(*st, *st, timed, e);
+            show(ReleaseOnPlayField(*st, *st, field.scroll(), FieldPointerAt(e)));
         };
-        timed.timer.setInterval(kOutlineIntervalMs);
-        QObject::connect(&timed.timer, &QTimer::timeout,
-                         [this] { DrawSelectionOutline(*st, timed); });
+        timer.setInterval(kOutlineIntervalMs);
+        QObject::connect(&timer, &QTimer::timeout, [this] { field.tick(*st); });
         host->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
     }
     void TearDown() override {
-        timed.timer.stop();
+        timer.stop();
         host.reset();
     }
 
+    // Records the edit and runs a real Timer1 as the window does.
+    void show(const FieldEdit& edit) {
+        field.take(edit);
+        if (edit.outlineTimer == OutlineTimer::Start) timer.start();
+        if (edit.outlineTimer == OutlineTimer::Stop) timer.stop();
+    }
     // Window position of a pixel of the play field (which may lie outside it).
     static QPoint At(int px, int py) { return {kLeft + px, kTop + py}; }
     QWindow* window() const { return host->windowHandle(); }
@@ -80,19 +75,19 @@ class QtEvents : public EditingTest {
             if (r.kind == kind) out.push_back(r);
         return out;
     }
-    static void ExpectArgs(const MouseArgs& got, std::int16_t button, std::int16_t shift, float x,
-                           float y) {
-        EXPECT_EQ(got.Button, button);
-        EXPECT_EQ(got.Shift, shift);
-        EXPECT_EQ(got.X, x);
-        EXPECT_EQ(got.Y, y);
+    static void ExpectArgs(const PointerTwips& got, std::int16_t button, std::int16_t shift,
+                           float x, float y) {
+        EXPECT_EQ(got.buttons, button);
+        EXPECT_EQ(got.modifiers, shift);
+        EXPECT_EQ(got.x, x);
+        EXPECT_EQ(got.y, y);
     }
 
     static constexpr int kLeft = 240;
     static constexpr int kTop = 16;
     std::unique_ptr<QWidget> host;
     PictureBox* box = nullptr;
-    TimedField timed;
+    QTimer timer;
     std::vector<Received> received;
 };
 
@@ -144,8 +139,8 @@ TEST_F(QtEvents, MovingWithoutAButtonPreviewsTheBrush) {
     MoveTo(Qt::NoModifier, 100, 100);  // X = Y = 1500: view cell (5, 5)
     ASSERT_FALSE(OfKind('M').empty());
     ExpectArgs(OfKind('M').back().args, 0, 0, 1500, 1500);
-    EXPECT_EQ(timed.paints.size(), 9u);
-    EXPECT_EQ(timed.paints.front(), (Paint{10, 3, PictureAt(5), PictureAt(5)}));
+    EXPECT_EQ(field.paints.size(), 9u);
+    EXPECT_EQ(field.paints.front(), (Paint{10, 3, PictureAt(5), PictureAt(5)}));
     EXPECT_TRUE(ForegroundChanges().empty());
 }
 
@@ -168,10 +163,10 @@ TEST_F(QtEvents, ALeftDragThatLeavesTheBoxEditsOnlyInsideIt) {
     ExpectArgs(moves[moves.size() - 2].args, 1, 0, 300, 6750);
     ExpectArgs(moves.back().args, 1, 0, -3750, 300);
     bool sawBothButtons = false;
-    for (const auto& m : moves) sawBothButtons |= m.args.Button == 3;
+    for (const auto& m : moves) sawBothButtons |= m.args.buttons == 3;
     EXPECT_TRUE(sawBothButtons);
     ASSERT_EQ(OfKind('U').size(), 2u) << "both releases reach the box";
-    EXPECT_EQ(OfKind('U').back().args.Button, 1);
+    EXPECT_EQ(OfKind('U').back().args.buttons, 1);
     EXPECT_EQ(ForegroundChanges(), (std::vector<Cell>{{1, 1, 7}, {1, 3, 7}, {3, 3, 7}}));
     // The right press itself places a piece; the moves with both buttons held do not.
     EXPECT_EQ(BackgroundChanges(), (std::vector<Cell>{{3, 3, 0}}));
@@ -180,18 +175,18 @@ TEST_F(QtEvents, ALeftDragThatLeavesTheBoxEditsOnlyInsideIt) {
 TEST_F(QtEvents, ACtrlDragOutlinesTheRectangleAndCopiesIt) {
     PressAt(Qt::LeftButton, Qt::ControlModifier, 20, 20);  // 300, 300: (1, 1)
     MoveTo(Qt::ControlModifier, 60, 40);                   // 900, 600: (2, 3)
-    EXPECT_TRUE(timed.timer.isActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !timed.boxes.empty(); }, 5000));
-    EXPECT_EQ(timed.boxes.back(), (Box{300, 300, 900, 600}));
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !field.boxes.empty(); }, 5000));
+    EXPECT_EQ(field.boxes.back(), (Box{300, 300, 900, 600}));
     ReleaseAt(Qt::LeftButton, Qt::ControlModifier, 60, 40);
-    EXPECT_FALSE(timed.timer.isActive());
-    EXPECT_EQ(st->selecting, 0);
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_FALSE(st->selecting);
     std::vector<Cell> expected;
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 3; ++c) expected.push_back({r - 1, c - 1, ForegroundSeed(r, c)});
     EXPECT_EQ(BrushCells(), expected);
     EXPECT_TRUE(ForegroundChanges().empty());
-    EXPECT_TRUE(timed.paints.empty());
+    EXPECT_TRUE(field.paints.empty());
 
     // Dragged up and left out of the box: the copy starts at cell (-1, -3).
     PressAt(Qt::RightButton, Qt::ControlModifier, 20, 20);
@@ -203,7 +198,7 @@ TEST_F(QtEvents, ACtrlDragOutlinesTheRectangleAndCopiesIt) {
     for (int r = 0; r <= 1; ++r)
         for (int c = 0; c <= 1; ++c) expected.push_back({r + 1, c + 3, ForegroundSeed(r, c)});
     EXPECT_EQ(BrushCells(), expected);
-    EXPECT_FALSE(timed.timer.isActive());
+    EXPECT_FALSE(timer.isActive());
 }
 
 }  // namespace

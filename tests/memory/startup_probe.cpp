@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%lld\n", kb);
     for (int s = 0; s < vorin::kPictureSets; ++s)
-        std::printf(s == 0 ? "%d" : " %d", form.state().graphics().tileCounts[s]);
+        std::printf(s == 0 ? "%d" : " %d", form.graphics().tileCounts[s]);
     std::printf("\n");
     for (const QString& text : messages)
         for (const QString& line : text.split(QLatin1Char('\n')))

@@ -6,8 +6,8 @@
 
 #include "model/EditingTools.h"
 #include "model/Level.h"
-#include "model/MouseArgs.h"
 #include "model/PalettePicks.h"
+#include "model/PointerTwips.h"
 
 namespace vorin {
 namespace {
@@ -65,7 +65,7 @@ TEST_F(PaletteClicks, TileClicksPickThePictureUnderThePointer) {
         tools.selectedTile = 55;
         ClearBrush(tools.brush);
         tools.brush[3][4] = 7;  // a copied brush that an accepted pick must clear
-        PickTile(tools, level, counts, MouseArgs{c.button, 0, c.x, c.y});
+        PickTile(tools, level, counts, PointerTwips{c.button, 0, c.x, c.y});
         if (!c.selected) {
             EXPECT_EQ(tools.selectedTile, 55);
             EXPECT_EQ(tools.brush[3][4], 7);
@@ -83,10 +83,10 @@ TEST_F(PaletteClicks, TileClicksPickThePictureUnderThePointer) {
 }
 
 TEST_F(PaletteClicks, TileClickUsesTheCountOfTheLevelsSet) {
-    level.tileSet = 1;                                           // 5 tiles, although set 0 has 30
-    PickTile(tools, level, counts, MouseArgs{1, 0, 1700, 100});  // position 6
+    level.tileSet = 1;  // 5 tiles, although set 0 has 30
+    PickTile(tools, level, counts, PointerTwips{1, 0, 1700, 100});  // position 6
     EXPECT_EQ(tools.selectedTile, 0);
-    PickTile(tools, level, counts, MouseArgs{1, 0, 1300, 100});  // position 5
+    PickTile(tools, level, counts, PointerTwips{1, 0, 1300, 100});  // position 5
     EXPECT_EQ(tools.selectedTile, 5);
 }
 
@@ -115,7 +115,7 @@ TEST_F(PaletteClicks, PieceClicksPickAPiecePicture) {
         SCOPED_TRACE(c.what);
         tools.selectedPiece = 5;
         ClearBrush(tools.brush);
-        PickPiece(tools, counts, MouseArgs{c.button, 0, c.x, c.y});
+        PickPiece(tools, counts, PointerTwips{c.button, 0, c.x, c.y});
         EXPECT_EQ(tools.selectedPiece, c.selected.value_or(5));
         EXPECT_EQ(tools.brush[0][0], -1);  // a piece pick never touches the brush
     }

@@ -31,7 +31,7 @@ TEST_F(PointerMove, EachButtonSetPreviewsThenRepeatsOnlyASingleButtonsAction) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.buttons);
         SetUp();
-        field = FakeField{};
+        field = FieldRecord{};
         st->selectedPiece = 9;
         OneTile(7);
         Move(c.buttons, 0, Inside(3), Inside(2));
@@ -45,7 +45,7 @@ TEST_F(PointerMove, CtrlWithNoSelectionRunningIsAMoveWithoutCtrl) {
     for (std::int16_t buttons : {0, 1, 2, 4, 3}) {
         SCOPED_TRACE(buttons);
         SetUp();
-        field = FakeField{};
+        field = FieldRecord{};
         st->selectedPiece = 9;
         Block3();
         Move(buttons, 0, Inside(30), Inside(4));
@@ -55,7 +55,7 @@ TEST_F(PointerMove, CtrlWithNoSelectionRunningIsAMoveWithoutCtrl) {
         EXPECT_FALSE(paintsPlain.empty());
 
         SetUp();
-        field = FakeField{};
+        field = FieldRecord{};
         st->selectedPiece = 9;
         Block3();
         Move(buttons, 2, Inside(30), Inside(4));
@@ -150,7 +150,7 @@ TEST_F(PointerMove, ReleasingCtrlDuringASelectionDragPaintsWithTheClearedBrush) 
     EXPECT_EQ(BackgroundChanges(), (std::vector<Cell>{{2, 7, 8}, {3, 8, 8}}));
     EXPECT_EQ(field.paints, (std::vector<Paint>{{9, 10, PictureAt(7), PictureAt(2)},
                                                 {9, 10, PictureAt(8), PictureAt(3)}}));
-    EXPECT_EQ(st->selecting, 1);
+    EXPECT_TRUE(st->selecting);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ struct Setup {
 
 struct PressCase {
     const char* name;
-    MouseArgs press;               // Button, Shift, X, Y
+    PointerTwips press;            // buttons, modifiers, x, y
     std::vector<Cell> foreground;  // every changed cell, rows outer
     std::vector<Cell> background;
     std::vector<Paint> paints;
@@ -104,7 +104,7 @@ TEST_F(ButtonPress, EditsOnlyTheCellsTheButtonAndTheWindowAllow) {
     for (const auto& c : kPresses) {
         SCOPED_TRACE(c.name);
         SetUp();
-        field = FakeField{};
+        field = FieldRecord{};
         st->lastRow = c.setup.lastRow;
         st->lastCol = c.setup.lastCol;
         field.scrollRow = c.setup.scrollRow;
@@ -112,11 +112,16 @@ TEST_F(ButtonPress, EditsOnlyTheCellsTheButtonAndTheWindowAllow) {
         st->selectedPiece = c.setup.piece;
         if (c.setup.brush == BrushKind::OneTile) OneTile(7);
         if (c.setup.brush == BrushKind::Block3) Block3();
-        Press(c.press.Button, c.press.Shift, c.press.X, c.press.Y);
+        Press(c.press.buttons, c.press.modifiers, c.press.x, c.press.y);
         EXPECT_EQ(ForegroundChanges(), c.foreground);
         EXPECT_EQ(BackgroundChanges(), c.background);
         EXPECT_EQ(field.paints, c.paints);
         EXPECT_TRUE(field.boxes.empty());
+        // The edit names the cells it stored to: one action, so one layer's list says which.
+        std::vector<LevelCell> written;
+        for (const Cell& x : c.foreground.empty() ? c.background : c.foreground)
+            written.push_back({x.row, x.col});
+        EXPECT_EQ(field.written, written);
     }
 }
 
@@ -158,7 +163,7 @@ TEST_F(ButtonPress, ButtonsWithoutAnActionChangeNothing) {
     EXPECT_TRUE(BackgroundChanges().empty());
     EXPECT_TRUE(field.paints.empty());
     EXPECT_TRUE(field.timer1.empty());
-    EXPECT_EQ(st->selecting, 0);
+    EXPECT_FALSE(st->selecting);
 }
 
 }  // namespace

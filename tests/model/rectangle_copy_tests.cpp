@@ -18,7 +18,7 @@ class RectangleCopy : public EditingTest {
         return out;
     }
     void ExpectIdle() {
-        EXPECT_EQ(st->selecting, 0);
+        EXPECT_FALSE(st->selecting);
         EXPECT_FALSE(field.timer1On());
     }
     // A Ctrl-drag from view cell (r0, c0) to (r1, c1), released with Ctrl still held.
@@ -32,7 +32,7 @@ class RectangleCopy : public EditingTest {
 TEST_F(RectangleCopy, PressStartsASelectionThatPaintsNothing) {
     OneTile(7);
     Press(2, 2, 1000.5f, 1001.5f);
-    EXPECT_EQ(st->selecting, 1);
+    EXPECT_TRUE(st->selecting);
     EXPECT_EQ(st->selStartX, 1000);
     EXPECT_EQ(st->selEndX, 1000);
     EXPECT_EQ(st->selStartY, 1002);
@@ -159,7 +159,7 @@ TEST_F(RectangleCopy, CornersFarOutsideThePlayFieldAreClamped) {
     Move(1, 2, 1e6f, 1e6f);
     EXPECT_EQ(st->selEndX, 32767);
     EXPECT_EQ(st->selEndY, 32767);
-    DrawSelectionOutline(*st, field);
+    field.tick(*st);
     EXPECT_EQ(field.boxes, (std::vector<Box>{{865, 610, 32767, 32767}}));
     Release(1, 2);
     EXPECT_EQ(BrushCells(), Copied(0, 0, 2, 23, 3, 31));
@@ -188,10 +188,10 @@ TEST_F(RectangleCopy, EveryReleaseEndsTheSelectionAndOnlyCtrlAloneCopies) {
 
 TEST_F(RectangleCopy, TimerTicksDrawTheOutlineThroughTheStoredCorners) {
     Press(1, 2, 1000.5f, 500);
-    DrawSelectionOutline(*st, field);
+    field.tick(*st);
     Move(1, 2, 200.5f, 3000.5f);
-    DrawSelectionOutline(*st, field);
-    DrawSelectionOutline(*st, field);
+    field.tick(*st);
+    field.tick(*st);
     EXPECT_EQ(
         field.boxes,
         (std::vector<Box>{{1000, 500, 1000, 500}, {1000, 500, 200, 3000}, {1000, 500, 200, 3000}}));

@@ -1,6 +1,6 @@
 #pragma once
-// A play field that records what the handlers ask of it, and a level whose
-// cells all hold known values, with the editing tools.
+// What the play-field rules returned, gathered as the window would show it, and
+// a level whose cells all hold known values, with the editing tools.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "model/EditingTools.h"
+#include "model/FieldEdit.h"
 #include "model/Level.h"
-#include "model/PlayField.h"
 #include "model/PlayFieldRules.h"
+#include "model/PointerTwips.h"
 #include "model/RectangleCopy.h"
 
 namespace vorin::testing {
@@ -48,33 +49,42 @@ inline std::ostream& operator<<(std::ostream& os, const Cell& c) {
     return os << "(" << c.row << ", " << c.col << ") = " << c.value;
 }
 
-class FakeField : public PlayField {
-  public:
-    std::int16_t ScrollRow() const override { return scrollRow; }
-    std::int16_t ScrollCol() const override { return scrollCol; }
-    void PaintPicture(int picture, int set, int x, int y) override {
-        paints.push_back({picture, set, x, y});
+// Where the picture of view cell k starts.
+inline int PictureAt(int k) {
+    return 255 * k + 50;
+}
+
+// Everything the rules asked the window to show, in order, and the scroll
+// offset the next event sees.
+struct FieldRecord {
+    // Takes what one event returned.
+    void take(const FieldEdit& edit) {
+        for (const CellPicture& p : edit.pictures)
+            paints.push_back({p.picture, p.set, PictureAt(p.cell.col), PictureAt(p.cell.row)});
+        written.insert(written.end(), edit.written.begin(), edit.written.end());
+        if (edit.outlineTimer != OutlineTimer::Unchanged)
+            timer1.push_back(edit.outlineTimer == OutlineTimer::Start);
     }
-    void DrawBox(int x1, int y1, int x2, int y2) override { boxes.push_back({x1, y1, x2, y2}); }
-    void SetTimer1(bool enabled) override { timer1.push_back(enabled); }
+    // What a Timer1 tick draws.
+    void tick(const EditingTools& tools) {
+        const SelectionOutline o = SelectionOutlineOf(tools);
+        boxes.push_back({o.from.x, o.from.y, o.to.x, o.to.y});
+    }
     bool timer1On() const { return !timer1.empty() && timer1.back(); }
+    ScrollOffset scroll() const { return {scrollRow, scrollCol}; }
 
     std::int16_t scrollRow = 0;
     std::int16_t scrollCol = 0;
     std::vector<Paint> paints;
+    std::vector<LevelCell> written;
     std::vector<Box> boxes;
-    std::vector<bool> timer1;  // every SetTimer1 call in order
+    std::vector<bool> timer1;  // every start (true) and stop (false) in order
 };
 
 // Twips of a point well inside view column (or row) k: 255k < v <= 255k + 255.
 inline float Inside(int k) {
     return 255.0f * k + 100.0f;
 }
-// Where the picture of view cell k starts.
-inline int PictureAt(int k) {
-    return 255 * k + 50;
-}
-
 // The value every level cell holds before a test: distinct per cell and never
 // one that an edit stores, so every change shows.
 inline std::uint8_t ForegroundSeed(int r, int c) {
@@ -102,13 +112,17 @@ class EditingTest : public ::testing::Test {
     }
 
     void Press(std::int16_t button, std::int16_t shift, float x, float y) {
-        PressOnPlayField(*st, *st, field, MouseArgs{button, shift, x, y});
+        field.take(PressOnPlayField(*st, *st, field.scroll(), At(button, shift, x, y)));
     }
     void Move(std::int16_t buttons, std::int16_t shift, float x, float y) {
-        MoveOnPlayField(*st, *st, field, MouseArgs{buttons, shift, x, y});
+        field.take(MoveOnPlayField(*st, *st, field.scroll(), At(buttons, shift, x, y)));
     }
     void Release(std::int16_t button, std::int16_t shift, float x = 0, float y = 0) {
-        ReleaseOnPlayField(*st, *st, field, MouseArgs{button, shift, x, y});
+        field.take(ReleaseOnPlayField(*st, *st, field.scroll(), At(button, shift, x, y)));
+    }
+    // A pointer event in twips as the play-field view turns it into cells.
+    static FieldPointer At(std::int16_t buttons, std::int16_t shift, float x, float y) {
+        return FieldPointerAt(PointerTwips{buttons, shift, x, y});
     }
 
     // The one-tile brush that a pick in the tile palette makes.
@@ -150,7 +164,7 @@ class EditingTest : public ::testing::Test {
     }
 
     std::unique_ptr<ModelState> st;
-    FakeField field;
+    FieldRecord field;
 };
 
 }  // namespace vorin::testing

@@ -1,0 +1,81 @@
+#pragma once
+// What the play-field rules take and give: the pointer as a view cell, the
+// scroll offset of the view, and what an edit changed for the window to show.
+
+#include <cstdint>
+#include <vector>
+
+namespace vorin {
+
+// A cell of the 32 x 24 view; -1 and beyond 31 (23) lie off the grid.
+struct ViewCell {
+    int row = 0;
+    int col = 0;
+    friend bool operator==(const ViewCell&, const ViewCell&) = default;
+};
+
+// A cell of the level's layers.
+struct LevelCell {
+    int row = 0;
+    int col = 0;
+    friend bool operator==(const LevelCell&, const LevelCell&) = default;
+};
+
+// The level cell shown in view cell (0, 0): the scroll bars' values.
+struct ScrollOffset {
+    std::int16_t row = 0;
+    std::int16_t col = 0;
+};
+
+// A selection corner in whole twips, saturated to 16 bits. The rectangle
+// follows the raw pointer, not cell borders, so its corners keep the unit the
+// pointer reports; the release works its cells out from them.
+struct TwipCorner {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    friend bool operator==(const TwipCorner&, const TwipCorner&) = default;
+};
+
+// One pointer event on the play field as the rules take it.
+struct FieldPointer {
+    std::int16_t buttons = 0;    // press, release: the one button; move: the set held
+    std::int16_t modifiers = 0;  // 1 Shift, 2 Ctrl, 4 Alt
+    ViewCell cell;               // the view cell under the pointer
+    TwipCorner corner;           // the same position, as a selection corner
+};
+
+// Pictures(picture, set) to paint at its natural size over a view cell.
+struct CellPicture {
+    int picture = 0;
+    int set = 0;
+    ViewCell cell;
+    friend bool operator==(const CellPicture&, const CellPicture&) = default;
+};
+
+// What becomes of Timer1, which outlines a running selection.
+enum class OutlineTimer { Unchanged, Start, Stop };
+
+struct FieldEdit {
+    std::vector<LevelCell> written;     // level cells stored to, in order
+    std::vector<CellPicture> pictures;  // to paint now, in this order
+    OutlineTimer outlineTimer = OutlineTimer::Unchanged;
+
+    // The later edit's cells and pictures after this one's; its timer change wins.
+    FieldEdit& operator+=(FieldEdit&& later);
+};
+
+inline FieldEdit& FieldEdit::operator+=(FieldEdit&& later) {
+    written.insert(written.end(), later.written.begin(), later.written.end());
+    pictures.insert(pictures.end(), later.pictures.begin(), later.pictures.end());
+    if (later.outlineTimer != OutlineTimer::Unchanged) outlineTimer = later.outlineTimer;
+    return *this;
+}
+
+// The outline Timer1 draws: the rectangle with these corners, in twips.
+struct SelectionOutline {
+    TwipCorner from;
+    TwipCorner to;
+    friend bool operator==(const SelectionOutline&, const SelectionOutline&) = default;
+};
+
+}  // namespace vorin
