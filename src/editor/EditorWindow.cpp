@@ -170,11 +170,11 @@ void EditorWindow::createControls() {
 void EditorWindow::startUp(const GraphicsReport& report) {
     for (int i = 1; i <= kGridVerticalLines; ++i) {
         const int x = kCellPitchTwips * i + kGridOffsetTwips;
-        Spielfeld->Line(x, 0, x, 7000);
+        Spielfeld->drawLine(x, 0, x, 7000);
     }
     for (int j = 1; j <= kGridHorizontalLines; ++j) {
         const int y = kCellPitchTwips * j + kGridOffsetTwips;
-        Spielfeld->Line(0, y, 9000, y);
+        Spielfeld->drawLine(0, y, 9000, y);
     }
     ClearBrush(tools_.brush);
     tools_.selecting = false;

@@ -18,14 +18,14 @@ PictureBox::PictureBox(QSize pixels, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PictureBox::Line(double x1, double y1, double x2, double y2) {
+void PictureBox::drawLine(double x1, double y1, double x2, double y2) {
     QPainter painter(&image_);
     painter.setPen(QPen(kPenColour, 0));
     painter.drawLine(TwipsToPixels(x1), TwipsToPixels(y1), TwipsToPixels(x2), TwipsToPixels(y2));
     update();
 }
 
-void PictureBox::Box(double x1, double y1, double x2, double y2) {
+void PictureBox::drawBox(double x1, double y1, double x2, double y2) {
     const int left = TwipsToPixels(std::min(x1, x2));
     const int right = TwipsToPixels(std::max(x1, x2));
     const int top = TwipsToPixels(std::min(y1, y2));
@@ -40,7 +40,7 @@ void PictureBox::Box(double x1, double y1, double x2, double y2) {
     update();
 }
 
-void PictureBox::PaintPicture(const QImage& picture, double x, double y, PaintMode mode) {
+void PictureBox::paintPicture(const QImage& picture, double x, double y, PaintMode mode) {
     PaintImage(image_, picture, TwipsToPixels(x), TwipsToPixels(y), mode);
     update(QRect(TwipsToPixels(x), TwipsToPixels(y), picture.width(), picture.height()));
 }

@@ -21,11 +21,11 @@ class PictureBox : public QWidget {
     const QImage& image() const { return image_; }
 
     // A straight line with the box's own pen.
-    void Line(double x1, double y1, double x2, double y2);
+    void drawLine(double x1, double y1, double x2, double y2);
     // The outline of the rectangle with the two points as opposite corners.
-    void Box(double x1, double y1, double x2, double y2);
+    void drawBox(double x1, double y1, double x2, double y2);
     // A picture at its natural size with its top-left corner at (x, y) twips.
-    void PaintPicture(const QImage& picture, double x, double y, PaintMode mode = PaintMode::Copy);
+    void paintPicture(const QImage& picture, double x, double y, PaintMode mode = PaintMode::Copy);
     // Asks the widget to show the image again after drawing into image() directly.
     void imageChanged() { update(); }
 

@@ -33,14 +33,14 @@ FieldPointer PlayFieldView::PointerAt(const PointerTwips& pointer) {
 
 void PlayFieldView::show(const FieldEdit& edit, const Graphics& graphics) {
     for (const CellPicture& p : edit.pictures)
-        box_.PaintPicture(PictureFor(graphics, p.picture, p.set), PictureTwips(p.cell.col),
+        box_.paintPicture(PictureFor(graphics, p.picture, p.set), PictureTwips(p.cell.col),
                           PictureTwips(p.cell.row));
     if (edit.outlineTimer == OutlineTimer::Start) outlineTimer_.start();
     if (edit.outlineTimer == OutlineTimer::Stop) outlineTimer_.stop();
 }
 
 void PlayFieldView::drawOutline(const SelectionOutline& outline) {
-    box_.Box(outline.from.x, outline.from.y, outline.to.x, outline.to.y);
+    box_.drawBox(outline.from.x, outline.from.y, outline.to.x, outline.to.y);
 }
 
 }  // namespace vorin

@@ -14,7 +14,7 @@ TEST(PictureBoxDrawing, TwipsBecomeTheNearestPixel) {
     }
     PictureBox box(QSize(60, 20));
     const QRgb back = PictureBox::kBackColour.rgb();
-    box.Box(600, 90, 300, 45);  // corners given in either order
+    box.drawBox(600, 90, 300, 45);  // corners given in either order
     const QImage& img = box.image();
     EXPECT_EQ(img.pixel(20, 3), qRgb(0, 0, 0));
     EXPECT_EQ(img.pixel(40, 6), qRgb(0, 0, 0));
@@ -23,11 +23,11 @@ TEST(PictureBoxDrawing, TwipsBecomeTheNearestPixel) {
     EXPECT_EQ(img.pixel(41, 6), back);
 
     const QImage picture = testing::SolidPicture(qRgb(0x80, 0xF0, 0x0F));
-    box.PaintPicture(picture, 255 * 3 + 50, 50);  // clipped at the right edge
+    box.paintPicture(picture, 255 * 3 + 50, 50);  // clipped at the right edge
     EXPECT_EQ(img.pixel(54, 3), qRgb(0x80, 0xF0, 0x0F));
     EXPECT_EQ(img.pixel(59, 18), qRgb(0x80, 0xF0, 0x0F));
     const QImage mask = testing::SolidPicture(qRgb(0xFF, 0x0F, 0xFF));
-    box.PaintPicture(mask, 255 * 3 + 50, 50, PaintMode::And);
+    box.paintPicture(mask, 255 * 3 + 50, 50, PaintMode::And);
     EXPECT_EQ(img.pixel(54, 3), qRgb(0x80, 0x00, 0x0F));
 }
 
