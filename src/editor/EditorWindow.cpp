@@ -11,6 +11,7 @@
 #include <future>
 
 #include "model/NewLevel.h"
+#include "editor/GraphsFolder.h"
 #include "editor/TextBox.h"
 #include "editor/WrappingButton.h"
 #include "model/PlayFieldRules.h"
@@ -78,7 +79,7 @@ EditorWindow::EditorWindow(const QDir& workDir, MessageSink sink, QWidget* paren
     // the controls are made; start-up takes its result at the step where it imports.
     std::future<GraphicsReport> import = std::async(std::launch::async, [this, workDir] {
         GraphicsReport report;
-        ImportGraphics(state_->graphics(), workDir, report);
+        ImportGraphicsWithFiles(state_->graphics(), workDir, report);
         return report;
     });
     createControls();
