@@ -52,13 +52,17 @@ class BitmapWriter {
     std::optional<QString> failure_;
 };
 
-// Runs work(i) for i = 0..count-1 on as many threads as the machine has cores. Every file
-// has a name of its own, so the files need no lock.
+// Past eight threads the writing of an import's files gets no faster (measured on 15 cores);
+// more would only take cores from the window being made.
+constexpr int kMaxWriterThreads = 8;
+
+// Runs work(i) for i = 0..count-1 on up to one thread a core. Every file has a name of its
+// own, so the files need no lock.
 template <class Work>
 void ForEachFile(int count, Work&& work) {
     if (count <= 0) return;
-    const int threads =
-        std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(count, 16));
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
+                                   std::min(count, kMaxWriterThreads));
     std::atomic<int> next{0};
     auto run = [&] {
         for (int i = next++; i < count; i = next++) work(i);
