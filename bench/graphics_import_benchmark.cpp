@@ -1,6 +1,6 @@
-// The whole graphics import of a full main file (10 sets of 100 tiles) and the 62 pieces,
-// 1,073 bitmap files, against the floor of writing the same files' bytes with plain file
-// writes in the same run.
+// The editor's whole graphics import of a full main file (10 sets of 100 tiles) and the 62
+// pieces, with its 1,073 bitmap files, against the floor of writing the same files' bytes with
+// plain file writes in the same run; and the pictures alone, as vorin-level imports them.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "editor/GraphsFolder.h"
 #include "formats/FileIO.h"
 #include "formats/GraphicsFiles.h"
 #include "render/Graphics.h"
 #include "render/GraphicsLoader.h"
-#include "render/PictureBuilder.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ struct Folder {
         main.push_back(0);
         (void)WriteFilePlain(dir.filePath(kMainGraphicsFile), main);
         (void)WriteFilePlain(dir.filePath(kPieceFile), RandomBytes(64 * kPieceCount, rng));
-        import();
+        importWithFiles();
         const QDir graphs(dir.filePath(kGraphsFolder));
         for (const QString& name : graphs.entryList({"*.bmp"}, QDir::Files)) {
             QFile f(graphs.filePath(name));
@@ -67,11 +67,22 @@ struct Folder {
         for (int i = 1; i < kPictureSets; ++i) files.push_back(blankFile);
     }
 
-    double import() {
+    double importWithFiles() {
+        return timed([this](Graphics& gfx, GraphicsReport& report) {
+            ImportGraphicsWithFiles(gfx, dir, report);
+        });
+    }
+    double importPictures() {
+        return timed(
+            [this](Graphics& gfx, GraphicsReport& report) { ImportGraphics(gfx, dir, report); });
+    }
+
+    template <class Import>
+    double timed(Import&& import) {
         auto st = std::make_unique<Graphics>();
         GraphicsReport report;
         const auto t0 = Clock::now();
-        ImportGraphics(*st, dir, report);
+        import(*st, report);
         const auto t1 = Clock::now();
         if (!report.problems.isEmpty() || st->tileCounts[9] != kMaxTilesPerSet)
             std::fprintf(stderr, "import went wrong: %s\n", qPrintable(report.problems.join('\n')));
@@ -85,22 +96,27 @@ struct Folder {
     }
 };
 
-// Both measured in every iteration, one after the other, so that they meet the same
-// state of the file system; the reported time is the import's.
+// All three measured in every iteration, one after the other, so that they meet the same
+// state of the file system; the reported time is the editor's import.
 void BM_LoadGraphsAgainstPlainWrites(benchmark::State& state) {
     static Folder folder;
-    double importTotal = 0, floorTotal = 0;
+    double importTotal = 0, floorTotal = 0, picturesTotal = 0;
     for (auto _ : state) {
         const double f = folder.floor();
-        const double i = folder.import();
+        const double i = folder.importWithFiles();
+        const double p = folder.importPictures();
         floorTotal += f;
         importTotal += i;
+        picturesTotal += p;
         state.SetIterationTime(i);
     }
     state.counters["files"] = static_cast<double>(folder.files.size());
     state.counters["floor_ms"] =
         benchmark::Counter(floorTotal * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["pictures_ms"] =
+        benchmark::Counter(picturesTotal * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = importTotal / floorTotal;
+    state.counters["pictures_ratio"] = picturesTotal / floorTotal;
 }
 
 BENCHMARK(BM_LoadGraphsAgainstPlainWrites)
@@ -117,6 +133,10 @@ int main(int argc, char** argv) {
     return vorin::bench::RunBenchmarks(argc, argv, [](const vorin::bench::MedianReporter& r) {
         const double ratio = r.counter("BM_LoadGraphsAgainstPlainWrites", "ratio");
         if (ratio > 0)
-            std::printf("ImportGraphics / plain-write floor = %.2f (target at most 2.0)\n", ratio);
+            std::printf("ImportGraphicsWithFiles / plain-write floor = %.2f (target at most 2.0)\n",
+                        ratio);
+        const double pictures = r.counter("BM_LoadGraphsAgainstPlainWrites", "pictures_ratio");
+        if (pictures > 0)
+            std::printf("ImportGraphics, pictures alone / plain-write floor = %.2f\n", pictures);
     });
 }

@@ -1,7 +1,8 @@
 // The editor's start-up with a full main file (10 sets of 100 tiles) and the 62 pieces, 1,073
 // bitmap files, from the start of its process until its window is mapped on a private Xvfb,
-// against the floor of a bare QWidget of the same size and title started the same way in the
-// same run. The two programs take turns, so both meet the same state of the machine.
+// against two floors started the same way in the same run: a window of the editor's controls
+// at their places with no logic and no graphics, and a bare QWidget of the same size and
+// title. The programs take turns at going first, so all meet the same state of the machine.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -43,7 +46,7 @@ using Clock = std::chrono::steady_clock;
 using namespace vorin;
 
 constexpr const char* kWindowTitle = "Vorin Pc Editor";
-constexpr const char* kBenchmarkName = "BM_StartupAgainstBareWindow";
+constexpr const char* kBenchmarkName = "BM_StartupAgainstControlsWindow";
 constexpr int kStartTimeoutMs = 10000;
 constexpr int kMapTimeoutMs = 30000;
 constexpr int kStopTimeoutMs = 5000;
@@ -192,6 +195,7 @@ class Session {
         // The first start-ups fill the page cache and write the Graphs folder once.
         for (int i = 0; i < kWarmUpRounds; ++i)
             if (!timeToMap(QStringLiteral(VORIN_EDITOR_PATH), error) ||
+                !timeToMap(QStringLiteral(VORIN_CONTROLS_WINDOW_PATH), error) ||
                 !timeToMap(QStringLiteral(VORIN_BARE_WINDOW_PATH), error))
                 return false;
         return true;
@@ -316,9 +320,29 @@ class Session {
 
 std::unique_ptr<Session> g_session;
 
-// One editor and one bare window in every repetition, taking turns at going first; the reported
-// time is the editor's, the bare window's is a counter.
-void BM_StartupAgainstBareWindow(benchmark::State& state) {
+// The programs of one repetition: the editor with full graphics, the two floors, and the editor
+// in a folder without graphics, which tells what its start-up costs beyond its controls.
+enum Program { kEditor, kControls, kBare, kEditorWithoutGraphics, kPrograms };
+constexpr std::array<const char*, kPrograms> kCounterNames = {"editor_ms", "controls_ms", "bare_ms",
+                                                              "no_graphics_ms"};
+
+std::optional<double> TimeProgram(Program program, std::string* error) {
+    switch (program) {
+        case kEditor:
+            return g_session->timeToMap(QStringLiteral(VORIN_EDITOR_PATH), error);
+        case kControls:
+            return g_session->timeToMap(QStringLiteral(VORIN_CONTROLS_WINDOW_PATH), error);
+        case kBare:
+            return g_session->timeToMap(QStringLiteral(VORIN_BARE_WINDOW_PATH), error);
+        default:
+            return g_session->timeToMap(QStringLiteral(VORIN_EDITOR_PATH), error,
+                                        g_session->emptyFolder());
+    }
+}
+
+// Every program once in every repetition, each repetition starting one program further on; the
+// reported time is the editor's, the others' are counters.
+void BM_StartupAgainstControlsWindow(benchmark::State& state) {
     if (!g_session) {
         auto session = std::make_unique<Session>();
         std::string error;
@@ -329,40 +353,31 @@ void BM_StartupAgainstBareWindow(benchmark::State& state) {
         g_session = std::move(session);
     }
     static int round = 0;
-    double editorTotal = 0, bareTotal = 0, controlsTotal = 0;
+    std::array<double, kPrograms> totals{};
     for (auto _ : state) {
         std::string error;
-        std::optional<double> editor, bare;
-        if (round++ % 2 == 0) {
-            editor = g_session->timeToMap(QStringLiteral(VORIN_EDITOR_PATH), &error);
-            if (editor) bare = g_session->timeToMap(QStringLiteral(VORIN_BARE_WINDOW_PATH), &error);
-        } else {
-            bare = g_session->timeToMap(QStringLiteral(VORIN_BARE_WINDOW_PATH), &error);
-            if (bare) editor = g_session->timeToMap(QStringLiteral(VORIN_EDITOR_PATH), &error);
+        std::array<double, kPrograms> times{};
+        bool ok = true;
+        for (int k = 0; k < kPrograms && ok; ++k) {
+            const auto program = static_cast<Program>((round + k) % kPrograms);
+            const std::optional<double> t = TimeProgram(program, &error);
+            ok = t.has_value();
+            if (ok) times[program] = *t;
         }
-        // The same window without graphics: what the controls alone cost against a bare window.
-        const std::optional<double> controls =
-            editor && bare ? g_session->timeToMap(QStringLiteral(VORIN_EDITOR_PATH), &error,
-                                                  g_session->emptyFolder())
-                           : std::nullopt;
-        if (!editor || !bare || !controls) {
+        ++round;
+        if (!ok) {
             state.SkipWithError(error.c_str());
             break;
         }
-        editorTotal += *editor;
-        bareTotal += *bare;
-        controlsTotal += *controls;
-        state.SetIterationTime(*editor);
+        for (int p = 0; p < kPrograms; ++p) totals[p] += times[p];
+        state.SetIterationTime(times[kEditor]);
     }
-    state.counters["editor_ms"] =
-        benchmark::Counter(editorTotal * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["bare_ms"] =
-        benchmark::Counter(bareTotal * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["controls_ms"] =
-        benchmark::Counter(controlsTotal * 1e3, benchmark::Counter::kAvgIterations);
+    for (int p = 0; p < kPrograms; ++p)
+        state.counters[kCounterNames[p]] =
+            benchmark::Counter(totals[p] * 1e3, benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(BM_StartupAgainstBareWindow)
+BENCHMARK(BM_StartupAgainstControlsWindow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
@@ -375,19 +390,22 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int result =
         vorin::bench::RunBenchmarks(argc, argv, [](const vorin::bench::MedianReporter& r) {
-            const double editor = r.counter(kBenchmarkName, "editor_ms");
-            const double bare = r.counter(kBenchmarkName, "bare_ms");
-            if (editor <= 0 || bare <= 0) return;
-            std::printf("median start-up to a mapped window: %.1f ms; bare window: %.1f ms\n",
-                        editor, bare);
+            std::array<double, kPrograms> ms{};
+            for (int p = 0; p < kPrograms; ++p) ms[p] = r.counter(kBenchmarkName, kCounterNames[p]);
+            if (std::any_of(ms.begin(), ms.end(), [](double v) { return v <= 0; })) return;
             std::printf(
-                "start-up / bare window = %.2f (target at most 1.1 with 4 or more cores; this "
-                "machine: %u cores)\n",
-                editor / bare, std::thread::hardware_concurrency());
-            const double controls = r.counter(kBenchmarkName, "controls_ms");
-            if (controls > 0)
-                std::printf("the window without graphics: %.1f ms, %.2f times a bare window\n",
-                            controls, controls / bare);
+                "median start-up to a mapped window: editor %.1f ms; controls-only window %.1f "
+                "ms; bare window %.1f ms; editor without graphics %.1f ms\n",
+                ms[kEditor], ms[kControls], ms[kBare], ms[kEditorWithoutGraphics]);
+            std::printf(
+                "editor / controls-only window = %.2f (target at most 1.05; this machine: %u "
+                "cores)\n",
+                ms[kEditor] / ms[kControls], std::thread::hardware_concurrency());
+            std::printf(
+                "editor / bare window = %.2f; controls-only / bare window = %.2f; editor without "
+                "graphics / controls-only window = %.2f\n",
+                ms[kEditor] / ms[kBare], ms[kControls] / ms[kBare],
+                ms[kEditorWithoutGraphics] / ms[kControls]);
         });
     g_session.reset();
     return result;

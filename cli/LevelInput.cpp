@@ -85,7 +85,7 @@ std::expected<std::unique_ptr<Graphics>, QString> LoadGraphics(const QString& fo
             QStringLiteral("The graphics folder \"%1\" is not a folder.").arg(folder));
     auto gfx = std::make_unique<Graphics>();
     GraphicsReport report;
-    ImportGraphics(*gfx, QDir(folder), report, ImportOptions{.writeFiles = false});
+    ImportGraphics(*gfx, QDir(folder), report);
     for (const QString& problem : report.problems) PrintWarning(problem);
     return gfx;
 }

@@ -17,11 +17,6 @@ bool LeaveScratchTrace(std::optional<std::int16_t> word, const QDir& workDir,
     return OverwriteFileStart(path, bytes);
 }
 
-void ImportGraphicsStep(Graphics& gfx, const QDir& workDir, GraphicsReport& report) {
-    ImportGraphics(gfx, workDir, report);
-    LeaveScratchTrace(report.lastWord, workDir, kScratchReadFile);
-}
-
 std::expected<EncodedLevel, QString> SaveLevelStep(const Level& level, const QString& levelName,
                                                    const QString& fileName, const QDir& workDir) {
     auto saved = SaveLevelFile(level, levelName, fileName, workDir);

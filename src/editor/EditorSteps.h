@@ -1,8 +1,8 @@
 #pragma once
-// The window's import, save and load: the formats' own, and around them the
-// trace the editor leaves of each, the last word that passed, in "hae.hae"
-// (save) and "dumm.ddd" (import and load) of the working folder. Only the
-// editor leaves these files; every other program calls the formats directly.
+// The window's save and load: the level file's own, and around them the trace
+// the editor leaves of each, the last word that passed, in "hae.hae" (save) and
+// "dumm.ddd" (load; the import leaves its own there too, see GraphsFolder.h).
+// Only the editor leaves these files; every other program calls the formats.
 
 #include <QDir>
 #include <QString>
@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "formats/LevelFile.h"
-#include "render/GraphicsLoader.h"
 
 namespace vorin {
 
@@ -26,7 +25,6 @@ inline constexpr const char* kScratchWriteFile = "hae.hae";
 bool LeaveScratchTrace(std::optional<std::int16_t> word, const QDir& workDir,
                        const char* scratchFile, const QString& levelPath = {});
 
-void ImportGraphicsStep(Graphics& gfx, const QDir& workDir, GraphicsReport& report);
 std::expected<EncodedLevel, QString> SaveLevelStep(const Level& level, const QString& levelName,
                                                    const QString& fileName, const QDir& workDir);
 std::expected<LoadedLevel, QString> LoadLevelStep(const QString& fileName, const QDir& workDir,

@@ -11,6 +11,7 @@
 #include <future>
 
 #include "editor/EditorSteps.h"
+#include "editor/GraphsFolder.h"
 #include "editor/TextBox.h"
 #include "editor/WrappingButton.h"
 #include "formats/LevelFile.h"
@@ -56,7 +57,7 @@ EditorWindow::EditorWindow(const QDir& workDir, MessageSink sink, QWidget* paren
     // the controls are made; start-up takes its result at the step where it imports.
     std::future<GraphicsReport> import = std::async(std::launch::async, [this, workDir] {
         GraphicsReport report;
-        ImportGraphicsStep(*graphics_, workDir, report);
+        ImportGraphicsWithFiles(*graphics_, workDir, report);
         return report;
     });
     createControls();

@@ -3,10 +3,19 @@
 
 #include <cstdint>
 
-#include "formats/SpriteScratch.h"
 #include "model/Dimensions.h"
 
 namespace vorin {
+
+// The import's working fields: the two bit planes of the set being read and
+// the colour index of each of its pixels. Only the import holds one.
+struct SpriteScratch {
+    SpritePlanes tilePlaneA{};
+    SpritePlanes tilePlaneB{};
+    SpritePlanes piecePlaneA{};
+    SpritePlanes piecePlaneB{};
+    PixelBufferGrid pixelBuffer{};
+};
 
 // Colour index of a pixel by its (plane A, plane B) bits; the indices point
 // into the template bitmap's colour table.

@@ -1,11 +1,10 @@
 #include "render/GraphicsLoader.h"
 
-#include "formats/BmpTemplate.h"
+#include <memory>
+
 #include "formats/FileIO.h"
 #include "formats/GraphicsFiles.h"
 #include "formats/SpriteConvert.h"
-#include "formats/WordTransfer.h"
-#include "render/PictureBuilder.h"
 
 namespace vorin {
 
@@ -59,12 +58,12 @@ BmpTemplate ChooseTemplate(const QDir& workDir, GraphicsReport& report) {
 // What the two files give before any picture is built: the sets to build, and
 // what to say about each file, in the order the report lists it.
 struct ImportPlan {
-    std::vector<SetToBuild> sets;
+    std::vector<ConvertedSet> sets;
     QStringList tileSetNotes;  // after the lines of the sets whose pictures failed
     QStringList pieceNotes;
 };
 
-void PlanTileSets(Graphics& st, const QDir& workDir, ScratchTrace& trace, ImportPlan& plan,
+void PlanTileSets(SpriteScratch& st, const QDir& workDir, ScratchTrace& trace, ImportPlan& plan,
                   GraphicsReport& report) {
     const QString noTiles = QStringLiteral("the tile sets have no pictures.");
     const auto bytes =
@@ -96,7 +95,7 @@ void PlanTileSets(Graphics& st, const QDir& workDir, ScratchTrace& trace, Import
     }
 }
 
-void PlanPieces(Graphics& st, const QDir& workDir, ImportPlan& plan, GraphicsReport& report) {
+void PlanPieces(SpriteScratch& st, const QDir& workDir, ImportPlan& plan, GraphicsReport& report) {
     const auto bytes = ReadGraphicsFile(workDir, kPieceFile, kPieceFileBytes,
                                         QStringLiteral("the background pieces are blank."), report);
     // Without the file the pieces are blank, as 62 sprites of zero words would be.
@@ -119,30 +118,28 @@ void PlanPieces(Graphics& st, const QDir& workDir, ImportPlan& plan, GraphicsRep
 
 }  // namespace
 
-std::int16_t ImportGraphics(Graphics& st, const QDir& workDir, GraphicsReport& report,
-                            const ImportOptions& options) {
-    ScratchTrace trace;
-    const BmpTemplate chosen = ChooseTemplate(workDir, report);
-    BitmapOutput out =
-        options.writeFiles ? OpenBitmapOutput(workDir, chosen) : MemoryBitmapOutput(chosen);
-    // The files are read and every set converted first, then the pictures of all sets are
-    // built at once: one pass over 1,073 pictures keeps every core busy to the end.
+std::int16_t ImportGraphics(Graphics& gfx, const QDir& workDir, GraphicsReport& report,
+                            ImportedSprites& sprites) {
+    sprites.bitmapTemplate = ChooseTemplate(workDir, report);
+    // The files are read and every set converted first, then the pictures of all sets are made.
+    const auto scratch = std::make_unique<SpriteScratch>();
     ImportPlan plan;
-    PlanTileSets(st, workDir, trace, plan, report);
-    PlanPieces(st, workDir, plan, report);
-    const std::vector<std::int16_t> built = BuildAllPictures(st, out, plan.sets);
+    PlanTileSets(*scratch, workDir, sprites.trace, plan, report);
+    PlanPieces(*scratch, workDir, plan, report);
+    const std::vector<std::int16_t> built =
+        BuildSetPictures(gfx, sprites.bitmapTemplate, plan.sets);
     for (std::size_t i = 0; i < plan.sets.size(); ++i) {
-        const SetToBuild& set = plan.sets[i];
+        const ConvertedSet& set = plan.sets[i];
         if (set.set == kPieceSet) {
             report.problems << plan.tileSetNotes << plan.pieceNotes;
             if (built[i] == -1)
-                st.tileCounts[kPieceSet] = kPieceCount;
+                gfx.tileCounts[kPieceSet] = kPieceCount;
             else
                 report.problems << QStringLiteral(
                     "The pictures of the background pieces could not be loaded from their "
                     "bitmaps.");
         } else if (built[i] == -1) {
-            st.tileCounts[set.set] = static_cast<std::uint8_t>(set.last + 1);
+            gfx.tileCounts[set.set] = static_cast<std::uint8_t>(set.last + 1);
         } else {
             report.problems << QStringLiteral(
                                    "The pictures of tile set %1 could not be loaded from "
@@ -150,13 +147,13 @@ std::int16_t ImportGraphics(Graphics& st, const QDir& workDir, GraphicsReport& r
                                    .arg(set.set);
         }
     }
-    if (out.writeFailure)
-        report.problems << QStringLiteral(
-                               "The sprite bitmaps could not be written into the folder "
-                               "%1 (%2): the pictures were built in memory instead.")
-                               .arg(Name(kGraphsFolder), *out.writeFailure);
-    report.lastWord = trace.last();
+    sprites.sets = std::move(plan.sets);
     return -1;
+}
+
+std::int16_t ImportGraphics(Graphics& gfx, const QDir& workDir, GraphicsReport& report) {
+    ImportedSprites unused;
+    return ImportGraphics(gfx, workDir, report, unused);
 }
 
 }  // namespace vorin

@@ -1,32 +1,36 @@
 #pragma once
-// The graphics import at start-up: reads "main.vrnx.89y" and "backgraph.89y",
-// writes the sprite bitmaps into "Graphs" and loads them as pictures.
+// The graphics import at start-up: reads "main.vrnx.89y" and "backgraph.89y"
+// and makes the pictures of every set in memory. It writes no file.
 
 #include <QDir>
 #include <QStringList>
 #include <cstdint>
-#include <optional>
+#include <vector>
 
+#include "formats/BmpTemplate.h"
+#include "formats/WordTransfer.h"
 #include "render/Graphics.h"
+#include "render/SpritePictures.h"
 
 namespace vorin {
 
 struct GraphicsReport {
     // One line for each missing or unusable file, in words for a designer.
     QStringList problems;
-    std::optional<std::int16_t> lastWord;  // the last big-endian word read
 };
 
-struct ImportOptions {
-    // The editor leaves the sprite bitmaps in "Graphs"; a program that only
-    // needs the pictures writes none.
-    bool writeFiles = true;
+// What the pictures were made from, for the files the editor leaves beside them.
+struct ImportedSprites {
+    BmpTemplate bitmapTemplate;      // dass.bmp or the built-in one
+    std::vector<ConvertedSet> sets;  // in the order read: the tile sets, then the pieces
+    ScratchTrace trace;              // the last word read from the main file
 };
 
-// Fills the planes, pixelBuffer, Pictures and tileCounts from the files in
-// workDir. Never creates a graphics file and never fails: what went wrong is
-// listed in the report. Returns -1.
+// Fills Pictures and tileCounts from the files in workDir. Never creates a
+// file and never fails: what went wrong is listed in the report. Returns -1.
+std::int16_t ImportGraphics(Graphics& gfx, const QDir& workDir, GraphicsReport& report);
+// The same, and hands over what the pictures were made from.
 std::int16_t ImportGraphics(Graphics& gfx, const QDir& workDir, GraphicsReport& report,
-                            const ImportOptions& options = {});
+                            ImportedSprites& sprites);
 
 }  // namespace vorin

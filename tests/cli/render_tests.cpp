@@ -17,7 +17,7 @@ class RenderTest : public CommandTest {
     void SetUp() override {
         CommandTest::SetUp();
         GraphicsReport report;
-        ImportGraphics(*pictures, QDir(gfx), report, {.writeFiles = false});
+        ImportGraphics(*pictures, QDir(gfx), report);
         ASSERT_TRUE(report.problems.isEmpty()) << report.problems.join(u'\n').toStdString();
     }
 

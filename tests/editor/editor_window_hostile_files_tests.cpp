@@ -28,7 +28,6 @@ using namespace std::chrono_literals;
 struct Snapshot {
     Level level;
     EditingTools tools;
-    SpriteScratch scratch;
     TileCounts tileCount;
     PictureTable pictures;
     std::int16_t encodedLength;
@@ -39,7 +38,6 @@ struct Snapshot {
     explicit Snapshot(const EditorWindow& form)
         : level(form.level()),
           tools(form.tools()),
-          scratch(form.graphics()),
           tileCount(form.graphics().tileCounts),
           pictures(form.graphics().pictures),
           encodedLength(form.encodedLength()),
@@ -57,7 +55,6 @@ struct Snapshot {
     void expectSame(const Snapshot& after) const {
         EXPECT_TRUE(level == after.level) << "the level changed";
         EXPECT_TRUE(tools == after.tools) << "the editing tools changed";
-        EXPECT_TRUE(scratch == after.scratch) << "the import's fields changed";
         EXPECT_EQ(tileCount, after.tileCount);
         EXPECT_TRUE(pictures == after.pictures) << "the pictures changed";
         EXPECT_EQ(encodedLength, after.encodedLength);

@@ -1,13 +1,11 @@
-// The trace the editor leaves of its import, save and load: the last word in
+// The trace the editor leaves of its save and load: the last word in
 // "dumm.ddd" or "hae.hae", never over the level file itself, never failing the
 // operation.
 #include <QDir>
 #include <QFile>
 
-#include "GraphicsFiles.h"
 #include "LevelFixtures.h"
 #include "editor/EditorSteps.h"
-#include "formats/GraphicsFiles.h"
 
 namespace vorin::testing {
 namespace {
@@ -90,26 +88,6 @@ TEST_F(ScratchFiles, AScratchFileThatCannotBeWrittenFailsNothing) {
 TEST_F(ScratchFiles, AnOperationThatPassedNoWordLeavesNoTrace) {
     EXPECT_TRUE(LeaveScratchTrace(std::nullopt, work(), kScratchWriteFile));
     EXPECT_FALSE(QFile::exists(path("hae.hae")));
-}
-
-TEST_F(ScratchFiles, TheImportLeavesItsLastWordAndNeverFailsOnIt) {
-    WriteFileBytes(path(kMainGraphicsFile), MainFile({Set(1), Set(2, 0xBEEF)}));
-    WriteFileBytes(path(kPieceFile), PieceFile());
-    WriteFileBytes(path("dumm.ddd"), Hex("AA BB CC DD"));
-    auto gfx = std::make_unique<Graphics>();
-    GraphicsReport report;
-    ImportGraphicsStep(*gfx, work(), report);
-    EXPECT_EQ(ReadFileBytes(path("dumm.ddd")), Hex("EF BE CC DD"));
-
-    QFile::remove(path("dumm.ddd"));
-    ASSERT_TRUE(work().mkdir("dumm.ddd"));
-    WriteFileBytes(path(kMainGraphicsFile), MainFile({Set(2)}));
-    QFile::remove(path(kPieceFile));
-    auto blocked = std::make_unique<Graphics>();
-    GraphicsReport blockedReport;
-    ImportGraphicsStep(*blocked, work(), blockedReport);
-    EXPECT_EQ(blocked->tileCounts[0], 2);
-    EXPECT_EQ(blockedReport.problems.size(), 1);  // the missing piece file only
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "formats/BmpTemplate.h"
 #include "formats/SpriteBitmap.h"
 #include "formats/SpriteConvert.h"
-#include "formats/SpriteScratch.h"
 
 namespace vorin::testing {
 namespace {
@@ -45,7 +44,7 @@ TEST(SpriteBitmap, BuiltInTemplateGives1334ByteFilesWithTheFourGreys) {
 }
 
 TEST(SpriteBitmap, PixelRowsAreStoredBottomUpLeftmostFirst) {
-    const auto st = MarkedSprite<SpriteScratch>();
+    const auto st = MarkedSprite();
     const auto bytes = SpriteBitmap(BitmapPrefix(BuiltInTemplate()), st->pixelBuffer, 1);
     ASSERT_EQ(bytes.size(), 1334u);
     const std::string expected = "00 " + RepeatHex("FF", 15)       // stored row 0: sprite row 15

@@ -6,7 +6,6 @@
 
 #include "TestSupport.h"
 #include "formats/SpriteConvert.h"
-#include "formats/SpriteScratch.h"
 
 namespace vorin::testing {
 namespace {

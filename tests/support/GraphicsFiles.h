@@ -61,10 +61,9 @@ inline std::vector<std::uint8_t> PieceFile(std::uint16_t word = 0x00FF) {
 
 // Sprite 0 of a set with: row 15 black at its leftmost pixel, row 7 dark grey
 // at its second pixel, row 0 light grey at its rightmost pixel; converted into
-// the colour indices. Scratch is SpriteScratch or a record that holds it.
-template <class Scratch>
-std::unique_ptr<Scratch> MarkedSprite() {
-    auto st = std::make_unique<Scratch>();
+// the colour indices.
+inline std::unique_ptr<SpriteScratch> MarkedSprite() {
+    auto st = std::make_unique<SpriteScratch>();
     st->tilePlaneA[0][15] = static_cast<std::int16_t>(0x8000);
     st->tilePlaneB[0][15] = static_cast<std::int16_t>(0x8000);
     st->tilePlaneB[0][7] = 0x4000;

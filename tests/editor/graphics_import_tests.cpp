@@ -1,5 +1,5 @@
 // The whole graphics import at start-up: sets, pieces, bad and missing input,
-// files that are not files, the template, and where the pictures come from.
+// files that are not files, the template, and the files the editor leaves.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,9 +22,11 @@
 #include "GraphicsFiles.h"
 #include "PictureSupport.h"
 #include "TestSupport.h"
+#include "editor/GraphsFolder.h"
 #include "formats/BmpTemplate.h"
 #include "formats/GraphicsFiles.h"
 #include "formats/SpriteBitmap.h"
+#include "formats/SpriteConvert.h"
 #include "render/Graphics.h"
 #include "render/GraphicsLoader.h"
 
@@ -76,10 +78,15 @@ class ImportRun {
     void write(const QString& name, const std::vector<std::uint8_t>& bytes) {
         WriteFileBytes(path(name), bytes);
     }
-    void run(const ImportOptions& options = {}) {
-        mainExisted_ = QFileInfo::exists(path(kMainGraphicsFile));
-        piecesExisted_ = QFileInfo::exists(path(kPieceFile));
-        EXPECT_EQ(ImportGraphics(*gfx, dir_, report, options), -1);
+    // The editor's import, with its files.
+    void run() {
+        noteInputs();
+        EXPECT_EQ(ImportGraphicsWithFiles(*gfx, dir_, report), -1);
+    }
+    // The pictures alone, as a program without files imports them.
+    void runInMemory() {
+        noteInputs();
+        EXPECT_EQ(ImportGraphics(*gfx, dir_, report, sprites), -1);
     }
     // Input files that were missing are still missing.
     void expectInputsUncreated() const {
@@ -97,8 +104,14 @@ class ImportRun {
 
     std::unique_ptr<Graphics> gfx = std::make_unique<Graphics>();
     GraphicsReport report;
+    ImportedSprites sprites;  // runInMemory only
 
   private:
+    void noteInputs() {
+        mainExisted_ = QFileInfo::exists(path(kMainGraphicsFile));
+        piecesExisted_ = QFileInfo::exists(path(kPieceFile));
+    }
+
     QTemporaryDir tmp_;
     QDir dir_;
     bool mainExisted_ = false, piecesExisted_ = false;
@@ -108,9 +121,8 @@ std::string Problems(const GraphicsReport& report) {
     return report.problems.join('\n').toStdString();
 }
 
-// Two imports gave the same planes, pixels, counts and pictures.
+// Two imports gave the same counts and pictures.
 void ExpectSameGraphics(const Graphics& got, const Graphics& expected) {
-    EXPECT_TRUE(static_cast<const SpriteScratch&>(got) == expected);
     EXPECT_EQ(got.tileCounts, expected.tileCounts);
     int differing = 0;
     for (std::size_t p = 0; p < kMaxPictures; ++p)
@@ -296,8 +308,17 @@ TEST(LoadGraphs, WordOrderReachesThePictureFiles) {
     r.write(kMainGraphicsFile, main);
     r.write(kPieceFile, pieces);
     r.run();
-    EXPECT_EQ(r.gfx->tilePlaneA[0][0], -32767);
-    EXPECT_EQ(r.gfx->piecePlaneA[0][0], -32767);
+    // -32767 is 0x8001: the first and the last pixel of the top row, plane A alone.
+    ImportRun inMemory;
+    inMemory.write(kMainGraphicsFile, main);
+    inMemory.write(kPieceFile, pieces);
+    inMemory.runInMemory();
+    ASSERT_EQ(inMemory.sprites.sets.size(), 2u);
+    for (const ConvertedSet& set : inMemory.sprites.sets) {
+        EXPECT_EQ(set.pixels[0][15][0], kIndexAOnly);
+        EXPECT_EQ(set.pixels[0][0][0], kIndexAOnly);
+        EXPECT_EQ(set.pixels[0][1][0], kIndexNeither);
+    }
     const auto topRow = Hex("F7 FF FF FF FF FF FF FF FF FF FF FF FF FF FF F7");
     for (const char* name : {"tiles0Z1.bmp", "tiles10Z1.bmp"}) {
         SCOPED_TRACE(name);
@@ -463,7 +484,7 @@ TEST(LoadGraphs, MainFileIsReadNoFurtherThanItsLongestForm) {
     EXPECT_EQ(withJunk.report.problems, plain.report.problems);
     EXPECT_EQ(withJunk.gfx->tileCounts[kTileSetSlots - 1], 100);
     ExpectSameGraphics(*withJunk.gfx, *plain.gfx);
-    EXPECT_EQ(withJunk.report.lastWord, plain.report.lastWord);
+    EXPECT_EQ(ReadFileBytes(withJunk.path("dumm.ddd")), ReadFileBytes(plain.path("dumm.ddd")));
 }
 
 TEST(LoadGraphs, WithoutFilesThePicturesAreTheSameAndNothingIsWritten) {
@@ -474,12 +495,28 @@ TEST(LoadGraphs, WithoutFilesThePicturesAreTheSameAndNothingIsWritten) {
         r->write(kTemplateFile, TemplateWithEntries(256));
     }
     withFiles.run();
-    inMemory.run(ImportOptions{.writeFiles = false});
+    inMemory.runInMemory();
     EXPECT_TRUE(inMemory.report.problems.isEmpty()) << Problems(inMemory.report);
     ExpectSameGraphics(*inMemory.gfx, *withFiles.gfx);
     EXPECT_EQ(withFiles.entries(),
-              QStringList({"Graphs", "backgraph.89y", "dass.bmp", "main.vrnx.89y"}));
+              QStringList({"Graphs", "backgraph.89y", "dass.bmp", "dumm.ddd", "main.vrnx.89y"}));
     EXPECT_EQ(inMemory.entries(), QStringList({"backgraph.89y", "dass.bmp", "main.vrnx.89y"}));
+}
+
+TEST(LoadGraphs, ScratchTraceHoldsTheLastWordAndNeverFailsTheImport) {
+    ImportRun r;
+    r.write(kMainGraphicsFile, MainFile({Set(1), Set(2, 0xBEEF)}));
+    r.write(kPieceFile, PieceFile());
+    r.write("dumm.ddd", Hex("AA BB CC DD"));
+    r.run();
+    EXPECT_EQ(ReadFileBytes(r.path("dumm.ddd")), Hex("EF BE CC DD"));
+
+    ImportRun blocked;
+    blocked.write(kMainGraphicsFile, MainFile({Set(2)}));
+    blocked.dir().mkpath("dumm.ddd");
+    blocked.run();
+    EXPECT_EQ(blocked.gfx->tileCounts[0], 2);
+    EXPECT_EQ(blocked.report.problems.size(), 1);  // the missing piece file only
 }
 
 }  // namespace
