@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
+#include <type_traits>
 
 #include "model/Dimensions.h"
 
@@ -21,13 +24,14 @@ class Layer {
   public:
     using Rows = std::array<LayerRow, kLayerDim>;
 
-    Layer() : rows_(std::make_unique<Rows>()) {}  // every cell 0
-    Layer(const Layer& other) : rows_(std::make_unique_for_overwrite<Rows>()) {
-        *rows_ = *other.rows_;
-    }
+    // Every cell 0. The zeroed pages come from the system untouched, so a new
+    // layer costs nothing until its cells are used: the window makes four at
+    // start-up and touches only the cells of its level.
+    Layer() : rows_(Allocate(true)) {}
+    Layer(const Layer& other) : rows_(Allocate(false)) { *rows_ = *other.rows_; }
     Layer& operator=(const Layer& other) {
         if (this == &other) return *this;
-        if (!rows_) rows_ = std::make_unique_for_overwrite<Rows>();
+        if (!rows_) rows_ = Allocate(false);
         *rows_ = *other.rows_;
         return *this;
     }
@@ -48,7 +52,20 @@ class Layer {
     friend bool operator==(const Layer& a, const Layer& b) { return *a.rows_ == *b.rows_; }
 
   private:
-    std::unique_ptr<Rows> rows_;
+    struct Free {
+        void operator()(Rows* rows) const { std::free(rows); }
+    };
+    using Storage = std::unique_ptr<Rows, Free>;
+    static_assert(std::is_trivially_copyable_v<Rows> &&
+                  std::is_trivially_default_constructible_v<Rows>);
+
+    static Storage Allocate(bool zeroed) {
+        void* cells = zeroed ? std::calloc(1, sizeof(Rows)) : std::malloc(sizeof(Rows));
+        if (!cells) throw std::bad_alloc();
+        return Storage(static_cast<Rows*>(cells));
+    }
+
+    Storage rows_;
 };
 
 struct Level {
