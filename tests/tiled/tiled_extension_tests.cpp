@@ -226,6 +226,14 @@ TEST_F(TiledExtensionTest, LevelsComeBackByteForByte) {
     }
     EXPECT_EQ(Entries(dir.path()),
               (QStringList{"back.89y", "backgraph.89y", "level.89y", "main.vrnx.89y"}));
+
+    // A name that a shell would read as several words, a variable and a command.
+    const QString odd = QStringLiteral("lvl 1 \"it's\" $(x);*.89y");
+    write(odd, Hex(WorkedExampleHex()));
+    const Ran r = exportMap(kFormat, odd, odd);
+    ASSERT_EQ(r.status, 0) << r;
+    EXPECT_EQ(bytes(odd), Hex(WorkedExampleHex()));
+    EXPECT_EQ(Entries(dir.path()).size(), 5);
 }
 
 // What the level cannot hold makes the save fail with vorin-level's message, the
