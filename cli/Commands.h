@@ -12,5 +12,6 @@ int RunFix(const QStringList& arguments);
 int RunRender(const QStringList& arguments);
 int RunToTmx(const QStringList& arguments);
 int RunFromTmx(const QStringList& arguments);
+int RunEnableTiled(const QStringList& arguments);
 
 }  // namespace vorin::cli

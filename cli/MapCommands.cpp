@@ -4,10 +4,12 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <vector>
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LevelInput.h"
+#include "cli/TilesetCache.h"
 #include "cli/TilesetImages.h"
 #include "formats/FileIO.h"
 #include "formats/TmxReader.h"
@@ -26,12 +28,15 @@ const CommandUsage kToTmxUsage{
     "to-tmx", "FILE -o MAP.tmx",
     "Writes the level as a Tiled map: the tile layers \"foreground\" and \"background\", one "
     "16 x 16 tile per cell, with the level's tile set and the pieces as two tilesets whose "
-    "pictures are written beside the map (MAP-tiles.png, MAP-pieces.png)."};
+    "pictures are written beside the map (MAP-tiles.png, MAP-pieces.png), or with "
+    "--tileset-cache into the user's cache folder, one folder per graphics folder."};
 const CommandUsage kFromTmxUsage{
     "from-tmx", "MAP.tmx -o FILE",
     "Writes a Tiled map back as a level file, with the editor's own encoder and checks. Reads "
     "CSV and base64 data (plain, zlib or gzip) and external .tsx tilesets. An empty cell "
-    "becomes foreground 0, background 1, as the middle button leaves a cell."};
+    "becomes foreground 0, background 1, as the middle button leaves a cell. Other layers, "
+    "objects and image layers are passed over, unless --only-level refuses a map that "
+    "holds any the level would lose."};
 
 QByteArray PngBytes(const QImage& image) {
     QByteArray bytes;
@@ -71,7 +76,11 @@ int RunToTmx(const QStringList& arguments) {
     const QCommandLineOption output =
         OutputOption(QStringLiteral("The map file to write."), QStringLiteral("MAP.tmx"));
     const QCommandLineOption graphicsDir = GraphicsOption();
-    parser.addOptions({output, graphicsDir});
+    const QCommandLineOption cache(
+        QStringLiteral("tileset-cache"),
+        QStringLiteral("Write the tileset pictures into the user's cache folder, where they "
+                       "stay when the map's folder goes; the map names them by full path."));
+    parser.addOptions({output, graphicsDir, cache});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The level file."));
     if (const auto done = ParseCommand(parser, kToTmxUsage, arguments)) return *done;
     if (const auto wrong = CheckInputOutput(kToTmxUsage, parser, output, "level file", "-o"))
@@ -79,16 +88,23 @@ int RunToTmx(const QStringList& arguments) {
 
     const QString levelName = parser.positionalArguments().first();
     const QString mapName = parser.value(output);
-    const QFileInfo mapInfo(mapName);
-    const tmx::TilesetImages images{mapInfo.completeBaseName() + QStringLiteral("-tiles.png"),
-                                    mapInfo.completeBaseName() + QStringLiteral("-pieces.png")};
-    const QString tilesPath = QDir::cleanPath(mapInfo.dir().filePath(images.foreground));
-    const QString piecesPath = QDir::cleanPath(mapInfo.dir().filePath(images.background));
-
     const auto file = ReadLevelFile(levelName);
     if (!file) return Failed(file.error());
     const QString notConverted =
         QStringLiteral("The level \"%1\" was not converted: %2.").arg(Printable(levelName));
+
+    const QFileInfo mapInfo(mapName);
+    tmx::TilesetImages images{mapInfo.completeBaseName() + QStringLiteral("-tiles.png"),
+                              mapInfo.completeBaseName() + QStringLiteral("-pieces.png")};
+    QString tilesPath = QDir::cleanPath(mapInfo.dir().filePath(images.foreground));
+    QString piecesPath = QDir::cleanPath(mapInfo.dir().filePath(images.background));
+    if (parser.isSet(cache)) {
+        const auto cached = TilesetCacheFor(parser.value(graphicsDir), file->loaded.level.tileSet);
+        if (!cached) return Failed(notConverted.arg(cached.error()));
+        images = {cached->tiles, cached->pieces};
+        tilesPath = cached->tiles;
+        piecesPath = cached->pieces;
+    }
     for (const QString& path : {mapName, tilesPath, piecesPath})
         if (SameFile(levelName, path))
             return Failed(notConverted.arg(
@@ -110,9 +126,18 @@ int RunToTmx(const QStringList& arguments) {
         if (f.bytes.isEmpty())
             return Failed(
                 notConverted.arg(QStringLiteral("the tileset pictures could not be made")));
+    // Cached pictures that are already up to date stay as they are.
+    if (parser.isSet(cache))
+        std::erase_if(files, [&](const OutputFile& f) {
+            return f.path != mapName && HoldsBytes(f.path, f.bytes);
+        });
     if (auto written = WriteAll(files); !written) return Failed(notConverted.arg(written.error()));
-    PrintLine(QStringLiteral("wrote %1, %2, %3")
-                  .arg(Printable(mapName), Printable(tilesPath), Printable(piecesPath)));
+    if (parser.isSet(cache))
+        PrintLine(QStringLiteral("wrote %1, its tilesets %2 and %3 up to date")
+                      .arg(Printable(mapName), Printable(tilesPath), Printable(piecesPath)));
+    else
+        PrintLine(QStringLiteral("wrote %1, %2, %3")
+                      .arg(Printable(mapName), Printable(tilesPath), Printable(piecesPath)));
     return kExitOk;
 }
 
@@ -120,7 +145,12 @@ int RunFromTmx(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption output =
         OutputOption(QStringLiteral("The level file to write."), QStringLiteral("FILE"));
-    parser.addOption(output);
+    const QCommandLineOption onlyLevel(
+        QStringLiteral("only-level"),
+        QStringLiteral("Refuse a map that holds more than the level keeps: a layer with tiles "
+                       "besides foreground and background, an object, an image layer's "
+                       "picture."));
+    parser.addOptions({output, onlyLevel});
     parser.addPositionalArgument(QStringLiteral("MAP.tmx"), QStringLiteral("The Tiled map."));
     if (const auto done = ParseCommand(parser, kFromTmxUsage, arguments)) return *done;
     if (const auto wrong = CheckInputOutput(kFromTmxUsage, parser, output, "map", "-o"))
@@ -143,9 +173,10 @@ int RunFromTmx(const QStringList& arguments) {
         return QByteArray(reinterpret_cast<const char*>(tsx->data()),
                           static_cast<qsizetype>(tsx->size()));
     };
-    const auto map = tmx::ReadTmx(QByteArrayView(reinterpret_cast<const char*>(bytes->data()),
-                                                 static_cast<qsizetype>(bytes->size())),
-                                  readTsx);
+    const auto map = tmx::ReadTmx(
+        QByteArrayView(reinterpret_cast<const char*>(bytes->data()),
+                       static_cast<qsizetype>(bytes->size())),
+        readTsx, parser.isSet(onlyLevel) ? tmx::MapExtras::Refuse : tmx::MapExtras::Ignore);
     if (!map) return Failed(notRead.arg(map.error()));
 
     const auto nameBytes = LevelNameBytes(map->name);

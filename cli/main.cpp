@@ -2,7 +2,9 @@
 // renders and converts level files without a window or a display.
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
@@ -24,6 +26,8 @@ constexpr Command kCommands[] = {
     {"render", "draw a whole level into a PNG picture, as the editor draws it", RunRender},
     {"to-tmx", "write a level as a Tiled map with its two tilesets", RunToTmx},
     {"from-tmx", "write a Tiled map back as a level file", RunFromTmx},
+    {"enable-tiled", "link the Tiled extension, so Tiled opens and saves level files",
+     RunEnableTiled},
 };
 
 QString GeneralHelp() {
@@ -31,10 +35,12 @@ QString GeneralHelp() {
         "Usage: vorin-level COMMAND [options] FILE...\n"
         "Checks, mends, renders and converts level files of the Vorin Pc Editor.\n\n"
         "Commands:\n");
+    qsizetype width = 0;  // the longest command's name sets the column of the summaries
+    for (const Command& c : kCommands) width = std::max(width, qsizetype(std::strlen(c.name)));
     for (const Command& c : kCommands)
-        text +=
-            QStringLiteral("  %1  %2\n")
-                .arg(QString::fromLatin1(c.name).leftJustified(9), QString::fromLatin1(c.summary));
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(QString::fromLatin1(c.name).leftJustified(width),
+                         QString::fromLatin1(c.summary));
     text += QStringLiteral(
         "\nOptions:\n"
         "  -h, --help     Displays this help.\n"

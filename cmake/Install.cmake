@@ -10,6 +10,10 @@ if(TARGET vorin-level)
 endif()
 install(TARGETS ${_vorin_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# The Tiled extension; `vorin-level enable-tiled` links it for a user.
+install(FILES ${PROJECT_SOURCE_DIR}/tiled/vorin-level.js
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/vorin-pc-editor/tiled)
+
 install(FILES ${PROJECT_SOURCE_DIR}/app/vorin-editor.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The icons are made by scripts/make-pictures.sh; each goes under its own size.

@@ -1,6 +1,7 @@
 // vorin-demo-graphics: writes the default game graphics, "main.vrnx.89y" (the
 // six tile sets) and "backgraph.89y" (the 62 background pieces), so that the
-// editor has something to show. With --preview it draws them into a PNG.
+// editor has something to show. With --preview it draws them into a PNG; with
+// --sample-level it writes the sample level "Glade".
 
 #include <QBuffer>
 #include <QDir>
@@ -9,9 +10,11 @@
 
 #include "demo-graphics/DemoFiles.h"
 #include "demo-graphics/DemoPreview.h"
+#include "demo-graphics/SampleLevel.h"
 #include "demo-graphics/TileSets.h"
 #include "formats/FileIO.h"
 #include "formats/GraphicsFiles.h"
+#include "formats/LevelFile.h"
 
 namespace {
 
@@ -20,9 +23,11 @@ using namespace vorin;
 constexpr const char* kUsage =
     "Usage: vorin-demo-graphics [OUTPUT_DIR]\n"
     "       vorin-demo-graphics --preview OUT.png\n"
+    "       vorin-demo-graphics --sample-level OUT.89y\n"
     "Writes main.vrnx.89y and backgraph.89y into OUTPUT_DIR (default: the current\n"
     "directory), or draws every tile set, a sample scene per set and the pieces\n"
-    "into OUT.png.\n";
+    "into OUT.png, or writes the sample Forest level Glade (glade.89y in the demo\n"
+    "folder) as a level file.\n";
 
 int Fail(const QString& message) {
     std::fprintf(stderr, "vorin-demo-graphics: %s\n", qPrintable(message));
@@ -64,6 +69,16 @@ int WritePreview(const QString& path) {
     return 0;
 }
 
+int WriteSampleLevel(const QString& path) {
+    const auto encoded = EncodeLevelFile(*demo::SampleLevel(), demo::kSampleLevelName);
+    if (!encoded) return Fail(encoded.error());
+    if (auto written = WriteFileSafely(path, encoded->bytes); !written)
+        return Fail(written.error());
+    std::printf("wrote %s (%zu bytes)\n", qPrintable(QDir::toNativeSeparators(path)),
+                encoded->bytes.size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +94,10 @@ int main(int argc, char** argv) {
     if (!args.isEmpty() && args[0] == "--preview") {
         if (args.size() != 2) return std::fputs(kUsage, stderr), 2;
         return WritePreview(args[1]);
+    }
+    if (!args.isEmpty() && args[0] == "--sample-level") {
+        if (args.size() != 2) return std::fputs(kUsage, stderr), 2;
+        return WriteSampleLevel(args[1]);
     }
     if (args.size() > 1 || (!args.isEmpty() && args[0].startsWith('-')))
         return std::fputs(kUsage, stderr), 2;

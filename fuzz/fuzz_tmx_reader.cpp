@@ -1,5 +1,6 @@
 // Any bytes given to the map reader either read as a level or are refused with
-// a message; a level that reads is written again and reads back the same.
+// a message; a level that reads is written again and reads back the same. A map
+// that reads when extras are refused reads the same when they are not.
 #include <cstdint>
 
 #include "formats/TmxReader.h"
@@ -31,11 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(level.lastRow >= 0 && level.lastRow <= kMaxIndex);
     Check(level.lastCol >= 0 && level.lastCol <= kMaxIndex);
     Check(level.tileSet < kTileSetSlots);
+    if (auto strict = ReadTmx(bytes, NoTsx, MapExtras::Refuse))
+        Check(strict->level == level && strict->name == read->name);
+    else
+        Check(!strict.error().isEmpty());
 
     auto written = WriteTmx(level, read->name, QStringLiteral("Forest"),
                             {QStringLiteral("forest.png"), QStringLiteral("pieces.png")});
     Check(written.has_value());
-    auto again = ReadTmx(*written, NoTsx);
+    // What the writer makes holds no extras.
+    auto again = ReadTmx(*written, NoTsx, MapExtras::Refuse);
     Check(again.has_value());
     Check(again->level == level);
     Check(again->name == read->name);

@@ -2,7 +2,8 @@
 # Makes the pictures that ship with the editor from its own demo graphics, so
 # they can be made again whenever the graphics or the window change:
 #   app/icons/vorin-editor*.png  the desktop icon, cut from the Forest sample scene
-#   docs/editor.png              the README screenshot: a level painted as a designer would
+#   docs/editor.png              the README screenshot: a level painted as a designer would,
+#                                checked to be the demo's sample level
 # Usage: make-pictures.sh [BUILD_DIR]   (default: build/ in the source root)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -187,3 +188,16 @@ mkdir -p "$root/docs"
 import -window "$win" "$scratch/editor.png"
 save_png "$scratch/editor.png" "$root/docs/editor.png"
 echo "wrote $root/docs/editor.png"
+
+# The level painted here is the demo's sample level: saved by the editor, it must be
+# the file that vorin-demo-graphics --sample-level writes.
+type_into 132 540 painted.89y
+click 132 504               # SaveLevel
+"$build/demo-graphics/vorin-demo-graphics" --sample-level "$scratch/sample.89y" >/dev/null
+for _ in $(seq 50); do [ -s "$demo/painted.89y" ] && break; sleep 0.1; done
+if ! cmp -s "$demo/painted.89y" "$scratch/sample.89y"; then
+    echo "make-pictures.sh: the painted level differs from the sample level" \
+        "(demo-graphics/SampleLevel.cpp); they must be the same" >&2
+    exit 1
+fi
+echo "the painted level is the sample level"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks what is in it: the programs start from
 # the unpacked tree and find their libraries, the desktop entry is valid and
-# names a program and an icon that are in the package.
+# names a program and an icon that are in the package, the Tiled extension is
+# where vorin-level enable-tiled finds it.
 # Usage: package-test.sh [BUILD_DIR]   (default: build/ in the source root)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -77,6 +78,23 @@ if [ -x "$bin/vorin-demo-graphics" ]; then
         ok "vorin-demo-graphics writes the graphics files"
     else
         fail "vorin-demo-graphics did not write main.vrnx.89y and backgraph.89y"
+    fi
+fi
+
+# The Tiled extension, where enable-tiled looks for it.
+extension=$unpacked/usr/share/vorin-pc-editor/tiled/vorin-level.js
+if [ -f "$extension" ] && grep -q 'registerMapFormat' "$extension"; then
+    ok "usr/share/vorin-pc-editor/tiled/vorin-level.js"
+else
+    fail "usr/share/vorin-pc-editor/tiled/vorin-level.js is not in the package"
+fi
+if [ -x "$bin/vorin-level" ] && [ -f "$extension" ]; then
+    config=$scratch/config
+    if out=$(XDG_CONFIG_HOME=$config run "$bin/vorin-level" enable-tiled 2>&1) &&
+       [ "$(readlink -f "$config/tiled/extensions/vorin-level.js")" = "$(readlink -f "$extension")" ]; then
+        ok "vorin-level enable-tiled links the packaged extension"
+    else
+        fail "vorin-level enable-tiled: ${out:-no link made}"
     fi
 fi
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the editor and the demo-graphics tool (and
-# nothing else), writes the demo graphics into a working folder when they are
-# missing, and opens the editor in that folder.
+# nothing else), writes the demo graphics and the sample level glade.89y into a
+# working folder when they are missing, and opens the editor in that folder.
 # The folder is ./demo, or the one given as the first argument.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,6 +16,10 @@ cmake --build "$root/build-run" -j"$(nproc)" --target vorin-editor vorin-demo-gr
 mkdir -p "$work"
 if [ ! -f "$work/main.vrnx.89y" ] || [ ! -f "$work/backgraph.89y" ]; then
     "$root/build-run/demo-graphics/vorin-demo-graphics" "$work"
+fi
+# A sample level to load (type glade.89y under Load Level); written once, so edits to it stay.
+if [ ! -e "$work/glade.89y" ]; then
+    "$root/build-run/demo-graphics/vorin-demo-graphics" --sample-level "$work/glade.89y"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

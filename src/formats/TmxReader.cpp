@@ -175,10 +175,11 @@ struct TileLayer {
 
 class MapReader {
   public:
-    MapReader(QByteArrayView bytes, const TilesetSourceReader& readTsx)
+    MapReader(QByteArrayView bytes, const TilesetSourceReader& readTsx, MapExtras extras)
         : bytes_(QByteArray::fromRawData(bytes.data(), bytes.size())),
           xml_(bytes_),
-          readTsx_(readTsx) {}
+          readTsx_(readTsx),
+          extras_(extras) {}
 
     std::expected<MapLevel, QString> Read();
 
@@ -187,6 +188,8 @@ class MapReader {
     std::expected<void, QString> ReadTileset();
     std::expected<void, QString> ReadExternalTileset(const QString& source, Tileset& tileset);
     std::expected<void, QString> ReadLayer();
+    std::expected<void, QString> RefuseTiles(const QString& layer);
+    std::expected<void, QString> RefuseContent(QStringView what, QStringView held);
     std::expected<std::vector<std::uint32_t>, QString> ReadData(QStringView layer);
     std::expected<std::vector<std::uint32_t>, QString> ReadTileElements(QStringView layer);
     std::expected<std::vector<std::uint32_t>, QString> ReadCsv(QStringView layer);
@@ -208,6 +211,7 @@ class MapReader {
     QByteArray bytes_;
     QXmlStreamReader xml_;
     const TilesetSourceReader& readTsx_;
+    MapExtras extras_;
     int width_ = 0;
     int height_ = 0;
     std::map<QString, Property> properties_;
@@ -280,6 +284,7 @@ std::expected<void, QString> MapReader::ReadLayer() {
                        : name == QLatin1String(kBackgroundLayer) ? &background_
                                                                  : nullptr;
     if (!layer) {
+        if (extras_ == MapExtras::Refuse) return RefuseTiles(name);
         xml_.skipCurrentElement();
         return {};
     }
@@ -310,6 +315,45 @@ std::expected<void, QString> MapReader::ReadLayer() {
     if (!hasData)
         return Fail(
             QStringLiteral("line %1: layer \"%2\" has no <data>").arg(layer->line).arg(name));
+    return {};
+}
+
+// A tile layer of the designer's own: the level file keeps two layers only.
+std::expected<void, QString> MapReader::RefuseTiles(const QString& layer) {
+    const qint64 line = xml_.lineNumber();
+    while (xml_.readNextStartElement()) {
+        if (xml_.name() != u"data") {
+            xml_.skipCurrentElement();
+            continue;
+        }
+        auto gids = ReadData(layer);
+        if (!gids) return std::unexpected(gids.error());
+        if (std::ranges::any_of(*gids, [](std::uint32_t gid) { return gid != 0; }))
+            return Fail(QStringLiteral("line %1: layer %2 holds tiles; a level keeps only the "
+                                       "layers \"%3\" and \"%4\"")
+                            .arg(line)
+                            .arg(Quoted(layer), QLatin1String(kForegroundLayer),
+                                 QLatin1String(kBackgroundLayer)));
+    }
+    if (xml_.hasError()) return Fail(XmlError(xml_));
+    return {};
+}
+
+// An object or image layer: refused when it holds what the level file would lose.
+std::expected<void, QString> MapReader::RefuseContent(QStringView what, QStringView held) {
+    const qint64 line = xml_.lineNumber();
+    const QString layer = xml_.attributes().value(QLatin1String("name")).toString();
+    while (xml_.readNextStartElement()) {
+        const bool holds =
+            xml_.name() == held &&
+            (held != u"image" || !xml_.attributes().value(QLatin1String("source")).isEmpty());
+        if (holds)
+            return Fail(QStringLiteral("line %1: %2 %3 holds %4s; a level file cannot keep them")
+                            .arg(line)
+                            .arg(what, Quoted(layer), held));
+        xml_.skipCurrentElement();
+    }
+    if (xml_.hasError()) return Fail(XmlError(xml_));
     return {};
 }
 
@@ -601,6 +645,10 @@ std::expected<MapLevel, QString> MapReader::Read() {
             step = ReadLayer();
         else if (name == u"group")
             ++groupDepth;
+        else if (name == u"objectgroup" && extras_ == MapExtras::Refuse)
+            step = RefuseContent(u"object layer", u"object");
+        else if (name == u"imagelayer" && extras_ == MapExtras::Refuse)
+            step = RefuseContent(u"image layer", u"image");
         else if (name == u"properties" && groupDepth == 0)
             step = ReadProperties(xml_, levelProperties, properties_);
         else if (name == u"tileset" && groupDepth == 0)
@@ -664,8 +712,9 @@ std::expected<MapLevel, QString> MapReader::Read() {
 
 }  // namespace
 
-std::expected<MapLevel, QString> ReadTmx(QByteArrayView bytes, const TilesetSourceReader& readTsx) {
-    MapReader reader(bytes, readTsx);
+std::expected<MapLevel, QString> ReadTmx(QByteArrayView bytes, const TilesetSourceReader& readTsx,
+                                         MapExtras extras) {
+    MapReader reader(bytes, readTsx, extras);
     return reader.Read();
 }
 

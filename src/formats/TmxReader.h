@@ -16,10 +16,18 @@ namespace vorin::tmx {
 using TilesetSourceReader =
     std::function<std::expected<QByteArray, QString>(const QString& source)>;
 
+// What else a map may hold besides the level: layers of the designer's own,
+// objects, pictures. Ignore reads past them, as a map kept beside its level may
+// hold notes; Refuse fails a map whose extras the level file would lose (a
+// layer with a tile in it, an object, an image layer's picture). Empty layers
+// and display settings (colours, opacity, offsets, hidden layers) are no loss.
+enum class MapExtras { Ignore, Refuse };
+
 // The level of a map as Tiled or WriteTmx writes it: data in CSV, base64
 // (plain, zlib or gzip) or <tile> elements, tilesets inline or external (read
 // through readTsx, once per source). Or what is wrong and where: the element
 // and its line, or the layer, row and column of the cell.
-std::expected<MapLevel, QString> ReadTmx(QByteArrayView bytes, const TilesetSourceReader& readTsx);
+std::expected<MapLevel, QString> ReadTmx(QByteArrayView bytes, const TilesetSourceReader& readTsx,
+                                         MapExtras extras = MapExtras::Ignore);
 
 }  // namespace vorin::tmx

@@ -16,6 +16,7 @@
 
 #include "ProgramRun.h"
 #include "TestSupport.h"
+#include "formats/LevelFile.h"
 
 namespace {
 
@@ -154,6 +155,24 @@ TEST_F(DemoGraphicsTest, PreviewIsAPicture) {
     ASSERT_FALSE(img.isNull());
     EXPECT_GT(img.width(), 16 * 48);
     EXPECT_GT(img.height(), 6 * 8 * 48);
+}
+
+// The sample level loads as the editor loads it: the Forest level Glade, 41 rows by
+// 61 columns, painted in the top-left view (make-pictures.sh checks it cell for
+// cell against what it paints in the editor).
+TEST_F(DemoGraphicsTest, SampleLevelIsTheForestLevelGlade) {
+    const Ran run = RunTool({"--sample-level", path("glade.89y")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "wrote " + path("glade.89y") + " (410 bytes)\n");
+    auto level = std::make_unique<vorin::Level>();
+    const auto loaded = vorin::DecodeLevelFileInto(ReadFileBytes(path("glade.89y")), *level);
+    ASSERT_TRUE(loaded) << loaded.error().toStdString();
+    EXPECT_EQ(loaded->name, "Glade");
+    EXPECT_EQ(level->lastRow, 40);
+    EXPECT_EQ(level->lastCol, 60);
+    EXPECT_EQ(level->tileSet, 2);
+    EXPECT_EQ(level->foreground[23][31], 1) << "earth at the bottom of the view";
+    EXPECT_EQ(level->foreground[24][0], 0) << "nothing below it";
 }
 
 }  // namespace

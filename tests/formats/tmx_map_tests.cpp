@@ -200,6 +200,41 @@ TEST(TmxRead, ReadsTheMapsTiledWrote) {
     }
 }
 
+// Asked to refuse what a level file would lose, the reader names the first extra
+// that holds something; emptied, the extras pass.
+TEST(TmxRead, RefusesExtrasThatHoldSomething) {
+    QByteArray map = ReadFile(DataPath("tiled_extras.tmx"));
+    ASSERT_TRUE(ReadTmx(map, DataTsx, MapExtras::Ignore));
+    const struct {
+        const char* message;
+        const char* from;
+        const char* to;
+    } steps[] = {
+        {"line 44: object layer \"notes\" holds objects; a level file cannot keep them",
+         "<object id=\"1\" name=\"start\" x=\"8\" y=\"8\" width=\"16\" height=\"16\"/>", ""},
+        {"line 47: image layer \"sky\" holds images",
+         "<image source=\"forest.png\" width=\"224\" "
+         "height=\"224\"/>\n </imagelayer>",
+         "<image source=\"\"/>\n </imagelayer>"},
+        {"line 54: layer \"sketch\" holds tiles; a level keeps only the layers \"foreground\" and "
+         "\"background\"",
+         "1,2,3,4,5,\n6,7,8,9,10,\n11,12,13,14,15,\n16,17,18,19,20",
+         "0,0,0,0,0,\n0,0,0,0,0,\n0,0,0,0,0,\n0,0,0,0,0"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.message);
+        const auto refused = ReadTmx(map, DataTsx, MapExtras::Refuse);
+        ASSERT_FALSE(refused);
+        EXPECT_TRUE(refused.error().contains(QLatin1String(step.message)))
+            << refused.error().toStdString();
+        ASSERT_TRUE(map.contains(step.from));
+        map.replace(step.from, step.to);
+    }
+    const auto read = ReadTmx(map, DataTsx, MapExtras::Refuse);
+    ASSERT_TRUE(read) << read.error().toStdString();
+    EXPECT_TRUE(read->level == *FixtureLevel());
+}
+
 // Tiled's eraser leaves gid 0: a cleared cell, as the middle button leaves it.
 TEST(TmxRead, ErasedCellsAreCleared) {
     auto expected = FixtureLevel();

@@ -1,0 +1,28 @@
+#pragma once
+// Where to-tmx --tileset-cache puts the tileset pictures: one folder per graphics
+// folder under the user's cache directory ($XDG_CACHE_HOME/vorin-level/tilesets/),
+// so that a map written into a folder that goes away (Tiled's extension reads the
+// map from a temporary folder) still finds its pictures for as long as Tiled
+// shows it, and opening a level again reuses them instead of piling up copies.
+
+#include <QByteArray>
+#include <QString>
+#include <expected>
+
+namespace vorin::cli {
+
+struct TilesetCache {
+    QString folder;  // absolute
+    QString tiles;   // the foreground tileset of the tile set: tiles-<set>.png
+    QString pieces;  // pieces.png
+};
+
+// The cache folder of the graphics folder (created when missing) and the two
+// pictures' paths in it; or why the folder cannot be made.
+std::expected<TilesetCache, QString> TilesetCacheFor(const QString& graphicsFolder, int tileSet);
+
+// Whether the file holds exactly these bytes already: a picture is written again
+// only when the graphics changed, so that Tiled sees no needless change.
+bool HoldsBytes(const QString& path, const QByteArray& bytes);
+
+}  // namespace vorin::cli
