@@ -12,11 +12,11 @@
 
 #include "editor/EditorSteps.h"
 #include "editor/GraphsFolder.h"
+#include "editor/PaletteClicks.h"
 #include "editor/TextBox.h"
 #include "editor/WrappingButton.h"
 #include "formats/LevelFile.h"
 #include "model/NewLevel.h"
-#include "model/PalettePicks.h"
 #include "model/PlayFieldRules.h"
 #include "model/RectangleCopy.h"
 #include "render/GraphicsLoader.h"
@@ -140,30 +140,29 @@ void EditorWindow::createControls() {
     Spielfeld->onMouseDown = [this](const PointerTwips& pointer) {
         playField_->show(PressOnPlayField(level_, tools_, playField_->scroll(),
                                           PlayFieldView::PointerAt(pointer)),
-                         *graphics_);
+                         *graphics_, pointer);
     };
     Spielfeld->onMouseMove = [this](const PointerTwips& pointer) {
         playField_->show(MoveOnPlayField(level_, tools_, playField_->scroll(),
                                          PlayFieldView::PointerAt(pointer)),
-                         *graphics_);
+                         *graphics_, pointer);
     };
     Spielfeld->onMouseUp = [this](const PointerTwips& pointer) {
         playField_->show(ReleaseOnPlayField(level_, tools_, playField_->scroll(),
                                             PlayFieldView::PointerAt(pointer)),
-                         *graphics_);
+                         *graphics_, pointer);
     };
     tiles->onMouseDown = [this](const PointerTwips& pointer) {
-        PickTile(tools_, level_, graphics_->tileCounts, pointer);
+        ClickTilePalette(tools_, level_, graphics_->tileCounts, pointer);
     };
     objects->onMouseDown = [this](const PointerTwips& pointer) {
-        PickPiece(tools_, graphics_->tileCounts, pointer);
+        ClickPiecePalette(tools_, graphics_->tileCounts, pointer);
     };
 
     connect(NewLevel, &QPushButton::clicked, this, &EditorWindow::newLevel);
     connect(SaveLevel, &QPushButton::clicked, this, &EditorWindow::saveLevel);
     connect(LoadLevel, &QPushButton::clicked, this, &EditorWindow::loadLevel);
-    connect(Timer1, &QTimer::timeout, this,
-            [this] { playField_->drawOutline(SelectionOutlineOf(tools_)); });
+    connect(Timer1, &QTimer::timeout, this, [this] { playField_->drawOutline(); });
     connect(Timer2, &QTimer::timeout, this, &EditorWindow::redrawLevel);
     // The scroll bars run no code of their own: the view follows them at the next tick.
 }

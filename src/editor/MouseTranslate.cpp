@@ -1,6 +1,7 @@
 #include "editor/MouseTranslate.h"
 
 #include "model/Dimensions.h"
+#include "model/PointerButtons.h"
 
 namespace vorin {
 

@@ -3,7 +3,7 @@
 
 #include <QMouseEvent>
 
-#include "model/PointerTwips.h"
+#include "editor/PointerTwips.h"
 
 namespace vorin {
 

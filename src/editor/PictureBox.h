@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "model/PointerTwips.h"
+#include "editor/PointerTwips.h"
 #include "render/Blit.h"
 
 namespace vorin {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "model/Dimensions.h"
+#include "model/FieldEdit.h"
 
 namespace vorin {
 
@@ -13,10 +14,10 @@ struct EditingTools {
     std::int16_t selectedTile = 0;
     std::int16_t selectedPiece = 0;  // picture number in the piece set, 1..62
     bool selecting = false;          // while a selection rectangle is dragged
-    std::int16_t selStartX = 0;      // twips, rounded
-    std::int16_t selStartY = 0;
-    std::int16_t selEndX = 0;
-    std::int16_t selEndY = 0;
+    // The view cells of the rectangle's press corner and free corner. Before any
+    // selection both lie at (-1, -1), the cell of the view's top-left pixel.
+    ViewCell selectionStart{-1, -1};
+    ViewCell selectionEnd{-1, -1};
 
     friend bool operator==(const EditingTools&, const EditingTools&) = default;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // What the play-field rules take and give: the pointer as a view cell, the
 // scroll offset of the view, and what an edit changed for the window to show.
+// Positions are cells here; the play-field view turns the pointer into them.
 
 #include <cstdint>
 #include <vector>
@@ -27,21 +28,14 @@ struct ScrollOffset {
     std::int16_t col = 0;
 };
 
-// A selection corner in whole twips, saturated to 16 bits. The rectangle
-// follows the raw pointer, not cell borders, so its corners keep the unit the
-// pointer reports; the release works its cells out from them.
-struct TwipCorner {
-    std::int16_t x = 0;
-    std::int16_t y = 0;
-    friend bool operator==(const TwipCorner&, const TwipCorner&) = default;
-};
-
 // One pointer event on the play field as the rules take it.
 struct FieldPointer {
     std::int16_t buttons = 0;    // press, release: the one button; move: the set held
     std::int16_t modifiers = 0;  // 1 Shift, 2 Ctrl, 4 Alt
     ViewCell cell;               // the view cell under the pointer
-    TwipCorner corner;           // the same position, as a selection corner
+    // The view cell of the same position as a selection corner. The corner is
+    // the pointer rounded to a whole twip first, so it may lie one cell before.
+    ViewCell corner;
 };
 
 // Pictures(picture, set) to paint at its natural size over a view cell.
@@ -55,12 +49,17 @@ struct CellPicture {
 // What becomes of Timer1, which outlines a running selection.
 enum class OutlineTimer { Unchanged, Start, Stop };
 
+// Which corners of the selection now lie at the pointer. The outline follows
+// the raw pointer, not cell borders, so the view keeps its corners itself.
+enum class OutlineCorners { Unchanged, Both, End };
+
 struct FieldEdit {
     std::vector<LevelCell> written;     // level cells stored to, in order
     std::vector<CellPicture> pictures;  // to paint now, in this order
     OutlineTimer outlineTimer = OutlineTimer::Unchanged;
+    OutlineCorners outlineCorners = OutlineCorners::Unchanged;
 
-    // The later edit's cells and pictures after this one's; its timer change wins.
+    // The later edit's cells and pictures after this one's; its outline changes win.
     FieldEdit& operator+=(FieldEdit&& later);
 };
 
@@ -68,14 +67,8 @@ inline FieldEdit& FieldEdit::operator+=(FieldEdit&& later) {
     written.insert(written.end(), later.written.begin(), later.written.end());
     pictures.insert(pictures.end(), later.pictures.begin(), later.pictures.end());
     if (later.outlineTimer != OutlineTimer::Unchanged) outlineTimer = later.outlineTimer;
+    if (later.outlineCorners != OutlineCorners::Unchanged) outlineCorners = later.outlineCorners;
     return *this;
 }
-
-// The outline Timer1 draws: the rectangle with these corners, in twips.
-struct SelectionOutline {
-    TwipCorner from;
-    TwipCorner to;
-    friend bool operator==(const SelectionOutline&, const SelectionOutline&) = default;
-};
 
 }  // namespace vorin

@@ -2,22 +2,34 @@
 // Picking from the two palettes: a left click in the tile palette makes the
 // tile the one-cell brush, a right click in the piece palette picks the piece.
 
+#include <cstdint>
+
 #include "model/Dimensions.h"
 #include "model/EditingTools.h"
 #include "model/Level.h"
-#include "model/PointerTwips.h"
+#include "model/PointerButtons.h"
 
 namespace vorin {
 
-// Palette position under a pointer coordinate: clicks are measured on a pitch
-// of 256 twips, one wider than the drawing, as the editor always has.
-inline constexpr int kPaletteHitPitch = 256;
 inline constexpr int kTilesPerRow = 10;
 inline constexpr int kPiecesPerRow = 20;
 
+// A position of a palette's grid. The column is not bounded by the row's
+// length: one past the last column is the first position of the next row.
+struct PaletteCell {
+    int row = 0;
+    int col = 0;
+};
+
+// A button press on a palette as the picks take it.
+struct PaletteClick {
+    std::int16_t button = 0;  // the one button pressed
+    PaletteCell cell;         // the position under the pointer
+};
+
 // tileCount: the number of sprites of each imported set.
 void PickTile(EditingTools& tools, const Level& level, const TileCounts& tileCount,
-              const PointerTwips& pointer);
-void PickPiece(EditingTools& tools, const TileCounts& tileCount, const PointerTwips& pointer);
+              PaletteClick click);
+void PickPiece(EditingTools& tools, const TileCounts& tileCount, PaletteClick click);
 
 }  // namespace vorin

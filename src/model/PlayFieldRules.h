@@ -8,15 +8,9 @@
 #include "model/EditingTools.h"
 #include "model/FieldEdit.h"
 #include "model/Level.h"
-#include "model/PointerTwips.h"
+#include "model/PointerButtons.h"
 
 namespace vorin {
-
-// View cell of a play-field coordinate in twips: ceil(v / 255) - 1, worked
-// out in 16-bit arithmetic. Coordinates beyond the 16-bit range are clamped.
-std::int16_t CellFromTwips(float v);
-// The pointer as the rules take it: its view cell and its selection corner.
-FieldPointer FieldPointerAt(const PointerTwips& pointer);
 
 std::int16_t LastViewRow(const Level& level);  // min(lastRow, 23)
 std::int16_t LastViewCol(const Level& level);  // min(lastCol, 31)

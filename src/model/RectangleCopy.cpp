@@ -1,44 +1,37 @@
 #include "model/RectangleCopy.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "model/CellActions.h"
-#include "model/Numbers.h"
 #include "model/PlayFieldRules.h"
-#include "model/PointerTwips.h"
+#include "model/PointerButtons.h"
 
 namespace vorin {
 
-std::int16_t CornerFromTwips(float v) {
-    constexpr auto kLow = std::numeric_limits<std::int16_t>::min();
-    constexpr auto kHigh = std::numeric_limits<std::int16_t>::max();
-    const double rounded = RoundHalfEven(v);
-    if (!(rounded >= kLow)) return kLow;  // NaN too: no real event carries one
-    if (rounded > kHigh) return kHigh;
-    return static_cast<std::int16_t>(rounded);
-}
-
-FieldEdit StartSelection(EditingTools& tools, TwipCorner corner) {
+FieldEdit StartSelection(EditingTools& tools, ViewCell corner) {
     tools.selecting = true;
-    tools.selStartX = tools.selEndX = corner.x;
-    tools.selStartY = tools.selEndY = corner.y;
+    tools.selectionStart = tools.selectionEnd = corner;
     ClearBrush(tools.brush);
     FieldEdit edit;
     edit.outlineTimer = OutlineTimer::Start;
+    edit.outlineCorners = OutlineCorners::Both;
     return edit;
 }
 
-void UpdateSelection(EditingTools& tools, TwipCorner corner) {
-    tools.selEndX = corner.x;
-    tools.selEndY = corner.y;
+FieldEdit UpdateSelection(EditingTools& tools, ViewCell corner) {
+    tools.selectionEnd = corner;
+    FieldEdit edit;
+    edit.outlineCorners = OutlineCorners::End;
+    return edit;
 }
 
 void CopySelectionIntoBrush(const Level& level, EditingTools& tools, ScrollOffset scroll) {
-    const int firstCol = CellFromTwips(std::min(tools.selStartX, tools.selEndX));
-    const int lastCol = CellFromTwips(std::max(tools.selStartX, tools.selEndX));
-    const int firstRow = CellFromTwips(std::min(tools.selStartY, tools.selEndY));
-    const int lastRow = CellFromTwips(std::max(tools.selStartY, tools.selEndY));
+    const ViewCell& start = tools.selectionStart;
+    const ViewCell& end = tools.selectionEnd;
+    const int firstCol = std::min(start.col, end.col);
+    const int lastCol = std::max(start.col, end.col);
+    const int firstRow = std::min(start.row, end.row);
+    const int lastRow = std::max(start.row, end.row);
     // Only editable cells are copied, and only those whose offset the brush
     // holds: a rectangle begun far above or left of the view loses the rest.
     const int rowEnd =
@@ -60,10 +53,6 @@ FieldEdit ReleaseOnPlayField(const Level& level, EditingTools& tools, ScrollOffs
     FieldEdit edit;
     edit.outlineTimer = OutlineTimer::Stop;
     return edit;
-}
-
-SelectionOutline SelectionOutlineOf(const EditingTools& tools) {
-    return SelectionOutline{{tools.selStartX, tools.selStartY}, {tools.selEndX, tools.selEndY}};
 }
 
 }  // namespace vorin

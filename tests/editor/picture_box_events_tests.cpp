@@ -6,10 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "EditingFixture.h"
+#include "PointerFixture.h"
 #include "editor/PictureBox.h"
-#include "model/PlayFieldRules.h"
-#include "model/RectangleCopy.h"
 
 namespace vorin::testing {
 namespace {
@@ -19,10 +17,10 @@ struct Received {
     PointerTwips args;
 };
 
-class QtEvents : public EditingTest {
+class QtEvents : public PointerTest {
   protected:
     void SetUp() override {
-        EditingTest::SetUp();
+        PointerTest::SetUp();
         // The play field at its place in a window of the editor's size.
         host = std::make_unique<QWidget>();
         host->setFixedSize(816, 598);
@@ -31,18 +29,18 @@ class QtEvents : public EditingTest {
         box->setMouseTracking(true);
         box->onMouseDown = [this](const PointerTwips& e) {
             received.push_back({'D', e});
-            show(PressOnPlayField(*st, *st, field.scroll(), FieldPointerAt(e)));
+            show(PressOnPlayField(*st, *st, field.scroll(), PlayFieldView::PointerAt(e)), e);
         };
         box->onMouseMove = [this](const PointerTwips& e) {
             received.push_back({'M', e});
-            show(MoveOnPlayField(*st, *st, field.scroll(), FieldPointerAt(e)));
+            show(MoveOnPlayField(*st, *st, field.scroll(), PlayFieldView::PointerAt(e)), e);
         };
         box->onMouseUp = [this](const PointerTwips& e) {
             received.push_back({'U', e});
-            show(ReleaseOnPlayField(*st, *st, field.scroll(), FieldPointerAt(e)));
+            show(ReleaseOnPlayField(*st, *st, field.scroll(), PlayFieldView::PointerAt(e)), e);
         };
         timer.setInterval(kOutlineIntervalMs);
-        QObject::connect(&timer, &QTimer::timeout, [this] { field.tick(*st); });
+        QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
         host->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
     }
@@ -52,8 +50,8 @@ class QtEvents : public EditingTest {
     }
 
     // Records the edit and runs a real Timer1 as the window does.
-    void show(const FieldEdit& edit) {
-        field.take(edit);
+    void show(const FieldEdit& edit, const PointerTwips& pointer) {
+        take(edit, pointer);
         if (edit.outlineTimer == OutlineTimer::Start) timer.start();
         if (edit.outlineTimer == OutlineTimer::Stop) timer.stop();
     }
@@ -192,8 +190,7 @@ TEST_F(QtEvents, ACtrlDragOutlinesTheRectangleAndCopiesIt) {
     PressAt(Qt::RightButton, Qt::ControlModifier, 20, 20);
     MoveTo(Qt::ControlModifier, -40, -10);
     ReleaseAt(Qt::RightButton, Qt::ControlModifier, -40, -10);
-    EXPECT_EQ(st->selEndX, -600);
-    EXPECT_EQ(st->selEndY, -150);
+    EXPECT_EQ(outline.to, (TwipCorner{-600, -150}));
     expected.clear();
     for (int r = 0; r <= 1; ++r)
         for (int c = 0; c <= 1; ++c) expected.push_back({r + 1, c + 3, ForegroundSeed(r, c)});

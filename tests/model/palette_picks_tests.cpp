@@ -1,125 +1,84 @@
-// Picking a tile or a piece from the two palettes.
-#include <gtest/gtest.h>
-
-#include <cmath>
+// Picking a tile or a piece from a position of the two palettes.
 #include <optional>
 
-#include "model/EditingTools.h"
-#include "model/Level.h"
+#include "PaletteFixture.h"
 #include "model/PalettePicks.h"
-#include "model/PointerTwips.h"
 
-namespace vorin {
+namespace vorin::testing {
 namespace {
 
-class PaletteClicks : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        // Two imported tile sets of 30 and 5 tiles, and the 62 pieces; set 2 was never imported.
-        counts[0] = 30;
-        counts[1] = 5;
-        counts[kPieceSet] = kPieceCount;
-        ClearBrush(tools.brush);
-        tools.selectedTile = 0;
-        tools.selectedPiece = 1;
-    }
-
-    EditingTools tools;
-    Level level;
-    TileCounts counts{};
-};
+class PalettePicks : public PaletteTest {};
 
 struct TileClick {
     const char* what;
     std::int16_t button;
-    float x, y;
+    int row, col;
     int tileCount;
     std::optional<int> selected;  // nothing: the click changes nothing
 };
 
-TEST_F(PaletteClicks, TileClicksPickThePictureUnderThePointer) {
+TEST_F(PalettePicks, TileClicksPickThePictureUnderThePointer) {
     const TileClick cases[] = {
-        {"first position is the blank tile", 1, 100, 100, 30, 0},
-        {"second position", 1, 300, 100, 30, 1},
-        {"second row", 1, 100, 300, 30, 10},
-        {"exact multiple of 256 belongs to the column before", 1, 256, 100, 30, 0},
-        {"one twip further is the next column", 1, 257, 100, 30, 1},
-        {"first pixel of picture 1 still hits column 0", 1, 255, 100, 30, 0},
-        {"ceiling is exact just above a multiple", 1, std::nextafter(512.0f, 600.0f), 100, 30, 2},
-        {"ceiling is exact on a multiple", 1, 512.0f, 100, 30, 1},
-        {"highest index of the set", 1, 600, 300, 12, 12},
-        {"one past the set", 1, 900, 300, 12, std::nullopt},
-        {"far past the set", 1, 2000, 4000, 12, std::nullopt},
-        {"right of the tenth column wraps to the next row", 1, 2600, 100, 30, 10},
-        {"first pixel column gives -1", 1, 0, 100, 30, -1},
-        {"first pixel row gives column - 10", 1, 300, 0, 30, -9},
-        {"top-left corner", 1, 0, 0, 30, -11},
-        {"right button does nothing", 2, 300, 100, 30, std::nullopt},
-        {"middle button does nothing", 4, 300, 100, 30, std::nullopt},
-        {"not a number does nothing", 1, std::nanf(""), 100, 30, std::nullopt},
+        {"first position is the blank tile", 1, 0, 0, 30, 0},
+        {"second position", 1, 0, 1, 30, 1},
+        {"second row", 1, 1, 0, 30, 10},
+        {"highest index of the set", 1, 1, 2, 12, 12},
+        {"one past the set", 1, 1, 3, 12, std::nullopt},
+        {"far past the set", 1, 15, 7, 12, std::nullopt},
+        {"a far-off row does not wrap round to a valid index", 1, 6554, 4, 30, std::nullopt},
+        {"right of the tenth column wraps to the next row", 1, 0, 10, 30, 10},
+        {"column -1 gives -1", 1, 0, -1, 30, -1},
+        {"row -1 gives column - 10", 1, -1, 1, 30, -9},
+        {"row and column -1", 1, -1, -1, 30, -11},
+        {"right button does nothing", 2, 0, 1, 30, std::nullopt},
+        {"middle button does nothing", 4, 0, 1, 30, std::nullopt},
     };
     for (const TileClick& c : cases) {
         SCOPED_TRACE(c.what);
-        counts[0] = static_cast<std::uint8_t>(c.tileCount);
-        level.tileSet = 0;
-        tools.selectedTile = 55;
-        ClearBrush(tools.brush);
-        tools.brush[3][4] = 7;  // a copied brush that an accepted pick must clear
-        PickTile(tools, level, counts, PointerTwips{c.button, 0, c.x, c.y});
-        if (!c.selected) {
-            EXPECT_EQ(tools.selectedTile, 55);
-            EXPECT_EQ(tools.brush[3][4], 7);
-            EXPECT_EQ(tools.brush[0][0], -1);
-            continue;
-        }
-        EXPECT_EQ(tools.selectedTile, *c.selected);
-        EXPECT_EQ(tools.brush[0][0], *c.selected);
-        int others = 0;
-        for (int r = 0; r < kBrushDim; ++r)
-            for (int k = 0; k < kBrushDim; ++k)
-                if ((r != 0 || k != 0) && tools.brush[r][k] != -1) ++others;
-        EXPECT_EQ(others, 0);
+        BeforeTilePick(c.tileCount);
+        PickTile(tools, level, counts, {c.button, {c.row, c.col}});
+        ExpectTilePick(c.selected);
     }
 }
 
-TEST_F(PaletteClicks, TileClickUsesTheCountOfTheLevelsSet) {
+TEST_F(PalettePicks, TileClickUsesTheCountOfTheLevelsSet) {
     level.tileSet = 1;  // 5 tiles, although set 0 has 30
-    PickTile(tools, level, counts, PointerTwips{1, 0, 1700, 100});  // position 6
+    PickTile(tools, level, counts, {1, {0, 6}});
     EXPECT_EQ(tools.selectedTile, 0);
-    PickTile(tools, level, counts, PointerTwips{1, 0, 1300, 100});  // position 5
+    PickTile(tools, level, counts, {1, {0, 5}});
     EXPECT_EQ(tools.selectedTile, 5);
 }
 
 struct PieceClick {
     const char* what;
     std::int16_t button;
-    float x, y;
+    int row, col;
     std::optional<int> selected;
 };
 
-TEST_F(PaletteClicks, PieceClicksPickAPiecePicture) {
+TEST_F(PalettePicks, PieceClicksPickAPiecePicture) {
     const PieceClick cases[] = {
-        {"position 0 gives picture 1", 2, 100, 100, 1},
-        {"position 1", 2, 300, 100, 1},
-        {"second position of row 0", 2, 600, 100, 2},
-        {"second row starts at 20", 2, 100, 300, 20},
-        {"position 62, not painted, still selects 62", 2, 600, 800, 62},
-        {"position 63 changes nothing", 2, 900, 800, std::nullopt},
-        {"far right of the last row changes nothing", 2, 5200, 800, std::nullopt},
-        {"X = 0 changes nothing", 2, 0, 100, std::nullopt},
-        {"Y = 0 changes nothing", 2, 300, 0, std::nullopt},
-        {"left button does nothing", 1, 600, 100, std::nullopt},
-        {"middle button does nothing", 4, 600, 100, std::nullopt},
+        {"position 0 gives picture 1", 2, 0, 0, 1},
+        {"position 1", 2, 0, 1, 1},
+        {"second position of row 0", 2, 0, 2, 2},
+        {"second row starts at 20", 2, 1, 0, 20},
+        {"position 62, not painted, still selects 62", 2, 3, 2, 62},
+        {"position 63 changes nothing", 2, 3, 3, std::nullopt},
+        {"far right of the last row changes nothing", 2, 3, 20, std::nullopt},
+        {"column -1 changes nothing", 2, 0, -1, std::nullopt},
+        {"row -1 changes nothing", 2, -1, 1, std::nullopt},
+        {"left button does nothing", 1, 0, 2, std::nullopt},
+        {"middle button does nothing", 4, 0, 2, std::nullopt},
     };
     for (const PieceClick& c : cases) {
         SCOPED_TRACE(c.what);
         tools.selectedPiece = 5;
         ClearBrush(tools.brush);
-        PickPiece(tools, counts, PointerTwips{c.button, 0, c.x, c.y});
+        PickPiece(tools, counts, {c.button, {c.row, c.col}});
         EXPECT_EQ(tools.selectedPiece, c.selected.value_or(5));
         EXPECT_EQ(tools.brush[0][0], -1);  // a piece pick never touches the brush
     }
 }
 
 }  // namespace
-}  // namespace vorin
+}  // namespace vorin::testing

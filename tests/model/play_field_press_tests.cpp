@@ -14,9 +14,15 @@ struct Setup {
     std::int16_t piece = 9;
 };
 
+// A press as the rules take it: its view cell is also its selection corner.
+struct PressAt {
+    std::int16_t buttons, modifiers;
+    ViewCell at;
+};
+
 struct PressCase {
     const char* name;
-    PointerTwips press;            // buttons, modifiers, x, y
+    PressAt press;
     std::vector<Cell> foreground;  // every changed cell, rows outer
     std::vector<Cell> background;
     std::vector<Paint> paints;
@@ -29,70 +35,62 @@ constexpr Setup kLevel1000{BrushKind::OneTile, 1000, 1000};
 
 // clang-format off
 const PressCase kPresses[] = {
-    // First pixel column and row: view cell -1.
-    {"left one tile at X = 0", {1, 0, 0, Inside(1)}, {}, {}, {}},
-    {"right at X = 0", {2, 0, 0, Inside(1)}, {}, {}, {}},
-    {"middle at X = 0", {4, 0, 0, Inside(1)}, {}, {}, {}},
-    {"right at Y = 0", {2, 0, Inside(1), 0}, {}, {}, {}},
-    {"left block at X = 0 stores column offsets 1 and up from column 0", {1, 0, 0, Inside(1)},
+    // View column and row -1, where the first pixel column and row lie.
+    {"left one tile in column -1", {1, 0, {1, -1}}, {}, {}, {}},
+    {"right in column -1", {2, 0, {1, -1}}, {}, {}, {}},
+    {"middle in column -1", {4, 0, {1, -1}}, {}, {}, {}},
+    {"right in row -1", {2, 0, {-1, 1}}, {}, {}, {}},
+    {"left block in column -1 stores column offsets 1 and up from column 0", {1, 0, {1, -1}},
      {{1, 0, 11}, {1, 1, 12}, {2, 0, 14}, {2, 1, 15}, {3, 0, 17}, {3, 1, 18}}, {}, {}, kBlock},
-    {"left block at Y = 0 stores row offsets 1 and up from row 0", {1, 0, Inside(1), 0},
+    {"left block in row -1 stores row offsets 1 and up from row 0", {1, 0, {-1, 1}},
      {{0, 1, 13}, {0, 2, 14}, {0, 3, 15}, {1, 1, 16}, {1, 2, 17}, {1, 3, 18}}, {}, {}, kBlock},
 
-    // A multiple of 255 belongs to the column (row) before it.
-    {"left at X = 255*5", {1, 0, 1275, Inside(1)}, {{1, 4, 7}}, {}, {}},
-    {"left at X = 255*5 + 1", {1, 0, 1276, Inside(1)}, {{1, 5, 7}}, {}, {}},
-    {"right at Y = 255*3", {2, 0, Inside(4), 765},
-     {}, {{2, 4, 8}}, {{9, 10, PictureAt(4), PictureAt(2)}}},
-    {"middle at Y = 255*3 + 1", {4, 0, Inside(4), 766},
-     {{3, 4, 0}}, {{3, 4, 1}}, {{0, 10, PictureAt(4), PictureAt(3)}}},
-
     // The level's last column and row bound the editable window.
-    {"left in column lastCol", {1, 0, Inside(5), Inside(2)}, {{2, 5, 7}}, {}, {}, kLevel10x5},
-    {"left in column lastCol + 1", {1, 0, Inside(6), Inside(2)}, {}, {}, {}, kLevel10x5},
-    {"right in column lastCol + 1", {2, 0, Inside(6), Inside(2)}, {}, {}, {}, kLevel10x5},
-    {"middle in column lastCol + 1", {4, 0, Inside(6), Inside(2)}, {}, {}, {}, kLevel10x5},
-    {"middle in row lastRow + 1", {4, 0, Inside(2), Inside(11)}, {}, {}, {}, kLevel10x5},
+    {"left in column lastCol", {1, 0, {2, 5}}, {{2, 5, 7}}, {}, {}, kLevel10x5},
+    {"left in column lastCol + 1", {1, 0, {2, 6}}, {}, {}, {}, kLevel10x5},
+    {"right in column lastCol + 1", {2, 0, {2, 6}}, {}, {}, {}, kLevel10x5},
+    {"middle in column lastCol + 1", {4, 0, {2, 6}}, {}, {}, {}, kLevel10x5},
+    {"middle in row lastRow + 1", {4, 0, {11, 2}}, {}, {}, {}, kLevel10x5},
 
-    // The strip past the last grid cell, inside the play field.
-    {"left at X = 8160 edits column 31", {1, 0, 8160, Inside(0)}, {{0, 31, 7}}, {}, {}, kLevel1000},
-    {"left right of 8160", {1, 0, 8200, Inside(0)}, {}, {}, {}, kLevel1000},
-    {"right right of 8160", {2, 0, 8280, Inside(0)}, {}, {}, {}, kLevel1000},
-    {"middle below 6120", {4, 0, Inside(0), 6200}, {}, {}, {}, kLevel1000},
-    {"left block below 6120", {1, 0, Inside(0), 6121}, {}, {}, {},
+    // Column 32 and row 24, the strip past the last grid cell, whatever the level size.
+    {"left in column 31 edits it", {1, 0, {0, 31}}, {{0, 31, 7}}, {}, {}, kLevel1000},
+    {"left in column 32", {1, 0, {0, 32}}, {}, {}, {}, kLevel1000},
+    {"right in column 32", {2, 0, {0, 32}}, {}, {}, {}, kLevel1000},
+    {"middle in row 24", {4, 0, {24, 0}}, {}, {}, {}, kLevel1000},
+    {"left block in row 24", {1, 0, {24, 0}}, {}, {}, {},
      {BrushKind::Block3, 1000, 1000}},
 
     // A block is clipped cell by cell at the edges of the window.
-    {"3 x 3 block at LastViewCol - 1", {1, 0, Inside(4), Inside(2)},
+    {"3 x 3 block at LastViewCol - 1", {1, 0, {2, 4}},
      {{2, 4, 10}, {2, 5, 11}, {3, 4, 13}, {3, 5, 14}, {4, 4, 16}, {4, 5, 17}}, {}, {},
      {BrushKind::Block3, 10, 5}},
-    {"3 x 3 block at the view's last row", {1, 0, Inside(30), Inside(23)},
+    {"3 x 3 block at the view's last row", {1, 0, {23, 30}},
      {{23, 30, 10}, {23, 31, 11}}, {}, {}, {BrushKind::Block3, 1000, 1000}},
 
     // Only Ctrl alone diverts, and only the left and right buttons.
-    {"Ctrl + middle resets", {4, 2, Inside(3), Inside(2)},
+    {"Ctrl + middle resets", {4, 2, {2, 3}},
      {{2, 3, 0}}, {{2, 3, 1}}, {{0, 10, PictureAt(3), PictureAt(2)}}},
-    {"Ctrl + Shift + left stamps", {1, 3, Inside(3), Inside(2)}, {{2, 3, 7}}, {}, {}},
-    {"Ctrl + Alt + right places", {2, 6, Inside(3), Inside(2)},
+    {"Ctrl + Shift + left stamps", {1, 3, {2, 3}}, {{2, 3, 7}}, {}, {}},
+    {"Ctrl + Alt + right places", {2, 6, {2, 3}},
      {}, {{2, 3, 8}}, {{9, 10, PictureAt(3), PictureAt(2)}}},
-    {"Ctrl + left starts a selection instead", {1, 2, Inside(3), Inside(2)}, {}, {}, {}},
-    {"Ctrl + right starts a selection instead", {2, 2, Inside(3), Inside(2)}, {}, {}, {}},
+    {"Ctrl + left starts a selection instead", {1, 2, {2, 3}}, {}, {}, {}},
+    {"Ctrl + right starts a selection instead", {2, 2, {2, 3}}, {}, {}, {}},
 
-    {"right with selectedPiece 1 stores 0", {2, 0, Inside(3), Inside(2)},
+    {"right with selectedPiece 1 stores 0", {2, 0, {2, 3}},
      {}, {{2, 3, 0}}, {{1, 10, PictureAt(3), PictureAt(2)}},
      {BrushKind::OneTile, 100, 100, 0, 0, 1}},
-    {"right with selectedPiece 62 stores 61", {2, 0, Inside(3), Inside(2)},
+    {"right with selectedPiece 62 stores 61", {2, 0, {2, 3}},
      {}, {{2, 3, 61}}, {{62, 10, PictureAt(3), PictureAt(2)}},
      {BrushKind::OneTile, 100, 100, 0, 0, 62}},
-    {"left with the brush all -1", {1, 0, Inside(3), Inside(2)}, {}, {}, {}, {BrushKind::Empty}},
+    {"left with the brush all -1", {1, 0, {2, 3}}, {}, {}, {}, {BrushKind::Empty}},
 
     // The scroll values shift the level cell, not the painted position.
-    {"left in a scrolled view", {1, 0, Inside(30), Inside(0)},
+    {"left in a scrolled view", {1, 0, {0, 30}},
      {{5, 37, 10}, {5, 38, 11}, {6, 37, 13}, {6, 38, 14}, {7, 37, 16}, {7, 38, 17}}, {}, {},
      {BrushKind::Block3, 100, 100, 5, 7}},
-    {"right in a scrolled view", {2, 0, Inside(1), Inside(2)},
+    {"right in a scrolled view", {2, 0, {2, 1}},
      {}, {{7, 8, 8}}, {{9, 10, PictureAt(1), PictureAt(2)}}, {BrushKind::OneTile, 100, 100, 5, 7}},
-    {"middle at the last cell of a scrolled 1000 x 1000 level", {4, 0, Inside(31), Inside(23)},
+    {"middle at the last cell of a scrolled 1000 x 1000 level", {4, 0, {23, 31}},
      {{1000, 1000, 0}}, {{1000, 1000, 1}}, {{0, 10, PictureAt(31), PictureAt(23)}},
      {BrushKind::OneTile, 1000, 1000, 977, 969}},
 };
@@ -112,7 +110,7 @@ TEST_F(ButtonPress, EditsOnlyTheCellsTheButtonAndTheWindowAllow) {
         st->selectedPiece = c.setup.piece;
         if (c.setup.brush == BrushKind::OneTile) OneTile(7);
         if (c.setup.brush == BrushKind::Block3) Block3();
-        Press(c.press.buttons, c.press.modifiers, c.press.x, c.press.y);
+        Press(c.press.buttons, c.press.modifiers, c.press.at);
         EXPECT_EQ(ForegroundChanges(), c.foreground);
         EXPECT_EQ(BackgroundChanges(), c.background);
         EXPECT_EQ(field.paints, c.paints);
@@ -129,12 +127,12 @@ TEST_F(ButtonPress, BeforeAnyLevelOnlyCellZeroIsEditable) {
     st->lastRow = 0;
     st->lastCol = 0;
     OneTile(7);
-    Press(1, 0, Inside(1), Inside(0));
-    Press(2, 0, Inside(0), Inside(1));
+    Press(1, 0, {0, 1});
+    Press(2, 0, {1, 0});
     EXPECT_TRUE(ForegroundChanges().empty());
     EXPECT_TRUE(BackgroundChanges().empty());
-    Press(1, 0, Inside(0), Inside(0));
-    Press(2, 0, Inside(0), Inside(0));
+    Press(1, 0, {0, 0});
+    Press(2, 0, {0, 0});
     EXPECT_EQ(ForegroundChanges(), (std::vector<Cell>{{0, 0, 7}}));
     EXPECT_EQ(BackgroundChanges(), (std::vector<Cell>{{0, 0, 0}}));
 }
@@ -144,8 +142,8 @@ TEST_F(ButtonPress, BeforeAnyLevelOnlyCellZeroIsEditable) {
 TEST_F(ButtonPress, AStrayScrollValueWritesNothingOutsideTheLayers) {
     field.scrollRow = 990;
     Block3();
-    Press(1, 0, Inside(0), Inside(9));
-    Press(4, 0, Inside(0), Inside(11));
+    Press(1, 0, {9, 0});
+    Press(4, 0, {11, 0});
     EXPECT_EQ(ForegroundChanges(), (std::vector<Cell>{{999, 0, 10},
                                                       {999, 1, 11},
                                                       {999, 2, 12},
@@ -158,7 +156,7 @@ TEST_F(ButtonPress, AStrayScrollValueWritesNothingOutsideTheLayers) {
 
 TEST_F(ButtonPress, ButtonsWithoutAnActionChangeNothing) {
     OneTile(7);
-    for (std::int16_t button : {0, 3, 8, 16}) Press(button, 0, Inside(2), Inside(2));
+    for (std::int16_t button : {0, 3, 8, 16}) Press(button, 0, {2, 2});
     EXPECT_TRUE(ForegroundChanges().empty());
     EXPECT_TRUE(BackgroundChanges().empty());
     EXPECT_TRUE(field.paints.empty());

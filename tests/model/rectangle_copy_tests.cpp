@@ -1,4 +1,4 @@
-// The Ctrl-drag rectangle: its outline and the copy into the brush.
+// The Ctrl-drag rectangle in cells: its corners and the copy into the brush.
 #include <string>
 
 #include "EditingFixture.h"
@@ -8,35 +8,24 @@ namespace {
 
 class RectangleCopy : public EditingTest {
   protected:
-    // The brush expected after copying level rows r0..r1, columns c0..c1 to
-    // offsets starting at (i0, j0).
-    std::vector<Cell> Copied(int i0, int j0, int r0, int r1, int c0, int c1) const {
-        std::vector<Cell> out;
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c)
-                out.push_back({i0 + r - r0, j0 + c - c0, ForegroundSeed(r, c)});
-        return out;
-    }
     void ExpectIdle() {
         EXPECT_FALSE(st->selecting);
         EXPECT_FALSE(field.timer1On());
     }
     // A Ctrl-drag from view cell (r0, c0) to (r1, c1), released with Ctrl still held.
     void CtrlDrag(int r0, int c0, int r1, int c1) {
-        Press(1, 2, Inside(c0), Inside(r0));
-        Move(1, 2, Inside(c1), Inside(r1));
+        Press(1, 2, {r0, c0});
+        Move(1, 2, {r1, c1});
         Release(1, 2);
     }
 };
 
 TEST_F(RectangleCopy, PressStartsASelectionThatPaintsNothing) {
     OneTile(7);
-    Press(2, 2, 1000.5f, 1001.5f);
+    Press(2, 2, {5, 4});
     EXPECT_TRUE(st->selecting);
-    EXPECT_EQ(st->selStartX, 1000);
-    EXPECT_EQ(st->selEndX, 1000);
-    EXPECT_EQ(st->selStartY, 1002);
-    EXPECT_EQ(st->selEndY, 1002);
+    EXPECT_EQ(st->selectionStart, (ViewCell{5, 4}));
+    EXPECT_EQ(st->selectionEnd, (ViewCell{5, 4}));
     EXPECT_TRUE(BrushCells().empty());
     EXPECT_EQ(field.timer1, std::vector<bool>{true});
     EXPECT_TRUE(field.paints.empty());
@@ -45,7 +34,7 @@ TEST_F(RectangleCopy, PressStartsASelectionThatPaintsNothing) {
 }
 
 TEST_F(RectangleCopy, PressAndReleaseWithoutMovingCopiesTheCellUnderThePointer) {
-    Press(1, 2, Inside(3), Inside(2));
+    Press(1, 2, {2, 3});
     Release(1, 2);
     EXPECT_EQ(BrushCells(), (std::vector<Cell>{{0, 0, ForegroundSeed(2, 3)}}));
     EXPECT_EQ(field.timer1, (std::vector<bool>{true, false}));
@@ -64,22 +53,15 @@ TEST_F(RectangleCopy, MirroredDragsCopyTheSameCells) {
     ExpectIdle();
 }
 
-TEST_F(RectangleCopy, ACornerAtAMultipleOf255BelongsToTheCellBefore) {
-    Press(1, 2, 765, 510);   // column 2, row 1
-    Move(1, 2, 1275, 1021);  // column 4, row 4
-    Release(1, 2);
-    EXPECT_EQ(BrushCells(), Copied(0, 0, 1, 4, 2, 4));
-}
-
 TEST_F(RectangleCopy, ReleasingCtrlBeforeTheButtonCopiesNothing) {
     OneTile(7);
-    Press(1, 2, Inside(3), Inside(2));
-    Move(1, 2, Inside(6), Inside(4));
+    Press(1, 2, {2, 3});
+    Move(1, 2, {4, 6});
     Release(1, 0);
     EXPECT_TRUE(BrushCells().empty());
     ExpectIdle();
     // The cleared brush stores nothing until a new tile or copy.
-    Press(1, 0, Inside(3), Inside(2));
+    Press(1, 0, {2, 3});
     EXPECT_TRUE(ForegroundChanges().empty());
 }
 
@@ -88,7 +70,7 @@ TEST_F(RectangleCopy, ACtrlReleaseInIdleCopiesTheOldRectangleOverTheBrush) {
     st->brush[0][0] = 7;
     st->brush[5][5] = 9;
     // A plain press, Ctrl pressed before the release, in a view scrolled since.
-    Press(1, 0, Inside(10), Inside(10));
+    Press(1, 0, {10, 10});
     field.scrollRow = 10;
     field.scrollCol = 20;
     Release(1, 2);
@@ -100,7 +82,7 @@ TEST_F(RectangleCopy, ACtrlReleaseInIdleCopiesTheOldRectangleOverTheBrush) {
 
 TEST_F(RectangleCopy, BeforeAnySelectionACtrlReleaseCopiesNothing) {
     OneTile(7);
-    Press(4, 2, Inside(2), Inside(2));  // Ctrl + middle resets and starts nothing
+    Press(4, 2, {2, 2});  // Ctrl + middle resets and starts nothing
     Release(4, 2);
     EXPECT_EQ(BrushCells(), (std::vector<Cell>{{0, 0, 7}}));
     ExpectIdle();
@@ -108,8 +90,8 @@ TEST_F(RectangleCopy, BeforeAnySelectionACtrlReleaseCopiesNothing) {
 
 TEST_F(RectangleCopy, CopiesTheLevelCellsShownAtTheRelease) {
     field.scrollRow = 3;
-    Press(1, 2, Inside(1), Inside(1));
-    Move(1, 2, Inside(2), Inside(2));
+    Press(1, 2, {1, 1});
+    Move(1, 2, {2, 2});
     field.scrollRow = 30;
     field.scrollCol = 40;
     Release(1, 2);
@@ -123,8 +105,8 @@ TEST_F(RectangleCopy, OnlyCellsInsideTheEditableWindowAreCopiedAtTheirOffsets) {
     EXPECT_EQ(BrushCells(), Copied(0, 0, 9, 10, 3, 5));
     // Begun in the first pixel row and column (cell -1): the brush starts with an empty row and
     // column.
-    Press(1, 2, 0, 0);
-    Move(1, 2, Inside(1), Inside(1));
+    Press(1, 2, {-1, -1});
+    Move(1, 2, {1, 1});
     Release(1, 2);
     EXPECT_EQ(BrushCells(), Copied(1, 1, 0, 1, 0, 1));
 }
@@ -139,46 +121,54 @@ TEST_F(RectangleCopy, CellsThatWouldNeedAnOffsetAbove50AreDropped) {
     };
     // A write past the brush's last row and the tool fields lands in it.
     ASSERT_EQ(reinterpret_cast<const char*>(&st->Beyond),
-              reinterpret_cast<const char*>(&st->selEndY + 1));
+              reinterpret_cast<const char*>(&st->selectionEnd + 1));
     const std::string tailBefore = tail();
     // From the view's last cell up and left to row -30, column -25.
-    Press(1, 2, Inside(31), Inside(23));
-    Move(1, 2, Inside(-25), Inside(-30));
+    Press(1, 2, {23, 31});
+    Move(1, 2, {-30, -25});
     Release(1, 2);
     EXPECT_EQ(BrushCells(), Copied(30, 25, 0, 20, 0, 25));
     // Nothing was written past the brush's last row.
     EXPECT_TRUE(tail() == tailBefore);
     EXPECT_EQ(st->selectedTile, 4);
     EXPECT_EQ(st->selectedPiece, 1);
-    EXPECT_EQ(st->selStartX, Inside(31));
-    EXPECT_EQ(st->selEndY, Inside(-30));
+    EXPECT_EQ(st->selectionStart.col, 31);
+    EXPECT_EQ(st->selectionEnd.row, -30);
 }
 
-TEST_F(RectangleCopy, CornersFarOutsideThePlayFieldAreClamped) {
-    Press(1, 2, Inside(3), Inside(2));
-    Move(1, 2, 1e6f, 1e6f);
-    EXPECT_EQ(st->selEndX, 32767);
-    EXPECT_EQ(st->selEndY, 32767);
-    field.tick(*st);
-    EXPECT_EQ(field.boxes, (std::vector<Box>{{865, 610, 32767, 32767}}));
+TEST_F(RectangleCopy, CornersFarOutsideTheViewCopyOnlyTheEditableCells) {
+    // The cells the view gives for corners clamped to the 16-bit range.
+    Press(1, 2, {2, 3});
+    Move(1, 2, {127, 127});
+    EXPECT_EQ(st->selectionEnd, (ViewCell{127, 127}));
     Release(1, 2);
     EXPECT_EQ(BrushCells(), Copied(0, 0, 2, 23, 3, 31));
 
-    // Up and left past the 16-bit range: every editable cell lies beyond offset 50.
-    Press(1, 2, Inside(3), Inside(2));
-    Move(1, 2, -1e6f, -1e6f);
-    EXPECT_EQ(st->selEndX, -32768);
-    EXPECT_EQ(st->selEndY, -32768);
+    // Up and left: every editable cell lies beyond offset 50.
+    Press(1, 2, {2, 3});
+    Move(1, 2, {-129, -129});
+    EXPECT_EQ(st->selectionEnd, (ViewCell{-129, -129}));
     Release(1, 2);
     EXPECT_TRUE(BrushCells().empty());
     EXPECT_TRUE(ForegroundChanges().empty());
+}
+
+// The pointer's cell and its corner's cell differ where the rounding to a whole
+// twip crosses a cell border; the rectangle is the corners'.
+TEST_F(RectangleCopy, TheRectangleRunsBetweenTheCornerCells) {
+    field.take(PressOnPlayField(*st, *st, {}, {1, 2, {2, 3}, {2, 2}}));
+    field.take(MoveOnPlayField(*st, *st, {}, {1, 2, {4, 6}, {4, 5}}));
+    EXPECT_EQ(st->selectionStart, (ViewCell{2, 2}));
+    EXPECT_EQ(st->selectionEnd, (ViewCell{4, 5}));
+    Release(1, 2, {4, 6});
+    EXPECT_EQ(BrushCells(), Copied(0, 0, 2, 4, 2, 5));
 }
 
 TEST_F(RectangleCopy, EveryReleaseEndsTheSelectionAndOnlyCtrlAloneCopies) {
     for (std::int16_t button : {1, 2, 4, 0})
         for (std::int16_t shift : {0, 1, 2, 3, 4, 6}) {
             SCOPED_TRACE(::testing::Message() << "button " << button << ", shift " << shift);
-            Press(1, 2, Inside(1), Inside(1));
+            Press(1, 2, {1, 1});
             ASSERT_TRUE(field.timer1On());
             Release(button, shift);
             ExpectIdle();
@@ -186,31 +176,19 @@ TEST_F(RectangleCopy, EveryReleaseEndsTheSelectionAndOnlyCtrlAloneCopies) {
         }
 }
 
-TEST_F(RectangleCopy, TimerTicksDrawTheOutlineThroughTheStoredCorners) {
-    Press(1, 2, 1000.5f, 500);
-    field.tick(*st);
-    Move(1, 2, 200.5f, 3000.5f);
-    field.tick(*st);
-    field.tick(*st);
-    EXPECT_EQ(
-        field.boxes,
-        (std::vector<Box>{{1000, 500, 1000, 500}, {1000, 500, 200, 3000}, {1000, 500, 200, 3000}}));
-    EXPECT_TRUE(field.paints.empty());
-}
-
 TEST_F(RectangleCopy, ACtrlPressWithTheOtherButtonStartsAgain) {
-    Press(1, 2, Inside(1), Inside(1));
-    Move(1, 2, Inside(4), Inside(4));
+    Press(1, 2, {1, 1});
+    Move(1, 2, {4, 4});
     st->brush[3][3] = 5;
-    Press(2, 2, Inside(8), Inside(6));
-    EXPECT_EQ(st->selStartX, Inside(8));
-    EXPECT_EQ(st->selEndY, Inside(6));
+    Press(2, 2, {6, 8});
+    EXPECT_EQ(st->selectionStart.col, 8);
+    EXPECT_EQ(st->selectionEnd.row, 6);
     EXPECT_TRUE(BrushCells().empty());
     Release(2, 2);
     EXPECT_EQ(BrushCells(), Copied(0, 0, 6, 6, 8, 8));
     // The copied block is what the left button stamps from then on.
     CtrlDrag(2, 3, 3, 4);
-    Press(1, 0, Inside(10), Inside(12));
+    Press(1, 0, {12, 10});
     EXPECT_EQ(ForegroundChanges(), (std::vector<Cell>{{12, 10, ForegroundSeed(2, 3)},
                                                       {12, 11, ForegroundSeed(2, 4)},
                                                       {13, 10, ForegroundSeed(3, 3)},

@@ -13,7 +13,6 @@
 #include "model/FieldEdit.h"
 #include "model/Level.h"
 #include "model/PlayFieldRules.h"
-#include "model/PointerTwips.h"
 #include "model/RectangleCopy.h"
 
 namespace vorin::testing {
@@ -65,11 +64,6 @@ struct FieldRecord {
         if (edit.outlineTimer != OutlineTimer::Unchanged)
             timer1.push_back(edit.outlineTimer == OutlineTimer::Start);
     }
-    // What a Timer1 tick draws.
-    void tick(const EditingTools& tools) {
-        const SelectionOutline o = SelectionOutlineOf(tools);
-        boxes.push_back({o.from.x, o.from.y, o.to.x, o.to.y});
-    }
     bool timer1On() const { return !timer1.empty() && timer1.back(); }
     ScrollOffset scroll() const { return {scrollRow, scrollCol}; }
 
@@ -77,14 +71,10 @@ struct FieldRecord {
     std::int16_t scrollCol = 0;
     std::vector<Paint> paints;
     std::vector<LevelCell> written;
-    std::vector<Box> boxes;
+    std::vector<Box> boxes;    // the outlines Timer1 drew, where a test runs it
     std::vector<bool> timer1;  // every start (true) and stop (false) in order
 };
 
-// Twips of a point well inside view column (or row) k: 255k < v <= 255k + 255.
-inline float Inside(int k) {
-    return 255.0f * k + 100.0f;
-}
 // The value every level cell holds before a test: distinct per cell and never
 // one that an edit stores, so every change shows.
 inline std::uint8_t ForegroundSeed(int r, int c) {
@@ -111,18 +101,15 @@ class EditingTest : public ::testing::Test {
         st->tileSet = 3;
     }
 
-    void Press(std::int16_t button, std::int16_t shift, float x, float y) {
-        field.take(PressOnPlayField(*st, *st, field.scroll(), At(button, shift, x, y)));
+    // Pointer events at a view cell, whose selection corner lies in the same cell.
+    void Press(std::int16_t button, std::int16_t shift, ViewCell at) {
+        field.take(PressOnPlayField(*st, *st, field.scroll(), {button, shift, at, at}));
     }
-    void Move(std::int16_t buttons, std::int16_t shift, float x, float y) {
-        field.take(MoveOnPlayField(*st, *st, field.scroll(), At(buttons, shift, x, y)));
+    void Move(std::int16_t buttons, std::int16_t shift, ViewCell at) {
+        field.take(MoveOnPlayField(*st, *st, field.scroll(), {buttons, shift, at, at}));
     }
-    void Release(std::int16_t button, std::int16_t shift, float x = 0, float y = 0) {
-        field.take(ReleaseOnPlayField(*st, *st, field.scroll(), At(button, shift, x, y)));
-    }
-    // A pointer event in twips as the play-field view turns it into cells.
-    static FieldPointer At(std::int16_t buttons, std::int16_t shift, float x, float y) {
-        return FieldPointerAt(PointerTwips{buttons, shift, x, y});
+    void Release(std::int16_t button, std::int16_t shift, ViewCell at = {-1, -1}) {
+        field.take(ReleaseOnPlayField(*st, *st, field.scroll(), {button, shift, at, at}));
     }
 
     // The one-tile brush that a pick in the tile palette makes.
@@ -152,6 +139,15 @@ class EditingTest : public ::testing::Test {
             for (int c = 0; c < kLayerDim; ++c)
                 if (st->background[r][c] != BackgroundSeed(r, c))
                     out.push_back({r, c, st->background[r][c]});
+        return out;
+    }
+    // The brush expected after copying level rows r0..r1, columns c0..c1 to
+    // offsets starting at (i0, j0).
+    static std::vector<Cell> Copied(int i0, int j0, int r0, int r1, int c0, int c1) {
+        std::vector<Cell> out;
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                out.push_back({i0 + r - r0, j0 + c - c0, ForegroundSeed(r, c)});
         return out;
     }
     // Every brush position that is not -1.
