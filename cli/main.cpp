@@ -24,6 +24,8 @@ constexpr Command kCommands[] = {
     {"render", "draw a whole level into a PNG picture, as the editor draws it", RunRender},
     {"to-tmx", "write a level as a Tiled map with its two tilesets", RunToTmx},
     {"from-tmx", "write a Tiled map back as a level file", RunFromTmx},
+    {"pack", "put level files and main.vrnx.89y into one group file (.89g)", RunPack},
+    {"unpack", "write each variable of a group file as a file of its own", RunUnpack},
 };
 
 QString GeneralHelp() {
