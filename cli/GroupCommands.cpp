@@ -139,9 +139,11 @@ int RunPack(const QStringList& arguments) {
     if (const auto written = WriteFileSafely(out, *bytes); !written)
         return Failed(
             QStringLiteral("The group \"%1\" was not written: %2.").arg(shownOut, written.error()));
-    PrintLine(QStringLiteral("%1: %2 variables, %3 bytes")
+    const std::size_t count = group.variables.size();
+    PrintLine(QStringLiteral("%1: %2 %3, %4 bytes")
                   .arg(shownOut)
-                  .arg(group.variables.size())
+                  .arg(count)
+                  .arg(count == 1 ? QStringLiteral("variable") : QStringLiteral("variables"))
                   .arg(bytes->size()));
     return kExitOk;
 }

@@ -13,7 +13,6 @@ namespace vorin {
 namespace {
 
 constexpr char kSignature[] = "**TI89**";
-constexpr std::size_t kEntryCountOffset = 58;
 constexpr std::size_t kChecksumBytes = 2;
 // The smallest single-variable file: its header and a checksum.
 constexpr std::size_t kMinVariableFile = kTi89HeaderSize + kChecksumBytes;
