@@ -68,11 +68,12 @@ QString FileNamePart(const NameField& field) {
     return part.isEmpty() ? QStringLiteral("_") : part;
 }
 
-// A field as readers and writers of these files keep it: its text, NUL-padded.
-NameField Normalised(const NameField& field) {
-    NameField out{};
-    const std::string_view text = FieldText(field);
-    std::copy(text.begin(), text.end(), out.begin());
+// A field as libtifiles2 reads and writes it: its text, NUL-padded.
+template <std::size_t N>
+std::array<char, N> Normalised(const std::array<char, N>& field) {
+    std::array<char, N> out{};
+    const auto end = std::find(field.begin(), field.end(), '\0');
+    std::copy(field.begin(), end, out.begin());
     return out;
 }
 
@@ -307,7 +308,7 @@ std::expected<std::vector<std::uint8_t>, QString> EncodeGroupFile(const GroupCon
     WriteField(out, std::array<char, 8>{'*', '*', 'T', 'I', '8', '9', '*', '*'});
     out.le16(1);
     WriteField(out, Normalised(single ? vars[0].folder : group.folder));
-    WriteField(out, group.comment);
+    WriteField(out, Normalised(group.comment));
     out.le16(static_cast<std::int16_t>(static_cast<std::uint16_t>(entries)));
     auto offset = static_cast<std::uint32_t>(tableEnd + kGroupTableTrailer);
     for (const auto& members : folders) {
@@ -396,7 +397,7 @@ std::vector<std::uint8_t> EncodeVariableFile(const GroupVariable& variable,
     Ti89Header h = MakeVariableHeader(FieldText(variable.name), variable.type,
                                       static_cast<std::int32_t>(size));
     h.folder = Normalised(variable.folder);
-    h.comment = comment;
+    h.comment = Normalised(comment);
     h.varAttribute = variable.attribute;
     ByteWriter out;
     out.reserve(size);

@@ -67,7 +67,8 @@ std::expected<GroupContent, QString> DecodeGroupFile(std::span<const std::uint8_
 
 // The group file of the variables, laid out as libtifiles2 lays it out: the
 // folders in the order in which they first come, each followed by its variables
-// in their order; one variable alone makes a single-variable file. Refuses an
+// in their order; one variable alone makes a single-variable file. Names and the
+// comment are written as text, NUL-padded; the attribute as it is. Refuses an
 // empty group, two variables with the same folder and name, and a group past
 // the entry count or the size a group file can hold.
 std::expected<std::vector<std::uint8_t>, QString> EncodeGroupFile(const GroupContent& group);

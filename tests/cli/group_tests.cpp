@@ -123,6 +123,32 @@ TEST_F(GroupTest, PackGivesTheBytesOfTiLPsGrouping) {
               QStringLiteral("ours.89g: 4 variables, %1 bytes\n").arg(bytes("ours.89g").size()));
     ASSERT_EQ(TiFilesGroup(dir.path(), inputs, path("tilp.89g")), 0);
     EXPECT_EQ(bytes("ours.89g"), bytes("tilp.89g"));
+
+    // The group takes the first file's comment, as text: what follows its NUL is dropped.
+    auto noted = LevelNamed("noted");
+    std::copy_n("made\0by", 7, noted.begin() + 18);
+    write("noted.89y", noted);
+    const QStringList withComment = QStringList{"noted.89y"} + inputs;
+    ASSERT_EQ(run(QStringList{"pack"} + withComment + QStringList{"-o", "ours.89g"}).status, 0);
+    ASSERT_EQ(TiFilesGroup(dir.path(), withComment, path("tilp.89g")), 0);
+    EXPECT_EQ(bytes("ours.89g"), bytes("tilp.89g"));
+    EXPECT_EQ(bytes("ours.89g")[22], 0);
+
+    // The one byte that differs: an attribute of 2 is kept as the file has it; TiLP reads 2
+    // as archived (as it reads 3) and writes 3, so the calculator gets the same either way.
+    auto odd = LevelNamed("odd");
+    odd[73] = 2;
+    write("odd.89y", odd);
+    ASSERT_EQ(run({"pack", "odd.89y", "lvl1.89y", "-o", "ours.89g"}).status, 0);
+    ASSERT_EQ(TiFilesGroup(dir.path(), {"odd.89y", "lvl1.89y"}, path("tilp.89g")), 0);
+    auto ours = bytes("ours.89g");
+    const auto theirs = bytes("tilp.89g");
+    ASSERT_EQ(ours.size(), theirs.size());
+    const std::size_t attribute = 60 + 16 + 13;  // the second entry, after the folder's
+    EXPECT_EQ(ours[attribute], 2);
+    EXPECT_EQ(theirs[attribute], kArchivedAttribute);
+    ours[attribute] = kArchivedAttribute;
+    EXPECT_EQ(ours, theirs);
 }
 
 TEST_F(GroupTest, TiFilesReadsEveryVariableAsPacked) {
