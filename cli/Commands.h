@@ -13,5 +13,7 @@ int RunRender(const QStringList& arguments);
 int RunToTmx(const QStringList& arguments);
 int RunFromTmx(const QStringList& arguments);
 int RunEnableTiled(const QStringList& arguments);
+int RunPack(const QStringList& arguments);
+int RunUnpack(const QStringList& arguments);
 
 }  // namespace vorin::cli

@@ -6,6 +6,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/GroupInput.h"
 #include "cli/LevelInput.h"
 #include "formats/ByteCursor.h"
 #include "formats/FileIO.h"
@@ -128,10 +129,12 @@ std::expected<FixPlan, QString> PlanFix(const LevelFile& file, const FileShape& 
 const CommandUsage kInfoUsage{"info", "FILE...",
                               "Shows, for each level file, the level name, the tile set, the size, "
                               "the data length against its limit, the number of codes of each "
-                              "layer and the checksum."};
+                              "layer and the checksum; for a group file (.89g), its entries and "
+                              "each level in it."};
 const CommandUsage kCheckUsage{"check", "FILE...",
                                "Prints one line per level file: OK, or why the editor would refuse "
-                               "it. Exit status 1 if any file fails."};
+                               "it; for a group file (.89g), one per level in it. Exit status 1 "
+                               "if any file fails."};
 const CommandUsage kFixUsage{"fix", "FILE...",
                              "Adds or mends the checksum of level files saved without it, and the "
                              "size field that counts it, in place and safely. Files that are whole "
@@ -152,11 +155,17 @@ std::variant<int, QStringList> ParseLevelFiles(QCommandLineParser& parser,
 
 // Hands every level file that loads to use(shown name, file), which says whether it passed;
 // a refused one goes to refused(shown name, message). Either failing fails the command.
+// The level entries of group files go the same way when the command reads groups.
 template <class Refused, class Use>
-int ForEachLevelFile(const QStringList& files, Refused&& refused, Use&& use) {
+int ForEachLevelFile(const QStringList& files, Refused&& refused, Use&& use,
+                     const GroupHandling& groups = {}) {
     int status = kExitOk;
     for (const QString& name : files) {
         const QString shown = Printable(name);
+        if (IsGroupFileName(name)) {
+            if (!ForEachGroupLevel(name, shown, groups, refused, use)) status = kExitFailed;
+            continue;
+        }
         const auto file = ReadLevelFile(name);
         if (!file)
             refused(shown, file.error());
@@ -175,14 +184,21 @@ int RunInfo(const QStringList& arguments) {
     if (const int* done = std::get_if<int>(&parsed)) return *done;
     const QStringList& files = std::get<QStringList>(parsed);
     bool first = true;
+    auto block = [&first] {
+        if (!first) PrintLine(QString());
+        first = false;
+    };
     return ForEachLevelFile(
         files, [](const QString&, const QString& message) { PrintError(message); },
-        [&first](const QString&, const QString& shown, const LevelFile& file) {
-            if (!first) PrintLine(QString());
-            first = false;
+        [&block](const QString&, const QString& shown, const LevelFile& file) {
+            block();
             PrintInfo(shown, file);
             return true;
-        });
+        },
+        GroupHandling{true, [&block](const QStringList& lines) {
+                          block();
+                          for (const QString& line : lines) PrintLine(line);
+                      }});
 }
 
 int RunCheck(const QStringList& arguments) {
@@ -213,7 +229,8 @@ int RunCheck(const QStringList& arguments) {
                 PrintLine(QStringLiteral("%1: OK (%2)").arg(shown, why));
             }
             return true;
-        });
+        },
+        GroupHandling{true, {}});
 }
 
 int RunFix(const QStringList& arguments) {

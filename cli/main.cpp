@@ -28,6 +28,8 @@ constexpr Command kCommands[] = {
     {"from-tmx", "write a Tiled map back as a level file", RunFromTmx},
     {"enable-tiled", "link the Tiled extension, so Tiled opens and saves level files",
      RunEnableTiled},
+    {"pack", "put level files and main.vrnx.89y into one group file (.89g)", RunPack},
+    {"unpack", "write each variable of a group file as a file of its own", RunUnpack},
 };
 
 QString GeneralHelp() {

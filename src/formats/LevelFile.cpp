@@ -13,8 +13,6 @@ namespace vorin {
 
 namespace {
 
-constexpr std::uint8_t kLevelSignature[4] = {0x22, 0x7B, 0x1F, 0x02};
-
 QString LayerName(bool foreground) {
     return foreground ? QStringLiteral("foreground") : QStringLiteral("background");
 }

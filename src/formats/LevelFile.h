@@ -21,6 +21,8 @@ inline constexpr std::int32_t kMaxLevelData = 32767;  // DataLength is a signed 
 inline constexpr std::int32_t kChecksumSize = 2;
 inline constexpr std::uint8_t kTileSetBytes = 10;  // tile-set bytes 1..10 name sets 0..9
 inline constexpr std::size_t kLevelNameBytes = 8;
+// What follows DataLength in every level the editor saves; a load does not check it.
+inline constexpr std::uint8_t kLevelSignature[4] = {0x22, 0x7B, 0x1F, 0x02};
 // The largest level file: the header, the data length, the most data it can
 // count, and the checksum.
 inline constexpr std::size_t kMaxLevelFileBytes =

@@ -1,0 +1,47 @@
+#pragma once
+// Group files among the level files of info and check: a group is read with the
+// same regular-file and size checks as every file, its entries are listed, and
+// each level entry goes through the command as a level file of its own.
+
+#include <QString>
+#include <QStringList>
+#include <expected>
+#include <functional>
+
+#include "cli/LevelInput.h"
+#include "formats/GroupFile.h"
+
+namespace vorin::cli {
+
+// A group file is told by its name, as TiLP tells it.
+bool IsGroupFileName(const QString& fileName);
+
+// The variables of the named group file, or the whole message of a group that
+// cannot be read ("The group "<name>" was not read: ...").
+std::expected<GroupContent, QString> ReadGroupFile(const QString& fileName);
+
+// What a command does with a group file among its level files.
+struct GroupHandling {
+    bool read = false;  // false: the command refuses group files
+    // Given the lines of the group's entry table, when the command lists it.
+    std::function<void(const QStringList&)> list;
+};
+
+using RefusedFile = std::function<void(const QString& shown, const QString& message)>;
+using UseLevel =
+    std::function<bool(const QString& name, const QString& shown, const LevelFile& file)>;
+
+// Reads the group and hands each level entry to use, shown as "<group>: <folder\name>",
+// as the single-variable file TiLP would make of it with the checksum the group
+// holds; a group or entry that cannot be read goes to refused. False when any
+// was refused or use said so.
+bool ForEachGroupLevel(const QString& name, const QString& shown, const GroupHandling& handling,
+                       const RefusedFile& refused, const UseLevel& use);
+
+// A level, not the main graphics file, which has the same type.
+bool IsLevel(const GroupVariable& variable);
+
+// "main\vrnx" with its control characters escaped.
+QString ShownName(const GroupVariable& variable);
+
+}  // namespace vorin::cli
