@@ -12,5 +12,7 @@ int RunFix(const QStringList& arguments);
 int RunRender(const QStringList& arguments);
 int RunToTmx(const QStringList& arguments);
 int RunFromTmx(const QStringList& arguments);
+int RunExportGraphics(const QStringList& arguments);
+int RunBuildGraphics(const QStringList& arguments);
 
 }  // namespace vorin::cli

@@ -24,6 +24,9 @@ constexpr Command kCommands[] = {
     {"render", "draw a whole level into a PNG picture, as the editor draws it", RunRender},
     {"to-tmx", "write a level as a Tiled map with its two tilesets", RunToTmx},
     {"from-tmx", "write a Tiled map back as a level file", RunFromTmx},
+    {"export-graphics", "write the game's graphics as PNG sheets and a manifest",
+     RunExportGraphics},
+    {"build-graphics", "build the game's graphics files from PNG sheets", RunBuildGraphics},
 };
 
 QString GeneralHelp() {
@@ -34,7 +37,7 @@ QString GeneralHelp() {
     for (const Command& c : kCommands)
         text +=
             QStringLiteral("  %1  %2\n")
-                .arg(QString::fromLatin1(c.name).leftJustified(9), QString::fromLatin1(c.summary));
+                .arg(QString::fromLatin1(c.name).leftJustified(15), QString::fromLatin1(c.summary));
     text += QStringLiteral(
         "\nOptions:\n"
         "  -h, --help     Displays this help.\n"
