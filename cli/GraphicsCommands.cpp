@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <filesystem>
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
@@ -79,15 +80,21 @@ struct Output {
 };
 
 // Each file through the safe save; when one fails, the ones this call created go
-// again, so that a failure leaves no part of a new set of files behind.
+// again, and the folder if this call made it, so that a failure leaves no part of a
+// new set of files behind.
 std::expected<void, QString> WriteOutputs(const QString& folder, const std::vector<Output>& files) {
-    if (!QFileInfo::exists(folder) && !QDir().mkpath(folder))
-        return std::unexpected(QStringLiteral("the folder \"%1\" cannot be made").arg(folder));
+    const std::filesystem::path native(QFile::encodeName(folder).toStdString());
+    std::error_code error;
+    const bool madeFolder = std::filesystem::create_directories(native, error);
+    if (error)
+        return std::unexpected(QStringLiteral("the folder \"%1\" cannot be made: %2")
+                                   .arg(folder, QString::fromLocal8Bit(error.message().c_str())));
     QStringList created;
     for (const Output& f : files) {
         const bool existed = QFileInfo::exists(f.path) || QFileInfo(f.path).isSymLink();
         if (auto written = WriteFileSafely(f.path, f.bytes); !written) {
             for (const QString& path : created) QFile::remove(path);
+            if (madeFolder) std::filesystem::remove(native, error);
             return std::unexpected(written.error());
         }
         if (!existed) created << f.path;

@@ -174,7 +174,16 @@ TEST_F(GraphicsSheetTest, SheetsAPaintProgramSavesInOtherFormsBuildTheSameFiles)
     for (int y = 0; y < erased.height(); ++y)
         for (int x = 0; x < erased.width(); ++x)
             if (erased.pixel(x, y) == 0xFFFFFFFF) erased.setPixel(x, y, 0x00123456);
+    // Four colours Qt writes at four bits a pixel; white as a transparent palette entry.
+    QImage indexed = sheet.convertToFormat(QImage::Format_Indexed8);
+    QVector<QRgb> table = indexed.colorTable();
+    for (QRgb& c : table)
+        if (c == 0xFFFFFFFF) c = 0x00FFFFFF;
+    QImage clearIndexed = indexed;
+    clearIndexed.setColorTable(table);
     const std::pair<const char*, QImage> forms[] = {
+        {"indexed, four bits a pixel", indexed},
+        {"indexed, white transparent", clearIndexed},
         {"RGB", sheet.convertToFormat(QImage::Format_RGB888)},
         {"RGBA, white erased", erased},
         {"grey", sheet.convertToFormat(QImage::Format_Grayscale8)},
