@@ -24,6 +24,31 @@ QRgb ShadeOfPixel(const SpritePlanes& a, const SpritePlanes& b, int n, int x, in
     return kShades[inA ? (inB ? 0 : 2) : (inB ? 1 : 3)];
 }
 
+// The file build-graphics writes, put together byte by byte: a TI-89 header for the
+// variable main\vrnx, the data length, the entries, the closing 0 marker and count,
+// and the checksum.
+std::vector<std::uint8_t> HandMadeMain(const std::vector<Entry>& entries) {
+    std::vector<std::uint8_t> b = MainFile(entries);
+    const auto put = [&](std::size_t at, const std::string& hex) {
+        const std::vector<std::uint8_t> v = Hex(hex);
+        std::copy(v.begin(), v.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    put(8, "01 00 6D 61 69 6E");                              // header mark, folder "main"
+    put(58, "01 00 52 00 00 00 76 72 6E 78 00 00 00 00 1C");  // one entry at 82, "vrnx"
+    const std::size_t size = b.size() + 2;
+    b[76] = static_cast<std::uint8_t>(size & 0xFF);
+    b[77] = static_cast<std::uint8_t>(size >> 8);
+    put(80, "A5 5A");
+    const std::size_t data = b.size() - 88;
+    b[86] = static_cast<std::uint8_t>(data >> 8);
+    b[87] = static_cast<std::uint8_t>(data & 0xFF);
+    unsigned sum = 0;
+    for (std::size_t i = 86; i < b.size(); ++i) sum += b[i];
+    b.push_back(static_cast<std::uint8_t>(sum & 0xFF));
+    b.push_back(static_cast<std::uint8_t>(sum >> 8 & 0xFF));
+    return b;
+}
+
 class GraphicsSheetTest : public CommandTest {
   protected:
     QString sub(const QString& name) const {
@@ -113,10 +138,7 @@ TEST_F(GraphicsSheetTest, FilesInTheBuiltFormComeBackByteForByte) {
         {"odd header fields", {12, 10}, {std::string("F\xE9\x01", 3), "12345678", comment40}},
         {"empty names", {3}, {"", "", ""}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString original = sub("original");
-        WriteBuiltForm(QDir(original), VariedSets(c.counts), c.names);
+    const auto check = [&](const QString& original) {
         roundTrip(original);
         for (const char* file : {"main.vrnx.89y", "backgraph.89y"})
             EXPECT_EQ(bytes(QStringLiteral("built/%1").arg(QLatin1String(file))),
@@ -125,7 +147,19 @@ TEST_F(GraphicsSheetTest, FilesInTheBuiltFormComeBackByteForByte) {
         EXPECT_TRUE(TiFilesReadsWhole(path("built/main.vrnx.89y")));
         for (const char* folder : {"original", "sheets", "built"})
             QDir(path(QLatin1String(folder))).removeRecursively();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString original = sub("original");
+        WriteBuiltForm(QDir(original), VariedSets(c.counts), c.names);
+        check(original);
     }
+    SCOPED_TRACE("put together by hand");
+    const QString original = sub("original");
+    WriteFileBytes(QDir(original).filePath("main.vrnx.89y"),
+                   HandMadeMain({Set(3, 0x8001), Set(11, 0x55AA), Set(1, 0xFFFF)}));
+    WriteFileBytes(QDir(original).filePath("backgraph.89y"), PieceFile(0x0FF0));
+    check(original);
 }
 
 TEST_F(GraphicsSheetTest, OtherFilesTheEditorReadsBuildToTheSamePicturesAndCounts) {
