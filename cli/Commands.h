@@ -15,5 +15,7 @@ int RunFromTmx(const QStringList& arguments);
 int RunEnableTiled(const QStringList& arguments);
 int RunPack(const QStringList& arguments);
 int RunUnpack(const QStringList& arguments);
+int RunExportGraphics(const QStringList& arguments);
+int RunBuildGraphics(const QStringList& arguments);
 
 }  // namespace vorin::cli

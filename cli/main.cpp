@@ -30,6 +30,9 @@ constexpr Command kCommands[] = {
      RunEnableTiled},
     {"pack", "put level files and main.vrnx.89y into one group file (.89g)", RunPack},
     {"unpack", "write each variable of a group file as a file of its own", RunUnpack},
+    {"export-graphics", "write the game's graphics as PNG sheets and a manifest",
+     RunExportGraphics},
+    {"build-graphics", "build the game's graphics files from PNG sheets", RunBuildGraphics},
 };
 
 QString GeneralHelp() {

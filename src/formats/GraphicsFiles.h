@@ -57,8 +57,10 @@ struct PieceSprites {
 PieceSprites ParsePieces(std::span<const std::uint8_t> bytes);
 
 inline constexpr std::uint8_t kSetMarker = 1;  // what a writer puts before each set
-// The data length word is big-endian and unsigned as the calculator reads it.
-inline constexpr std::size_t kMaxMainGraphicsData = 0xFFFF;
+// The calculator keeps a variable in one heap block, its length word and its data, and
+// AMS allocates at most 65,532 bytes a block (TI-89 / TI-92 Plus Developer Guide,
+// section 13.1). Ten full sets take 64,022 bytes.
+inline constexpr std::size_t kMaxMainGraphicsData = 65'532 - 2;
 
 // The header fields of the main file that the import does not read.
 struct MainGraphicsNames {

@@ -29,6 +29,12 @@ TEST_F(UsageTest, WrongCommandLinesExitWith2AndShowTheUsage) {
         {{"render", "a.89y", "-o", "x.png", "--layers", "top"}, "--layers takes both, fg or bg"},
         {{"to-tmx", "a.89y"}, "no output file given"},
         {{"from-tmx", "-o", "b.89y"}, "no map given"},
+        {{"export-graphics"}, "no output folder given"},
+        {{"export-graphics", "a.89y", "-o", "out"}, "takes no file"},
+        {{"build-graphics", "graphics.json"}, "no output file given"},
+        {{"build-graphics", "-o", "out"}, "no manifest given"},
+        {{"build-graphics", "graphics.json", "-o", "out", "--preview"},
+         "Missing value after '--preview'"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(args.join(u' ').toStdString());
@@ -50,7 +56,8 @@ TEST_F(UsageTest, VersionAndHelp) {
 
     const Ran help = run({"--help"});
     EXPECT_EQ(help.status, 0) << help;
-    for (const char* command : {"info", "check", "fix", "render", "to-tmx", "from-tmx"})
+    for (const char* command : {"info", "check", "fix", "render", "to-tmx", "from-tmx",
+                                "export-graphics", "build-graphics"})
         EXPECT_TRUE(help.out.contains(QStringLiteral("  %1 ").arg(QLatin1String(command)))) << help;
 
     const std::vector<std::pair<const char*, QStringList>> commands = {
@@ -60,6 +67,8 @@ TEST_F(UsageTest, VersionAndHelp) {
         {"render", {"--output", "--layers", "--scale", "--grid", "--graphics"}},
         {"to-tmx", {"--output", "--graphics"}},
         {"from-tmx", {"--output"}},
+        {"export-graphics", {"--output", "--graphics"}},
+        {"build-graphics", {"--output", "--nearest", "--preview"}},
     };
     for (const auto& [command, options] : commands) {
         SCOPED_TRACE(command);

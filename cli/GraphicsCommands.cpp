@@ -1,0 +1,370 @@
+// export-graphics and build-graphics: the game's graphics as picture sheets a
+// paint program opens, and the sheets back as the game's two graphics files.
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <filesystem>
+
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/LevelInput.h"
+#include "cli/PngRows.h"
+#include "formats/FileIO.h"
+#include "formats/GraphicsSheets.h"
+#include "formats/SpriteConvert.h"
+#include "render/Palettes.h"
+#include "render/SpritePictures.h"
+
+namespace vorin::cli {
+
+namespace {
+
+const CommandUsage kExportUsage{
+    "export-graphics", "-o OUTDIR",
+    "Writes the game's graphics as picture sheets: one indexed PNG of 16 x 16 cells, ten to a "
+    "row, for each tile set (tileset-0.png, ...) and one for the pieces (pieces.png), each pixel "
+    "one of the four shades of the template (dass.bmp when it is usable, else the built-in "
+    "one), and graphics.json, which lists the sets and keeps what build-graphics needs."};
+const CommandUsage kBuildUsage{
+    "build-graphics", "MANIFEST -o DIR",
+    "Builds main.vrnx.89y and backgraph.89y from a manifest (graphics.json) and its sheets. "
+    "Every pixel must be one of the manifest's four shades; a fully transparent pixel counts "
+    "as the last shade (white)."};
+
+QString Named(const char* file) {
+    return QString::fromLatin1(file);
+}
+
+// dass.bmp of the folder when it is a usable template, otherwise the built-in one, with
+// a warning that says why.
+BmpTemplate ChooseTemplate(const QDir& folder) {
+    const QString path = folder.filePath(Named(kTemplateFile));
+    const auto bytes = ReadRegularFile(path, kMaxTemplateBytes, Oversize::ReadPrefix);
+    if (!bytes && bytes.error().kind == FileErrorKind::Missing) return BuiltInTemplate();
+    const std::optional<QString> problem =
+        bytes ? TemplateProblem(*bytes) : std::optional<QString>(bytes.error().reason);
+    if (problem) {
+        PrintWarning(QStringLiteral("%1 cannot serve as the template bitmap (%2): the built-in "
+                                    "template is used instead.")
+                         .arg(Named(kTemplateFile), Printable(*problem)));
+        return BuiltInTemplate();
+    }
+    return ReadBmpTemplate(*bytes);
+}
+
+// An output name that exists and is not a regular file (or a link to one) is refused
+// before anything is written, as is one that is also an input.
+std::optional<QString> OutputProblem(const QString& path, const QStringList& inputs) {
+    for (const QString& input : inputs)
+        if (SameFile(input, path))
+            return QStringLiteral("\"%1\" would be written over its own input").arg(path);
+    const QFileInfo info(path);
+    if ((info.exists() || info.isSymLink()) && !info.isFile())
+        return QStringLiteral("\"%1\" is there and is not a file").arg(path);
+    return std::nullopt;
+}
+
+std::optional<QString> FolderProblem(const QString& path) {
+    const QFileInfo info(path);
+    if ((info.exists() || info.isSymLink()) && !info.isDir())
+        return QStringLiteral("\"%1\" is there and is not a folder").arg(path);
+    return std::nullopt;
+}
+
+struct Output {
+    QString path;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Each file through the safe save; when one fails, the ones this call created go
+// again, and the folder if this call made it, so that a failure leaves no part of a
+// new set of files behind.
+std::expected<void, QString> WriteOutputs(const QString& folder, const std::vector<Output>& files) {
+    const std::filesystem::path native(QFile::encodeName(folder).toStdString());
+    std::error_code error;
+    const bool madeFolder = std::filesystem::create_directories(native, error);
+    if (error)
+        return std::unexpected(QStringLiteral("the folder \"%1\" cannot be made: %2")
+                                   .arg(folder, QString::fromLocal8Bit(error.message().c_str())));
+    QStringList created;
+    for (const Output& f : files) {
+        const bool existed = QFileInfo::exists(f.path) || QFileInfo(f.path).isSymLink();
+        if (auto written = WriteFileSafely(f.path, f.bytes); !written) {
+            for (const QString& path : created) QFile::remove(path);
+            if (madeFolder) std::filesystem::remove(native, error);
+            return std::unexpected(written.error());
+        }
+        if (!existed) created << f.path;
+    }
+    return {};
+}
+
+std::expected<std::vector<std::uint8_t>, QString> ReadInput(const QString& path,
+                                                            std::size_t maxBytes,
+                                                            Oversize oversize) {
+    auto bytes = ReadRegularFile(path, maxBytes, oversize);
+    if (!bytes)
+        return std::unexpected(
+            QStringLiteral("\"%1\" cannot be read: %2").arg(path, bytes.error().reason));
+    return std::move(*bytes);
+}
+
+// The graphics of the built files as the editor imports them, pictures in memory.
+std::unique_ptr<Graphics> ImportBuilt(const BuiltGraphics& built, const BmpTemplate& t) {
+    auto gfx = std::make_unique<Graphics>();
+    ScratchTrace trace;
+    const MainGraphics main = ParseMainGraphics(built.mainFile, trace);
+    const PieceSprites pieces = ParsePieces(built.pieceFile);
+    std::vector<ConvertedSet> sets;
+    sets.reserve(main.sets.size() + 1);
+    for (std::size_t s = 0; s < main.sets.size(); ++s) {
+        const TileSetSprites& set = main.sets[s];
+        ConvertedSet& converted = sets.emplace_back(ConvertedSet{
+            static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(set.count - 1), {}});
+        ConvertSprites(set.planeA, set.planeB, set.count, converted.pixels);
+    }
+    ConvertedSet& piecesSet = sets.emplace_back(ConvertedSet{kPieceSet, kPieceCount - 1, {}});
+    ConvertSprites(pieces.planeA, pieces.planeB, kPieceCount, piecesSet.pixels);
+    const std::vector<std::int16_t> done = BuildSetPictures(*gfx, t, sets);
+    for (std::size_t i = 0; i < sets.size(); ++i)
+        if (done[i] == -1)
+            gfx->tileCounts[sets[i].set] = static_cast<std::uint8_t>(sets[i].last + 1);
+    return gfx;
+}
+
+// Every tile set's palette, one under the other, then the pieces' palette with the
+// last piece in the place after it, which the editor's palette leaves free.
+QImage PreviewImage(const Graphics& gfx, int setCount) {
+    constexpr int kPitch = 17;  // a picture and the palette's gap
+    constexpr int kGap = 8;     // between two palettes
+    constexpr int kPiecesPerRow = 20;
+    std::vector<int> tops;
+    int height = 0;
+    for (int s = 0; s < setCount; ++s) {
+        tops.push_back(height);
+        height += (gfx.tileCounts[s] / 10 + 1) * kPitch + kGap;
+    }
+    const int piecesTop = height;
+    height += (kPieceCount / kPiecesPerRow + 1) * kPitch;
+    QImage preview(kPiecesPerRow * kPitch, height, QImage::Format_RGB32);
+    preview.fill(QColor(0x80, 0x90, 0xA0));
+    for (int s = 0; s < setCount; ++s) {
+        QImage palette(10 * kPitch, (gfx.tileCounts[s] / 10 + 1) * kPitch, QImage::Format_RGB32);
+        palette.fill(QColor(0x80, 0x90, 0xA0));
+        DrawTilePalette(gfx, palette, static_cast<std::uint8_t>(s));
+        for (int y = 0; y < palette.height(); ++y)
+            std::copy_n(reinterpret_cast<const QRgb*>(palette.constScanLine(y)), palette.width(),
+                        reinterpret_cast<QRgb*>(preview.scanLine(tops[s] + y)));
+    }
+    QImage pieces = preview.copy(0, piecesTop, preview.width(), preview.height() - piecesTop);
+    DrawPiecePalette(gfx, pieces, kPieceSet);
+    const QImage& last = gfx.pictures[kPieceCount][kPieceSet];
+    for (int y = 0; y < last.height() && !last.isNull(); ++y)
+        std::copy_n(
+            reinterpret_cast<const QRgb*>(last.constScanLine(y)), last.width(),
+            reinterpret_cast<QRgb*>(pieces.scanLine(kPieceCount / kPiecesPerRow * kPitch + y)) +
+                kPieceCount % kPiecesPerRow * kPitch);
+    for (int y = 0; y < pieces.height(); ++y)
+        std::copy_n(reinterpret_cast<const QRgb*>(pieces.constScanLine(y)), pieces.width(),
+                    reinterpret_cast<QRgb*>(preview.scanLine(piecesTop + y)));
+    return preview;
+}
+
+std::expected<void, QString> SavePreview(const QString& path, const QImage& image) {
+    auto out = SafeFileStream::Open(path);
+    if (!out) return std::unexpected(out.error());
+    auto png = PngRowWriter::Start(**out, image.width(), image.height(), {});
+    if (!png) return std::unexpected(png.error());
+    ScaledRows rows(**png, image.width(), 1, {});
+    for (int y = 0; y < image.height(); ++y)
+        if (!rows.write(reinterpret_cast<const QRgb*>(image.constScanLine(y)))) break;
+    if (auto finished = (*png)->finish(); !finished) return std::unexpected(finished.error());
+    return (*out)->commit();
+}
+
+}  // namespace
+
+int RunExportGraphics(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption output = OutputOption(
+        QStringLiteral("The folder to write the sheets and graphics.json into; made when "
+                       "missing."),
+        QStringLiteral("OUTDIR"));
+    const QCommandLineOption graphicsDir = GraphicsOption();
+    parser.addOptions({output, graphicsDir});
+    if (const auto done = ParseCommand(parser, kExportUsage, arguments)) return *done;
+    if (!parser.positionalArguments().isEmpty())
+        return UsageError(kExportUsage, QStringLiteral("export-graphics takes no file, only "
+                                                       "--graphics DIR and -o OUTDIR"));
+    if (!parser.isSet(output) || parser.value(output).isEmpty())
+        return UsageError(kExportUsage, QStringLiteral("no output folder given (-o OUTDIR)"));
+
+    const QString notExported = QStringLiteral("The graphics were not exported: %1.");
+    const QString folder = parser.value(graphicsDir);
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.isDir())
+        return Failed(notExported.arg(
+            QStringLiteral("the graphics folder \"%1\" %2")
+                .arg(Printable(folder), folderInfo.exists() ? QStringLiteral("is not a folder")
+                                                            : QStringLiteral("does not exist"))));
+    const QDir dir(folder);
+    const QString mainPath = dir.filePath(Named(kMainGraphicsFile));
+    const QString piecePath = dir.filePath(Named(kPieceFile));
+    const auto mainBytes = ReadInput(mainPath, kMaxMainGraphicsBytes, Oversize::ReadPrefix);
+    if (!mainBytes) return Failed(notExported.arg(Printable(mainBytes.error())));
+    const auto pieceBytes = ReadInput(piecePath, kPieceFileBytes, Oversize::ReadPrefix);
+    if (!pieceBytes) return Failed(notExported.arg(Printable(pieceBytes.error())));
+
+    // What the editor's import makes of the files, with its own words for what it skips.
+    ScratchTrace trace;
+    const MainGraphics main = ParseMainGraphics(*mainBytes, trace);
+    if (main.problem) PrintWarning(Printable(*main.problem));
+    if (main.truncated)
+        PrintWarning(QStringLiteral("%1 ends early: the missing bytes were read as blank pixels, "
+                                    "as the editor reads them.")
+                         .arg(Named(kMainGraphicsFile)));
+    const PieceSprites pieces = ParsePieces(*pieceBytes);
+    if (pieces.truncated)
+        PrintWarning(QStringLiteral("%1 ends early (%2 of %3 bytes): the pieces past its end are "
+                                    "blank, as the editor reads them.")
+                         .arg(Named(kPieceFile))
+                         .arg(pieceBytes->size())
+                         .arg(kPieceFileBytes));
+    ByteReader headerBytes(*mainBytes);
+    const MainGraphicsNames names = NamesOf(ReadHeader(headerBytes));
+    Shades shades = ShadesOf(ChooseTemplate(dir));
+    if (const auto problem = ShadesProblem(shades)) {
+        PrintWarning(QStringLiteral("the template's %1: the built-in shades are used instead.")
+                         .arg(*problem));
+        shades = ShadesOf(BuiltInTemplate());
+    }
+    std::vector<QString> setNames;
+    for (std::size_t s = 0; s < main.sets.size(); ++s)
+        setNames.push_back(TileSetName(static_cast<int>(s)));
+    ExportedGraphics exported = ExportGraphicsFiles(main, names, pieces, shades, setNames);
+
+    const QString outFolder = parser.value(output);
+    const QStringList inputs{mainPath, piecePath, dir.filePath(Named(kTemplateFile))};
+    if (const auto problem = FolderProblem(outFolder))
+        return Failed(notExported.arg(Printable(*problem)));
+    std::vector<Output> files;
+    for (SheetFile& sheet : exported.sheets) {
+        if (sheet.bytes.empty())
+            return Failed(notExported.arg(QStringLiteral("a sheet could not be encoded")));
+        files.push_back({QDir(outFolder).filePath(sheet.name), std::move(sheet.bytes)});
+    }
+    files.push_back({QDir(outFolder).filePath(Named(kManifestFile)), std::move(exported.manifest)});
+    for (const Output& f : files)
+        if (const auto problem = OutputProblem(f.path, inputs))
+            return Failed(notExported.arg(Printable(*problem)));
+    if (auto written = WriteOutputs(outFolder, files); !written)
+        return Failed(notExported.arg(Printable(written.error())));
+    PrintLine(QStringLiteral("wrote %1 with %2 tile set sheets and the pieces' sheet")
+                  .arg(Printable(files.back().path))
+                  .arg(main.sets.size()));
+    return kExitOk;
+}
+
+int RunBuildGraphics(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption output = OutputOption(
+        QStringLiteral("The folder to write main.vrnx.89y and backgraph.89y into; made when "
+                       "missing."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption nearest(
+        QStringLiteral("nearest"),
+        QStringLiteral("Take a pixel that is not one of the four shades for the shade nearest "
+                       "to it in lightness, and say how many pixels that moved."));
+    const QCommandLineOption preview(
+        QStringLiteral("preview"),
+        QStringLiteral("Also draw every sprite into a PNG as the editor's palettes show it, "
+                       "with the template of DIR (dass.bmp, else the built-in one)."),
+        QStringLiteral("OUT.png"));
+    parser.addOptions({output, nearest, preview});
+    parser.addPositionalArgument(QStringLiteral("MANIFEST"),
+                                 QStringLiteral("The manifest, graphics.json."));
+    if (const auto done = ParseCommand(parser, kBuildUsage, arguments)) return *done;
+    if (const auto wrong = CheckInputOutput(kBuildUsage, parser, output, "manifest", "-o DIR"))
+        return *wrong;
+    if (parser.isSet(preview) && parser.value(preview).isEmpty())
+        return UsageError(kBuildUsage, QStringLiteral("--preview needs a file name"));
+
+    const QString notBuilt = QStringLiteral("The graphics were not built: %1.");
+    const QString manifestPath = parser.positionalArguments().first();
+    const auto manifest = ReadInput(manifestPath, kMaxManifestBytes, Oversize::Refuse);
+    if (!manifest) return Failed(notBuilt.arg(Printable(manifest.error())));
+    const QDir manifestDir = QFileInfo(manifestPath).dir();
+    QStringList inputs{manifestPath};
+    const SheetSource sheets = [&](const QString& name) {
+        const QString path = QDir::isAbsolutePath(name) ? name : manifestDir.filePath(name);
+        inputs << path;
+        auto bytes = ReadRegularFile(path, kMaxSheetBytes, Oversize::Refuse);
+        if (!bytes)
+            return std::expected<std::vector<std::uint8_t>, QString>(
+                std::unexpected(bytes.error().reason));
+        return std::expected<std::vector<std::uint8_t>, QString>(std::move(*bytes));
+    };
+    auto built = BuildGraphicsFiles(
+        *manifest, sheets, parser.isSet(nearest) ? ShadeMatch::Nearest : ShadeMatch::Exact);
+    if (!built) return Failed(notBuilt.arg(Printable(built.error())));
+
+    const QString outFolder = parser.value(output);
+    if (const auto problem = FolderProblem(outFolder))
+        return Failed(notBuilt.arg(Printable(*problem)));
+    std::vector<Output> files{{QDir(outFolder).filePath(Named(kMainGraphicsFile)), built->mainFile},
+                              {QDir(outFolder).filePath(Named(kPieceFile)), built->pieceFile}};
+    QImage previewImage;
+    const QString previewPath = parser.value(preview);
+    if (parser.isSet(preview)) {
+        for (const Output& f : files)
+            if (SameFile(f.path, previewPath) ||
+                QFileInfo(f.path).absoluteFilePath() == QFileInfo(previewPath).absoluteFilePath())
+                return Failed(notBuilt.arg(
+                    QStringLiteral("the preview would be written over %1").arg(Printable(f.path))));
+        const auto gfx = ImportBuilt(*built, ChooseTemplate(QDir(outFolder)));
+        ScratchTrace trace;
+        previewImage = PreviewImage(
+            *gfx, static_cast<int>(ParseMainGraphics(built->mainFile, trace).sets.size()));
+    }
+    QStringList outputs{files[0].path, files[1].path};
+    if (parser.isSet(preview)) outputs << previewPath;
+    for (const QString& path : outputs)
+        if (const auto problem = OutputProblem(path, inputs))
+            return Failed(notBuilt.arg(Printable(*problem)));
+
+    if (auto written = WriteOutputs(outFolder, files); !written)
+        return Failed(notBuilt.arg(Printable(written.error())));
+    PrintLine(QStringLiteral("wrote %1 (%2 bytes) and %3 (%4 bytes)")
+                  .arg(Printable(files[0].path))
+                  .arg(files[0].bytes.size())
+                  .arg(Printable(files[1].path))
+                  .arg(files[1].bytes.size()));
+    if (parser.isSet(nearest)) {
+        std::int64_t total = 0;
+        QStringList each;
+        for (const SheetMoves& m : built->moved) {
+            total += m.pixels;
+            each << QStringLiteral("%1 in \"%2\"").arg(m.pixels).arg(Printable(m.sheet));
+        }
+        PrintLine(total == 0 ? QStringLiteral("--nearest moved no pixel: every one was a shade")
+                             : QStringLiteral("--nearest moved %1 pixels to the nearest shade: %2")
+                                   .arg(total)
+                                   .arg(each.join(QStringLiteral(", "))));
+    }
+    if (parser.isSet(preview)) {
+        if (auto saved = SavePreview(previewPath, previewImage); !saved)
+            return Failed(QStringLiteral("The graphics files were written, but the preview was "
+                                         "not: %1.")
+                              .arg(Printable(saved.error())));
+        PrintLine(QStringLiteral("wrote %1 (%2 x %3 pixels)")
+                      .arg(Printable(previewPath))
+                      .arg(previewImage.width())
+                      .arg(previewImage.height()));
+    }
+    return kExitOk;
+}
+
+}  // namespace vorin::cli
