@@ -15,16 +15,22 @@ enum class TiFiles {
     Refuses,     // an error (or a crash of the library on the file)
 };
 
-// libtifiles2 in a child of its own: on some files it crashes after it refused them.
+// libtifiles2 in a child of its own, which ends as soon as the file is read: on some of
+// these files the library frees twice when its content is deleted after a refusal.
 TiFiles TiFilesVerdict(const QString& file) {
     const pid_t pid = fork();
     if (pid == 0) {
         const std::vector<std::uint8_t> bytes = ReadFileBytes(file);
-        const TiFilesRead r = ReadWithTiFiles(file);
-        if (r.error != 0) _exit(2);
+        tifiles_library_init();
+        FileContent* content = tifiles_content_create_regular(CALC_TI89);
+        if (tifiles_file_read_regular(QFile::encodeName(file).constData(), content) != 0) _exit(2);
+        if (content->num_entries != 1) _exit(1);
+        const VarEntry* ve = content->entries[0];
         const bool data = bytes.size() >= 88 &&
-                          r.data == std::vector<std::uint8_t>(bytes.begin() + 86, bytes.end() - 2);
-        _exit(r.type == 0x1C && data && r.checksumMatches ? 0 : 1);
+                          std::vector<std::uint8_t>(ve->data, ve->data + ve->size) ==
+                              std::vector<std::uint8_t>(bytes.begin() + 86, bytes.end() - 2);
+        const bool sum = content->checksum == content->stored_checksum;
+        _exit(ve->type == 0x1C && data && sum ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);
