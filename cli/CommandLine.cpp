@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "formats/FileNames.h"
+
 namespace vorin::cli {
 
 namespace {
@@ -47,34 +49,29 @@ std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandUsage& 
 }
 
 int UsageError(const CommandUsage& usage, const QString& message) {
-    Print(stderr,
-          QStringLiteral("%1 %2: %3\n%4\nTry '%1 %2 --help' for more.\n")
-              .arg(QLatin1String(kProgram), QLatin1String(usage.name), message, UsageLine(usage)));
+    Print(stderr, QStringLiteral("%1 %2: %3\n%4\nTry '%1 %2 --help' for more.\n")
+                      .arg(QLatin1String(kProgram), QLatin1String(usage.name), Printable(message),
+                           UsageLine(usage)));
     return kExitUsage;
 }
 
+QStringList CommandArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << FileNameFromNative(QByteArray(argv[i]));
+    return arguments;
+}
+
 void PrintLine(const QString& line) {
-    Print(stdout, line + u'\n');
+    Print(stdout, Printable(line) + u'\n');
 }
 
 void PrintError(const QString& message) {
-    Print(stderr, QStringLiteral("%1: %2\n").arg(QLatin1String(kProgram), message));
+    Print(stderr, QStringLiteral("%1: %2\n").arg(QLatin1String(kProgram), Printable(message)));
 }
 
 void PrintWarning(const QString& message) {
-    Print(stderr, QStringLiteral("%1: warning: %2\n").arg(QLatin1String(kProgram), message));
-}
-
-QString Printable(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control)
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
+    Print(stderr,
+          QStringLiteral("%1: warning: %2\n").arg(QLatin1String(kProgram), Printable(message)));
 }
 
 std::optional<int> CheckInputOutput(const CommandUsage& usage, const QCommandLineParser& parser,

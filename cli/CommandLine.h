@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "formats/DisplayText.h"
+
 namespace vorin::cli {
 
 inline constexpr char kProgram[] = "vorin-level";
@@ -37,16 +39,18 @@ int UsageError(const CommandUsage& usage, const QString& message);
 // "Usage: vorin-level render [options] FILE -o OUT.png"
 QString UsageLine(const CommandUsage& usage);
 
-// A line of results on stdout.
+// The program's arguments after its name, each kept byte for byte: a file name that is not
+// UTF-8 stays the name of its file (formats/FileNames.h); NativeFileName gives its bytes.
+QStringList CommandArguments(int argc, char** argv);
+
+// A line of results on stdout. Every line printed goes through Printable
+// (formats/DisplayText.h), so that no byte of a file or file name reaches the
+// terminal as a control character, whatever the caller forgot.
 void PrintLine(const QString& line);
 // "vorin-level: <message>" on stderr.
 void PrintError(const QString& message);
 // "vorin-level: warning: <message>" on stderr.
 void PrintWarning(const QString& message);
-
-// Text of a file such as a level name, with control characters shown as \xNN so
-// that no byte of a file can steer the terminal.
-QString Printable(const QString& text);
 
 // The --graphics option that render and to-tmx share.
 QCommandLineOption GraphicsOption();

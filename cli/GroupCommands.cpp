@@ -43,7 +43,7 @@ QString PackRefusal(const QString& name, const VariableFileError& error) {
     if (error.kind == VariableFileError::Kind::Checksum) {
         // A level file can say more: the checksum may be missing, as older editors saved it.
         if (const auto level = ReadLevelFile(name)) {
-            const QString whole = WhyNotWhole(InspectShape(*level));
+            const QString whole = ChecksumFault(InspectShape(*level));
             if (!whole.isEmpty()) why = whole;
         }
     }

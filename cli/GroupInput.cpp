@@ -113,7 +113,7 @@ bool ForEachGroupLevel(const QString& name, const QString& shown, const GroupHan
             passed = false;
             continue;
         }
-        passed = use(name, entry, LevelFile{std::move(bytes), std::move(*loaded)}) && passed;
+        passed = use(name, entry, LevelFile{std::move(bytes), std::move(*loaded), {}}) && passed;
     }
     return passed;
 }

@@ -36,7 +36,7 @@ QString ChecksumLine(const FileShape& shape) {
 }
 
 QString FileLine(const FileShape& shape) {
-    QString line = QStringLiteral("%1 bytes").arg(shape.fileSize);
+    QString line = ByteCount(static_cast<std::int64_t>(shape.fileSize));
     if (shape.trailing > 0)
         line += QStringLiteral(", %1 of them after the checksum").arg(shape.trailing);
     line += QStringLiteral("; size field %1").arg(shape.sizeField);
@@ -93,31 +93,38 @@ std::expected<FixPlan, QString> PlanFix(const LevelFile& file, const FileShape& 
     FixPlan plan;
     const std::vector<std::uint8_t>& old = file.bytes;
     // The header again with the size that counts the checksum, then the level data as it
-    // stands, then the checksum.
+    // stands under the DataLength that counts it, then the checksum of what was written.
     ByteReader in(old);
     Ti89Header header = ReadHeader(in);
     header.fileSize = static_cast<std::int32_t>(shape.wholeSize());
     ByteWriter out;
     WriteHeader(out, header);
-    out.write(old.data() + kTi89HeaderSize, shape.codesEnd - kTi89HeaderSize);
-    out.le16(static_cast<std::int16_t>(shape.computed));
+    const auto dataLength = static_cast<std::uint16_t>(shape.dataLength());  // big-endian
+    out.u8(static_cast<std::uint8_t>(dataLength >> 8));
+    out.u8(static_cast<std::uint8_t>(dataLength & 0xFF));
+    out.write(old.data() + kLevelDataStart + 2, shape.codesEnd - kLevelDataStart - 2);
+    const std::uint16_t checksum = VariableChecksum(out.bytes());
+    out.le16(static_cast<std::int16_t>(checksum));
     if (shape.checksum == Checksum::Matching)  // whatever follows a good checksum stays
         out.write(old.data() + shape.wholeSize(), old.size() - shape.wholeSize());
     plan.bytes = out.take();
 
+    if (!shape.dataLengthCounts())
+        plan.changes << QStringLiteral("DataLength %1 -> %2")
+                            .arg(shape.dataLengthField)
+                            .arg(shape.dataLength());
     switch (shape.checksum) {
         case Checksum::Missing:
-            plan.changes << QStringLiteral("checksum %1 added").arg(Hex16(shape.computed));
+            plan.changes << QStringLiteral("checksum %1 added").arg(Hex16(checksum));
             break;
         case Checksum::Cut:
-            plan.changes
-                << QStringLiteral("cut checksum completed to %1").arg(Hex16(shape.computed));
+            plan.changes << QStringLiteral("cut checksum completed to %1").arg(Hex16(checksum));
             break;
         case Checksum::Wrong:
-            plan.changes << QStringLiteral("checksum %1 -> %2")
-                                .arg(Hex16(shape.stored), Hex16(shape.computed));
-            break;
         case Checksum::Matching:
+            if (shape.stored != checksum)
+                plan.changes << QStringLiteral("checksum %1 -> %2")
+                                    .arg(Hex16(shape.stored), Hex16(checksum));
             break;
     }
     if (!shape.sizeFieldCounts())
@@ -131,14 +138,28 @@ const CommandUsage kInfoUsage{"info", "FILE...",
                               "the data length against its limit, the number of codes of each "
                               "layer and the checksum; for a group file (.89g), its entries and "
                               "each level in it."};
-const CommandUsage kCheckUsage{"check", "FILE...",
-                               "Prints one line per level file: OK, or why the editor would refuse "
-                               "it; for a group file (.89g), one per level in it. Exit status 1 "
-                               "if any file fails."};
-const CommandUsage kFixUsage{"fix", "FILE...",
-                             "Adds or mends the checksum of level files saved without it, and the "
-                             "size field that counts it, in place and safely. Files that are whole "
-                             "already are left byte for byte as they are."};
+const CommandUsage kCheckUsage{
+    "check", "FILE...",
+    "Prints one line per level file: OK, or why the editor would refuse it; for a group file "
+    "(.89g), one per level in it. A file the editor loads passes, with what the calculator's "
+    "link software would find off in brackets: the signature, the entry count, the data "
+    "offset, the type, DataLength, the size field or the checksum. Exit status 1 if any file "
+    "fails."};
+const CommandUsage kFixUsage{
+    "fix", "FILE...",
+    "Adds or mends the checksum of level files, and the DataLength and size field that count "
+    "the data, in place and safely: a file that another program changed in the meantime is "
+    "left as that program saved it. Files that are whole already are left byte for byte as "
+    "they are."};
+
+// The faults fix does not mend: what the header says the file is.
+QStringList IdentityFaults(const FileShape& shape) {
+    FileShape mended = shape;
+    mended.checksum = Checksum::Matching;
+    mended.sizeField = static_cast<std::int64_t>(shape.wholeSize());
+    mended.dataLengthField = shape.dataLength();
+    return HeaderFaults(mended);
+}
 
 // The level files a command takes, or the exit status of a command line that names none
 // or asks for help.
@@ -205,9 +226,10 @@ int RunCheck(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption strict(
         QStringLiteral("strict"),
-        QStringLiteral("Also fail files whose checksum is missing or wrong, or whose size field "
-                       "does not count it (the calculator link software would read them "
-                       "wrong)."));
+        QStringLiteral("Also fail files that the calculator's link software would refuse or read "
+                       "wrong: a signature other than **TI89**, an entry count other than 1, a "
+                       "data offset other than 82, a type other than 0x1C, a DataLength or size "
+                       "field that does not count the data, a missing or wrong checksum."));
     parser.addOption(strict);
     const auto parsed = ParseLevelFiles(parser, kCheckUsage, arguments);
     if (const int* done = std::get_if<int>(&parsed)) return *done;
@@ -219,7 +241,7 @@ int RunCheck(const QStringList& arguments) {
             PrintLine(QStringLiteral("%1: %2").arg(shown, message));
         },
         [isStrict](const QString&, const QString& shown, const LevelFile& file) {
-            const QString why = WhyNotWhole(InspectShape(file));
+            const QString why = HeaderFaults(InspectShape(file)).join(QStringLiteral("; "));
             if (why.isEmpty()) {
                 PrintLine(shown + QStringLiteral(": OK"));
             } else if (isStrict) {
@@ -246,6 +268,10 @@ int RunFix(const QStringList& arguments) {
         files, [](const QString&, const QString& message) { PrintError(message); },
         [onlyReport](const QString& name, const QString& shown, const LevelFile& file) {
             const FileShape shape = InspectShape(file);
+            const QStringList notMended = IdentityFaults(shape);
+            if (!notMended.isEmpty())
+                PrintWarning(QStringLiteral("%1: %2; fix leaves that as it is")
+                                 .arg(shown, notMended.join(QStringLiteral("; "))));
             if (shape.whole()) {
                 PrintLine(shown + QStringLiteral(": already whole, left unchanged"));
                 return true;
@@ -261,7 +287,7 @@ int RunFix(const QStringList& arguments) {
                 PrintLine(QStringLiteral("%1: would be fixed (%2)").arg(shown, changes));
                 return true;
             }
-            if (const auto written = WriteFileSafely(name, plan->bytes); !written) {
+            if (const auto written = WriteFileSafely(name, plan->bytes, &file.stamp); !written) {
                 PrintError(QStringLiteral("The level \"%1\" was not fixed: %2.")
                                .arg(shown, written.error()));
                 return false;

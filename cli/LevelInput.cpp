@@ -1,10 +1,12 @@
 #include "cli/LevelInput.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
-#include <QFileInfo>
 
 #include "cli/CommandLine.h"
 #include "formats/ByteCursor.h"
+#include "formats/FileNames.h"
 #include "formats/Ti89Header.h"
 #include "model/NewLevel.h"
 #include "render/GraphicsLoader.h"
@@ -13,13 +15,24 @@ namespace vorin::cli {
 
 std::expected<LevelFile, QString> ReadLevelFile(const QString& fileName) {
     using namespace vorin;
-    auto bytes = ReadLevelFileBytes(fileName, QDir::current());
+    FileStamp stamp;
+    // QDir() keeps a relative name relative: the current folder's own name may not be UTF-8.
+    auto bytes = ReadLevelFileBytes(fileName, QDir(), &stamp);
     if (!bytes) return std::unexpected(bytes.error());
     // The load's own read and decode, keeping the bytes for the checks of the file's shape.
     auto loaded = DecodeLevelFile(*bytes, Level{});
     if (!loaded) return std::unexpected(NotLoaded(fileName, loaded.error()));
-    return LevelFile{std::move(*bytes), std::move(*loaded)};
+    return LevelFile{std::move(*bytes), std::move(*loaded), stamp};
 }
+
+namespace {
+
+QString Hex8(std::uint8_t value) {
+    return QStringLiteral("0x") +
+           QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+}  // namespace
 
 QString Hex16(std::uint16_t value) {
     return QStringLiteral("0x") +
@@ -32,7 +45,12 @@ FileShape InspectShape(const LevelFile& file) {
     shape.fileSize = bytes.size();
     shape.codesEnd = file.loaded.codesEnd;
     ByteReader in(bytes);
-    shape.sizeField = static_cast<std::uint32_t>(ReadHeader(in).fileSize);
+    const Ti89Header header = ReadHeader(in);
+    shape.sizeField = static_cast<std::uint32_t>(header.fileSize);
+    shape.signature = header.signature;
+    shape.entryCount = header.entryCount;
+    shape.dataOffset = header.dataOffset;
+    shape.varType = header.varType;
     shape.dataLengthField = bytes[kLevelDataStart] << 8 | bytes[kLevelDataStart + 1];
     shape.computed = VariableChecksum(std::span<const std::uint8_t>(bytes).first(shape.codesEnd));
     const std::size_t after = shape.fileSize - shape.codesEnd;
@@ -50,7 +68,7 @@ FileShape InspectShape(const LevelFile& file) {
     return shape;
 }
 
-QString WhyNotWhole(const FileShape& shape) {
+QString ChecksumFault(const FileShape& shape) {
     switch (shape.checksum) {
         case FileShape::Checksum::Missing:
             return QStringLiteral("the checksum is missing");
@@ -62,11 +80,34 @@ QString WhyNotWhole(const FileShape& shape) {
         case FileShape::Checksum::Matching:
             break;
     }
-    if (!shape.sizeFieldCounts())
-        return QStringLiteral("the size field says %1 bytes, but the file with its checksum has %2")
-            .arg(shape.sizeField)
-            .arg(shape.wholeSize());
     return {};
+}
+
+QStringList HeaderFaults(const FileShape& shape) {
+    QStringList faults;
+    const Ti89Header sound = MakeVariableHeader({}, kLevelVarType, 0);
+    if (shape.signature != sound.signature)
+        faults << QStringLiteral("the signature is \"%1\", not \"%2\"")
+                      .arg(QString::fromLatin1(shape.signature.data(), 8),
+                           QString::fromLatin1(sound.signature.data(), 8));
+    if (shape.entryCount != sound.entryCount)
+        faults << QStringLiteral("the header counts %1 entries, not 1").arg(shape.entryCount);
+    if (shape.dataOffset != sound.dataOffset)
+        faults << QStringLiteral("the data offset is %1, not %2")
+                      .arg(shape.dataOffset)
+                      .arg(sound.dataOffset);
+    if (shape.varType != kLevelVarType)
+        faults << QStringLiteral("the type is %1, not %2 (a level)")
+                      .arg(Hex8(shape.varType), Hex8(kLevelVarType));
+    if (!shape.dataLengthCounts())
+        faults << QStringLiteral("DataLength says %1, but the level data take %2")
+                      .arg(ByteCount(shape.dataLengthField), ByteCount(shape.dataLength()));
+    if (const QString checksum = ChecksumFault(shape); !checksum.isEmpty()) faults << checksum;
+    if (!shape.sizeFieldCounts())
+        faults << QStringLiteral("the size field says %1, but the file with its checksum has %2")
+                      .arg(ByteCount(shape.sizeField))
+                      .arg(shape.wholeSize());
+    return faults;
 }
 
 QString TileSetName(int tileSet) {
@@ -76,11 +117,11 @@ QString TileSetName(int tileSet) {
 }
 
 std::expected<std::unique_ptr<Graphics>, QString> LoadGraphics(const QString& folder) {
-    const QFileInfo info(folder);
-    if (!info.exists())
+    struct stat st {};
+    if (::stat(NativeFileName(folder).constData(), &st) != 0)
         return std::unexpected(
             QStringLiteral("The graphics folder \"%1\" does not exist.").arg(folder));
-    if (!info.isDir())
+    if (!S_ISDIR(st.st_mode))
         return std::unexpected(
             QStringLiteral("The graphics folder \"%1\" is not a folder.").arg(folder));
     auto gfx = std::make_unique<Graphics>();

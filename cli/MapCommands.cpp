@@ -12,6 +12,7 @@
 #include "cli/TilesetCache.h"
 #include "cli/TilesetImages.h"
 #include "formats/FileIO.h"
+#include "formats/FileNames.h"
 #include "formats/TmxReader.h"
 #include "formats/TmxWriter.h"
 
@@ -23,6 +24,9 @@ namespace {
 // <tile> element per cell), takes about 45 MB; tilesets are small.
 constexpr std::size_t kMaxMapBytes = 128u << 20;
 constexpr std::size_t kMaxTilesetBytes = 16u << 20;
+// What a map's external tilesets may hold together: our two are a few hundred bytes each, and
+// a map that names many large files would otherwise be read for as long as it names them.
+constexpr std::size_t kMaxAllTilesetBytes = 4 * kMaxTilesetBytes;
 
 const CommandUsage kToTmxUsage{
     "to-tmx", "FILE -o MAP.tmx",
@@ -51,22 +55,9 @@ struct OutputFile {
     QByteArray bytes;
 };
 
-// Writes the files in order; when one fails, removes those this call created,
-// so that a refused conversion leaves no part of its output behind.
-std::expected<void, QString> WriteAll(const std::vector<OutputFile>& files) {
-    std::vector<QString> created;
-    for (const OutputFile& f : files) {
-        const bool existed = QFileInfo::exists(f.path) || QFileInfo(f.path).isSymLink();
-        const std::span<const std::uint8_t> bytes(
-            reinterpret_cast<const std::uint8_t*>(f.bytes.constData()),
-            static_cast<std::size_t>(f.bytes.size()));
-        if (auto written = WriteFileSafely(f.path, bytes); !written) {
-            for (const QString& path : created) QFile::remove(path);
-            return std::unexpected(written.error());
-        }
-        if (!existed) created.push_back(f.path);
-    }
-    return {};
+std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+            static_cast<std::size_t>(bytes.size())};
 }
 
 }  // namespace
@@ -105,6 +96,12 @@ int RunToTmx(const QStringList& arguments) {
         tilesPath = cached->tiles;
         piecesPath = cached->pieces;
     }
+    // The map names its pictures in UTF-8 text, so a picture's name must be text too.
+    if (!NativeFileName(images.foreground).isValidUtf8())
+        return Failed(notConverted.arg(
+            QStringLiteral("the map would name its tileset picture \"%1\", which is not UTF-8 "
+                           "text, and a map holds only UTF-8 (give the map a UTF-8 name)")
+                .arg(Printable(images.foreground))));
     for (const QString& path : {mapName, tilesPath, piecesPath})
         if (SameFile(levelName, path))
             return Failed(notConverted.arg(
@@ -131,7 +128,11 @@ int RunToTmx(const QStringList& arguments) {
         std::erase_if(files, [&](const OutputFile& f) {
             return f.path != mapName && HoldsBytes(f.path, f.bytes);
         });
-    if (auto written = WriteAll(files); !written) return Failed(notConverted.arg(written.error()));
+    // All of them or none: every target is checked before the first is replaced.
+    std::vector<FileToWrite> writes;
+    for (const OutputFile& f : files) writes.push_back({f.path, Bytes(f.bytes)});
+    if (auto written = WriteFilesSafely(writes); !written)
+        return Failed(notConverted.arg(written.error()));
     if (parser.isSet(cache))
         PrintLine(QStringLiteral("wrote %1, its tilesets %2 and %3 up to date")
                       .arg(Printable(mapName), Printable(tilesPath), Printable(piecesPath)));
@@ -163,20 +164,31 @@ int RunFromTmx(const QStringList& arguments) {
     const auto bytes = ReadRegularFile(mapName, kMaxMapBytes, Oversize::Refuse);
     if (!bytes) return Failed(notRead.arg(bytes.error().reason));
 
-    // External tilesets lie relative to the map, as Tiled resolves them.
+    // External tilesets lie relative to the map, as Tiled resolves them; each real file is
+    // read once, by its canonical path, however the map spells it.
     const QDir mapDir = QFileInfo(mapName).dir();
+    const tmx::TilesetIdentifier identify = [&mapDir](const QString& source) {
+        return CanonicalPath(mapDir.filePath(source));
+    };
+    std::size_t tilesetBytes = 0;
     const tmx::TilesetSourceReader readTsx =
-        [&mapDir](const QString& source) -> std::expected<QByteArray, QString> {
-        const auto tsx =
-            ReadRegularFile(mapDir.filePath(source), kMaxTilesetBytes, Oversize::Refuse);
+        [&tilesetBytes](const QString& file) -> std::expected<QByteArray, QString> {
+        const std::size_t left = kMaxAllTilesetBytes - tilesetBytes;
+        const auto tsx = ReadRegularFile(file, std::min(kMaxTilesetBytes, left), Oversize::Refuse);
+        if (!tsx && tsx.error().kind == FileErrorKind::TooLarge && left < kMaxTilesetBytes)
+            return std::unexpected(
+                QStringLiteral("the map's external tilesets hold more than the %1 read for a map")
+                    .arg(ByteCount(static_cast<std::int64_t>(kMaxAllTilesetBytes))));
         if (!tsx) return std::unexpected(tsx.error().reason);
+        tilesetBytes += tsx->size();
         return QByteArray(reinterpret_cast<const char*>(tsx->data()),
                           static_cast<qsizetype>(tsx->size()));
     };
-    const auto map = tmx::ReadTmx(
-        QByteArrayView(reinterpret_cast<const char*>(bytes->data()),
-                       static_cast<qsizetype>(bytes->size())),
-        readTsx, parser.isSet(onlyLevel) ? tmx::MapExtras::Refuse : tmx::MapExtras::Ignore);
+    const auto map =
+        tmx::ReadTmx(QByteArrayView(reinterpret_cast<const char*>(bytes->data()),
+                                    static_cast<qsizetype>(bytes->size())),
+                     readTsx, identify,
+                     parser.isSet(onlyLevel) ? tmx::MapExtras::Refuse : tmx::MapExtras::Ignore);
     if (!map) return Failed(notRead.arg(map.error()));
 
     const auto nameBytes = LevelNameBytes(map->name);
@@ -191,7 +203,7 @@ int RunFromTmx(const QStringList& arguments) {
         return Failed(
             NotSaved(QStringLiteral("\"%1\" is the map itself").arg(Printable(levelName))));
     // The editor's own save, every check included; only the editor leaves a trace.
-    const auto encoded = SaveLevelFile(map->level, map->name, levelName, QDir::current());
+    const auto encoded = SaveLevelFile(map->level, map->name, levelName, QDir());
     if (!encoded) return Failed(encoded.error());
     PrintLine(
         QStringLiteral("wrote %1 (%2 bytes)").arg(Printable(levelName)).arg(encoded->bytes.size()));

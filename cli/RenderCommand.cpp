@@ -9,6 +9,7 @@
 #include "cli/PngRows.h"
 #include "cli/ProgressBar.h"
 #include "formats/FileIO.h"
+#include "model/Dimensions.h"
 
 namespace vorin::cli {
 
@@ -16,8 +17,19 @@ namespace {
 
 const CommandUsage kRenderUsage{
     "render", "FILE -o OUT.png",
-    "Draws the whole level into a PNG as the editor draws its view: the foreground, then the "
-    "pieces ANDed over it. Cells lie edge to edge, 16 pixels each, unless --grid is given."};
+    "Draws the whole level into a PNG as the editor draws its view: each cell's foreground "
+    "tile, then over it the piece of its background code, ANDed with the tile; a code of 0 "
+    "draws no piece, and a value without a picture is drawn as the editor's \"unknown\" marker, "
+    "not ANDed. With --layers bg every piece is drawn alone, that of code 0 too. Cells lie edge "
+    "to edge, 16 pixels each, unless --grid is given. A picture may have at most 68,072 x "
+    "68,072 pixels, the largest level at scale 4 with the grid."};
+
+// The most pixels a render draws: any level at scale 4 with the grid (1001 cells of 17
+// pixels and a closing line, times 4, a side), a poster of the largest level. Beyond it a
+// slip of --scale would write for hours and fill the disk.
+constexpr std::int64_t kMaxRenderSide = (kLayerDim * (kSpriteSize + 1) + 1) * 4;
+constexpr std::int64_t kMaxRenderPixels = kMaxRenderSide * kMaxRenderSide;
+static_assert(kMaxRenderSide == 68'072, "the help text names the limit");
 
 }  // namespace
 
@@ -72,15 +84,18 @@ int RunRender(const QStringList& arguments) {
                           .arg(Printable(levelName)));
     const Level& level = file->loaded.level;
     const RenderSize size = RenderedSize(level, options);
-    if (size.width > kMaxPngSide || size.height > kMaxPngSide)
+    if (size.width > kMaxPngSide || size.height > kMaxPngSide ||
+        size.width * size.height > kMaxRenderPixels)
         return Failed(QStringLiteral("The level \"%1\" was not rendered: at scale %2 its picture "
-                                     "would be %3 x %4 pixels, and a PNG reader takes at most "
-                                     "%5 a side.")
+                                     "would be %3 x %4 pixels, more than the %5 (%6 x %6, the "
+                                     "largest level at scale 4 with the grid) that a render "
+                                     "draws.")
                           .arg(Printable(levelName))
                           .arg(options.scale)
                           .arg(size.width)
                           .arg(size.height)
-                          .arg(kMaxPngSide));
+                          .arg(kMaxRenderPixels)
+                          .arg(kMaxRenderSide));
     const auto gfx = LoadGraphics(parser.value(graphicsDir));
     if (!gfx) return Failed(gfx.error());
 

@@ -59,7 +59,7 @@ int GeneralUsageError(const QString& message) {
     std::fprintf(stderr,
                  "vorin-level: %s\nUsage: vorin-level COMMAND [options] FILE...\n"
                  "Try 'vorin-level --help' for the commands.\n",
-                 message.toLocal8Bit().constData());
+                 vorin::Printable(message).toLocal8Bit().constData());
     return kExitUsage;
 }
 
@@ -72,8 +72,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QString::fromLatin1(kProgram));
     QCoreApplication::setApplicationVersion(QStringLiteral(VORIN_VERSION));
 
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+    const QStringList arguments = CommandArguments(argc, argv);
     if (arguments.isEmpty()) return GeneralUsageError(QStringLiteral("no command given"));
     const QString first = arguments.first();
     if (first == u"--help" || first == u"-h" || first == u"help") {

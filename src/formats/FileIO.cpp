@@ -4,16 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <set>
 #include <utility>
+
+#include "formats/FileNames.h"
 
 namespace vorin {
 namespace {
@@ -42,8 +47,100 @@ class UniqueFd {
 };
 
 QByteArray Native(const QString& path) {
-    return QFile::encodeName(path);
+    return NativeFileName(path);
 }
+
+FileStamp StampOf(const struct stat& st) {
+    const auto ns = [](const timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    return {.device = static_cast<std::uint64_t>(st.st_dev),
+            .inode = static_cast<std::uint64_t>(st.st_ino),
+            .size = static_cast<std::int64_t>(st.st_size),
+            .modifiedNs = ns(st.st_mtim),
+            .changedNs = ns(st.st_ctim)};
+}
+
+// The new files of the saves under way, for the signal handler to remove: it may only use
+// what is async-signal-safe, so the names sit in a fixed table of atomic pointers. A save
+// beyond the table's size still works; it only leaves its file behind when killed.
+constexpr int kCleanupSlots = 64;
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+std::atomic<const char*> gCleanupNames[kCleanupSlots];
+std::mutex gCleanupMutex;  // guards the handlers' installation, never taken in a handler
+int gCleanupUsers = 0;
+struct sigaction gPreviousActions[std::size(kCleanupSignals)];
+
+extern "C" void RemoveTemporariesAndExit(int signo) {
+    for (auto& slot : gCleanupNames)
+        if (const char* name = slot.exchange(nullptr)) ::unlink(name);
+    for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i) {
+        if (kCleanupSignals[i] != signo) continue;
+        // A program with a handler of its own still gets the signal, after the cleanup.
+        if (gPreviousActions[i].sa_handler != SIG_DFL) {
+            ::sigaction(signo, &gPreviousActions[i], nullptr);
+            ::raise(signo);
+            return;
+        }
+    }
+    ::_exit(128 + signo);
+}
+
+// Installs the handler while at least one save is under way, and puts back what was there
+// when the last one ends; a signal the program ignores (nohup) stays ignored.
+void UseCleanupHandlers(bool use) {
+    const std::lock_guard lock(gCleanupMutex);
+    if (use ? gCleanupUsers++ > 0 : --gCleanupUsers > 0) return;
+    for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i) {
+        if (!use) {
+            ::sigaction(kCleanupSignals[i], &gPreviousActions[i], nullptr);
+            continue;
+        }
+        ::sigaction(kCleanupSignals[i], nullptr, &gPreviousActions[i]);
+        if (gPreviousActions[i].sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = RemoveTemporariesAndExit;
+        sigemptyset(&action.sa_mask);
+        for (const int other : kCleanupSignals) sigaddset(&action.sa_mask, other);
+        ::sigaction(kCleanupSignals[i], &action, nullptr);
+    }
+}
+
+int RegisterTemporary(const QByteArray& name) {
+    for (int i = 0; i < kCleanupSlots; ++i) {
+        const char* empty = nullptr;
+        if (gCleanupNames[i].compare_exchange_strong(empty, name.constData())) {
+            UseCleanupHandlers(true);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void ForgetTemporary(int& slot) {
+    if (slot < 0) return;
+    gCleanupNames[slot].store(nullptr);
+    UseCleanupHandlers(false);
+    slot = -1;
+}
+
+// Holds off the three signals over a rename and the table's update, so that the handler
+// never removes a name that has just become the target, nor misses the new file.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int signo : kCleanupSignals) sigaddset(&set, signo);
+        ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t previous_;
+};
 
 // strerror_r comes in a GNU form (returns the text) and a POSIX form (fills the buffer).
 [[maybe_unused]] const char* ErrorText(char* gnuText, const char*) {
@@ -147,11 +244,24 @@ QByteArray TemporaryName(const QByteArray& folder, const QByteArray& base) {
     return name;
 }
 
+// The name with its folder resolved, so that two spellings of one new file ("b.png",
+// "./b.png") compare equal although the file does not exist yet.
+QByteArray ResolvedName(const QByteArray& name) {
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : name.left(slash == 0 ? 1 : slash);
+    char* real = ::realpath(folder.constData(), nullptr);
+    if (real == nullptr) return name;
+    QByteArray resolved(real);
+    std::free(real);
+    return resolved + '/' + (slash < 0 ? name : name.mid(slash + 1));
+}
+
 }  // namespace
 
 std::expected<std::vector<std::uint8_t>, FileError> ReadRegularFile(const QString& path,
                                                                     std::size_t maxBytes,
-                                                                    Oversize oversize) {
+                                                                    Oversize oversize,
+                                                                    FileStamp* stamp) {
     if (path.isEmpty())
         return std::unexpected(
             FileError{FileErrorKind::Missing, QStringLiteral("no file name was given")});
@@ -204,10 +314,16 @@ std::expected<std::vector<std::uint8_t>, FileError> ReadRegularFile(const QStrin
     data.resize(have);
     if (probe && have > maxBytes)
         return tooLarge(std::max<std::int64_t>(st.st_size, static_cast<std::int64_t>(have)));
+    if (stamp != nullptr) {
+        if (::fstat(fd.get(), &st) != 0)
+            return std::unexpected(FileError{FileErrorKind::System, SystemReason(errno)});
+        *stamp = StampOf(st);
+    }
     return data;
 }
 
-std::expected<std::unique_ptr<SafeFileStream>, QString> SafeFileStream::Open(const QString& path) {
+std::expected<std::unique_ptr<SafeFileStream>, QString> SafeFileStream::Open(
+    const QString& path, const FileStamp* expected) {
     if (path.isEmpty()) return std::unexpected(QStringLiteral("no file name was given"));
     auto fail = [&path](int err) { return std::unexpected(CannotWrite(path, SystemReason(err))); };
     const QByteArray native = Native(path);
@@ -256,6 +372,7 @@ std::expected<std::unique_ptr<SafeFileStream>, QString> SafeFileStream::Open(con
     }
     if (fd < 0) return fail(errno);
     std::unique_ptr<SafeFileStream> file(new SafeFileStream(path, target, folder, temporary, fd));
+    if (expected != nullptr) file->expected_ = *expected;
     if (exists) {
         // Owner first (root saving another user's file), as chown clears the set-id bits.
         if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
@@ -271,7 +388,8 @@ SafeFileStream::SafeFileStream(QString path, QByteArray target, QByteArray folde
       target_(std::move(target)),
       folder_(std::move(folder)),
       temporary_(std::move(temporary)),
-      fd_(fd) {}
+      fd_(fd),
+      cleanupSlot_(RegisterTemporary(temporary_)) {}
 
 SafeFileStream::~SafeFileStream() {
     if (!committed_) abandon();
@@ -281,6 +399,7 @@ void SafeFileStream::abandon() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (!temporary_.isEmpty()) ::unlink(temporary_.constData());
+    ForgetTemporary(cleanupSlot_);
     temporary_.clear();
 }
 
@@ -311,14 +430,54 @@ bool SafeFileStream::flush() {
     return true;
 }
 
-std::expected<void, QString> SafeFileStream::commit() {
+std::expected<void, QString> SafeFileStream::prepare() {
     if (error_.isEmpty() && fd_ >= 0 && flush()) {
         if (::fsync(fd_) != 0) fail(errno);
         if (error_.isEmpty() && ::close(std::exchange(fd_, -1)) != 0) fail(errno);
-        if (error_.isEmpty() && ::rename(temporary_.constData(), target_.constData()) != 0)
-            fail(errno);
     } else if (error_.isEmpty()) {
         fail(EBADF);
+    }
+    if (!error_.isEmpty()) {
+        abandon();
+        return std::unexpected(error_);
+    }
+    prepared_ = true;
+    return {};
+}
+
+std::expected<void, QString> SafeFileStream::install(QByteArray* keepOld) {
+    if (!prepared_) {
+        if (error_.isEmpty()) fail(EBADF);
+        abandon();
+        return std::unexpected(error_);
+    }
+    {
+        const SignalsHeld held;
+        // The last look before the rename: a file saved by another program since it was read
+        // stays, rather than being replaced by what was made from its older content.
+        if (expected_) {
+            struct stat st {};
+            if (::stat(target_.constData(), &st) != 0 || StampOf(st) != *expected_)
+                error_ = QStringLiteral(
+                             "\"%1\" was not replaced: it changed after it was read (another "
+                             "program saved or removed it), and its newer content is kept")
+                             .arg(path_);
+        }
+        if (error_.isEmpty() && keepOld != nullptr) {
+            *keepOld = TemporaryName(folder_ == "/" ? QByteArray() : folder_, "old");
+            if (::link(target_.constData(), keepOld->constData()) != 0) {
+                if (errno != ENOENT) fail(errno);
+                keepOld->clear();  // no old file: nothing to put back
+            }
+        }
+        if (error_.isEmpty() && ::rename(temporary_.constData(), target_.constData()) != 0) {
+            fail(errno);
+            if (keepOld != nullptr && !keepOld->isEmpty()) ::unlink(keepOld->constData());
+        }
+        if (error_.isEmpty()) {
+            ForgetTemporary(cleanupSlot_);
+            temporary_.clear();
+        }
     }
     if (!error_.isEmpty()) {
         abandon();
@@ -334,12 +493,55 @@ std::expected<void, QString> SafeFileStream::commit() {
     return {};
 }
 
+std::expected<void, QString> SafeFileStream::commit() {
+    if (auto prepared = prepare(); !prepared) return prepared;
+    return install();
+}
+
 std::expected<void, QString> WriteFileSafely(const QString& path,
-                                             std::span<const std::uint8_t> bytes) {
-    auto file = SafeFileStream::Open(path);
+                                             std::span<const std::uint8_t> bytes,
+                                             const FileStamp* expected) {
+    auto file = SafeFileStream::Open(path, expected);
     if (!file) return std::unexpected(file.error());
     (*file)->write(bytes);
     return (*file)->commit();
+}
+
+std::expected<void, QString> WriteFilesSafely(std::span<const FileToWrite> files) {
+    std::vector<std::unique_ptr<SafeFileStream>> streams;
+    std::set<QByteArray> targets;
+    for (const FileToWrite& f : files) {
+        auto opened = SafeFileStream::Open(f.path);
+        if (!opened) return std::unexpected(opened.error());
+        if (!targets.insert(ResolvedName((*opened)->target())).second)
+            return std::unexpected(CannotWrite(
+                f.path, QStringLiteral("another output of the same save is that file")));
+        (*opened)->write(f.bytes);
+        streams.push_back(std::move(*opened));
+    }
+    for (auto& stream : streams)
+        if (auto prepared = stream->prepare(); !prepared) return prepared;
+    // Replaced files keep a second name until all are in place, to be put back on a failure.
+    std::vector<std::pair<QByteArray, QByteArray>> replaced;  // target, its old file or empty
+    std::expected<void, QString> result;
+    // A signal in the middle would leave some files new and some old: it waits until the end.
+    const SignalsHeld held;
+    for (auto& stream : streams) {
+        QByteArray old;
+        result = stream->install(&old);
+        if (!result) break;
+        replaced.emplace_back(stream->target(), old);
+    }
+    for (const auto& [target, old] : replaced) {
+        if (result) {
+            if (!old.isEmpty()) ::unlink(old.constData());
+        } else if (old.isEmpty()) {
+            ::unlink(target.constData());
+        } else {
+            ::rename(old.constData(), target.constData());
+        }
+    }
+    return result;
 }
 
 std::expected<void, QString> WriteFilePlain(const QString& path,
@@ -371,8 +573,21 @@ bool OverwriteFileStart(const QString& path, std::span<const std::uint8_t> bytes
 }
 
 bool SameFile(const QString& a, const QString& b) {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+    struct stat sa {
+    }, sb{};
+    return !a.isEmpty() && !b.isEmpty() && ::stat(Native(a).constData(), &sa) == 0 &&
+           ::stat(Native(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+std::expected<QString, QString> CanonicalPath(const QString& path) {
+    if (path.isEmpty()) return std::unexpected(QStringLiteral("no file name was given"));
+    const QByteArray native = Native(path);
+    char* real = ::realpath(native.constData(), nullptr);
+    if (real == nullptr) return std::unexpected(ReadFailure(native, errno).reason);
+    const QString canonical = FileNameFromNative(QByteArray(real));
+    std::free(real);
+    return canonical;
 }
 
 }  // namespace vorin

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "formats/DisplayText.h"
 #include "formats/FileIO.h"
 #include "formats/LevelCodes.h"
 #include "formats/Ti89Header.h"
@@ -28,8 +29,8 @@ QString SizeText(std::int16_t lastRow, std::int16_t lastCol) {
 QString CutShort(std::size_t fileSize, const char* what, std::size_t from, std::size_t to) {
     const QString where = from == to ? QStringLiteral("byte %1").arg(from)
                                      : QStringLiteral("bytes %1 to %2").arg(from).arg(to);
-    return QStringLiteral("the file ends after %1 bytes, where %2 should stand (%3)")
-        .arg(fileSize)
+    return QStringLiteral("the file ends after %1, where %2 should stand (%3)")
+        .arg(ByteCount(static_cast<std::int64_t>(fileSize)))
         .arg(QString::fromLatin1(what), where);
 }
 
@@ -39,16 +40,15 @@ QString CodeProblem(const LayerCodeError& e, bool foreground, std::size_t fileSi
     switch (e.kind) {
         case Kind::CountCut:
             return QStringLiteral(
-                       "the file ends after %1 bytes, where the %2 code count should "
+                       "the file ends after %1, where the %2 code count should "
                        "stand (bytes %3 to %4)")
-                .arg(fileSize)
+                .arg(ByteCount(static_cast<std::int64_t>(fileSize)))
                 .arg(layer)
                 .arg(e.offset)
                 .arg(e.offset + 1);
         case Kind::CodesCut:
-            return QStringLiteral(
-                       "the file ends after %1 bytes, inside the %2 codes (code %3 of %4)")
-                .arg(fileSize)
+            return QStringLiteral("the file ends after %1, inside the %2 codes (code %3 of %4)")
+                .arg(ByteCount(static_cast<std::int64_t>(fileSize)))
                 .arg(layer)
                 .arg(e.codeIndex + 1)
                 .arg(e.codeCount);
@@ -264,10 +264,12 @@ QString NotLoaded(const QString& fileName, const QString& why) {
 }
 
 std::expected<std::vector<std::uint8_t>, QString> ReadLevelFileBytes(const QString& fileName,
-                                                                     const QDir& workDir) {
+                                                                     const QDir& workDir,
+                                                                     FileStamp* stamp) {
     if (fileName.isEmpty())
         return std::unexpected(QStringLiteral("No level was loaded: no file name was given."));
-    auto bytes = ReadRegularFile(workDir.filePath(fileName), kLevelFileReadLimit, Oversize::Refuse);
+    auto bytes =
+        ReadRegularFile(workDir.filePath(fileName), kLevelFileReadLimit, Oversize::Refuse, stamp);
     if (bytes) return std::move(*bytes);
     const FileError& e = bytes.error();
     if (e.kind == FileErrorKind::TooLarge)

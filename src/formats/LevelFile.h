@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/FileIO.h"
 #include "formats/WordTransfer.h"
 #include "model/Level.h"
 
@@ -94,9 +95,11 @@ QString NotLoaded(const QString& fileName, const QString& why);
 
 // The bytes of the named level file (relative to workDir), read as a load reads
 // them: a regular file of at most kLevelFileReadLimit bytes. Or the whole
-// message of the load that cannot be.
+// message of the load that cannot be. With stamp, also what the file was as it
+// was read, for a rewrite in place.
 std::expected<std::vector<std::uint8_t>, QString> ReadLevelFileBytes(const QString& fileName,
-                                                                     const QDir& workDir);
+                                                                     const QDir& workDir,
+                                                                     FileStamp* stamp = nullptr);
 
 // Reads and decodes the named file (relative to workDir) over base. The error
 // is the whole message for the designer and names the file. Every program

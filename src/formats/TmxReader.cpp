@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <climits>
@@ -11,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "formats/DisplayText.h"
+
 namespace vorin::tmx {
 namespace {
 
@@ -18,12 +21,28 @@ namespace {
 constexpr std::uint32_t kFlipBits = 0xF0000000u;
 constexpr std::uint32_t kMaxFirstGid = ~kFlipBits;
 
-// Qt counts columns from 0; editors, like lines, from 1.
+// Qt counts columns from 0; editors, like lines, from 1. Qt's text ends with a full stop, and
+// the message it goes into has its own.
 QString XmlError(const QXmlStreamReader& xml) {
+    QString reason = xml.errorString();
+    while (reason.endsWith(u'.')) reason.chop(1);
     return QStringLiteral("malformed XML at line %1, column %2: %3")
         .arg(xml.lineNumber())
         .arg(xml.columnNumber() + 1)
-        .arg(xml.errorString());
+        .arg(reason);
+}
+
+// Tiled writes UTF-8. Text in another encoding can read into characters that neither a level
+// nor a map can hold again, so it is refused before the parser decodes a byte of it.
+std::expected<void, QString> CheckUtf8(QByteArrayView bytes) {
+    if (bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE"))
+        return Fail(QStringLiteral("the file is UTF-16 text, not UTF-8 as Tiled writes it"));
+    if (bytes.contains('\0'))
+        return Fail(
+            QStringLiteral("byte %1 is 0, which XML text never holds").arg(bytes.indexOf('\0')));
+    if (!QByteArray::fromRawData(bytes.data(), bytes.size()).isValidUtf8())
+        return Fail(QStringLiteral("the file is not UTF-8 text, as Tiled writes it"));
+    return {};
 }
 
 QString Line(const QXmlStreamReader& xml) {
@@ -35,6 +54,10 @@ QString Line(const QXmlStreamReader& xml) {
 std::expected<void, QString> OpenDocument(QXmlStreamReader& xml, QStringView root) {
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartDocument && !xml.documentEncoding().isEmpty() &&
+            xml.documentEncoding().compare(u"UTF-8", Qt::CaseInsensitive) != 0)
+            return Fail(QStringLiteral("%1: the encoding %2 is not accepted, only UTF-8")
+                            .arg(Line(xml), Quoted(xml.documentEncoding())));
         if (token == QXmlStreamReader::DTD && !xml.entityDeclarations().isEmpty())
             return Fail(Line(xml) + QStringLiteral(": entity declarations are not accepted"));
         if (token == QXmlStreamReader::StartElement) {
@@ -175,11 +198,18 @@ struct TileLayer {
 
 class MapReader {
   public:
-    MapReader(QByteArrayView bytes, const TilesetSourceReader& readTsx, MapExtras extras)
+    MapReader(QByteArrayView bytes, const TilesetSourceReader& readTsx,
+              const TilesetIdentifier& identify, MapExtras extras)
         : bytes_(QByteArray::fromRawData(bytes.data(), bytes.size())),
-          xml_(bytes_),
+          device_(&bytes_),
           readTsx_(readTsx),
-          extras_(extras) {}
+          identify_(identify),
+          extras_(extras) {
+        // Read through a device, the parser decodes the map a buffer at a time; given the
+        // bytes whole, it would first decode all of them into UTF-16, twice their size.
+        device_.open(QIODevice::ReadOnly);
+        xml_.setDevice(&device_);
+    }
 
     std::expected<MapLevel, QString> Read();
 
@@ -187,6 +217,7 @@ class MapReader {
     std::expected<void, QString> ReadMapAttributes();
     std::expected<void, QString> ReadTileset();
     std::expected<void, QString> ReadExternalTileset(const QString& source, Tileset& tileset);
+    std::expected<QString, QString> ReadDataText(QStringView layer);
     std::expected<void, QString> ReadLayer();
     std::expected<void, QString> RefuseTiles(const QString& layer);
     std::expected<void, QString> RefuseContent(QStringView what, QStringView held);
@@ -209,14 +240,17 @@ class MapReader {
                                                                 QStringView layer) const;
 
     QByteArray bytes_;
+    QBuffer device_;
     QXmlStreamReader xml_;
     const TilesetSourceReader& readTsx_;
+    const TilesetIdentifier& identify_;
     MapExtras extras_;
     int width_ = 0;
     int height_ = 0;
     std::map<QString, Property> properties_;
     std::vector<Tileset> tilesets_;
-    std::map<QString, QByteArray> tsxFiles_;  // each source is read once
+    // Each real file is read and parsed once, however many spellings and references name it.
+    std::map<QString, Tileset> tsxFiles_;
     TileLayer foreground_;
     TileLayer background_;
 };
@@ -262,19 +296,31 @@ std::expected<void, QString> MapReader::ReadTileset() {
 
 std::expected<void, QString> MapReader::ReadExternalTileset(const QString& source,
                                                             Tileset& tileset) {
-    auto cached = tsxFiles_.find(source);
-    if (cached == tsxFiles_.end()) {
-        if (!readTsx_)
-            return Fail(tileset.place + QStringLiteral(": external tilesets cannot be read here"));
-        auto bytes = readTsx_(source);
-        if (!bytes) return Fail(QStringLiteral("%1: %2").arg(tileset.place, bytes.error()));
-        cached = tsxFiles_.emplace(source, std::move(*bytes)).first;
+    if (!readTsx_)
+        return Fail(tileset.place + QStringLiteral(": external tilesets cannot be read here"));
+    QString file = source;
+    if (identify_) {
+        auto identity = identify_(source);
+        if (!identity) return Fail(QStringLiteral("%1: %2").arg(tileset.place, identity.error()));
+        file = std::move(*identity);
     }
-    QXmlStreamReader tsx(cached->second);
-    auto read = OpenDocument(tsx, u"tileset");
+    if (const auto cached = tsxFiles_.find(file); cached != tsxFiles_.end()) {
+        const Tileset& parsed = cached->second;
+        tileset.name = parsed.name;
+        tileset.role = parsed.role;
+        tileset.tileWidth = parsed.tileWidth;
+        tileset.tileHeight = parsed.tileHeight;
+        return {};
+    }
+    auto bytes = readTsx_(file);
+    if (!bytes) return Fail(QStringLiteral("%1: %2").arg(tileset.place, bytes.error()));
+    auto read = CheckUtf8(*bytes);
+    QXmlStreamReader tsx(*bytes);
+    if (read) read = OpenDocument(tsx, u"tileset");
     if (read) read = ReadTilesetBody(tsx, tileset);
     if (read) read = CloseDocument(tsx);
     if (!read) return Fail(QStringLiteral("%1: %2").arg(tileset.place, read.error()));
+    tsxFiles_.emplace(std::move(file), tileset);
     return {};
 }
 
@@ -416,9 +462,29 @@ std::expected<std::vector<std::uint32_t>, QString> MapReader::AllCells(
     return gids;
 }
 
+// The text of a <data> element; an element inside it is named, not taken for malformed XML.
+std::expected<QString, QString> MapReader::ReadDataText(QStringView layer) {
+    QString text;
+    while (!xml_.atEnd()) {
+        const auto token = xml_.readNext();
+        if (token == QXmlStreamReader::Characters || token == QXmlStreamReader::EntityReference) {
+            text += xml_.text();
+        } else if (token == QXmlStreamReader::EndElement) {
+            return text;
+        } else if (token == QXmlStreamReader::StartElement) {
+            if (xml_.name() == u"chunk")
+                return Fail(Line(xml_) + QStringLiteral(": a <chunk> belongs to an infinite map"));
+            return Fail(QStringLiteral("%1: layer \"%2\": an element <%3> inside its data")
+                            .arg(Line(xml_), layer, xml_.name()));
+        }
+    }
+    return Fail(XmlError(xml_));
+}
+
 std::expected<std::vector<std::uint32_t>, QString> MapReader::ReadCsv(QStringView layer) {
-    const QString text = xml_.readElementText();
-    if (xml_.hasError()) return Fail(XmlError(xml_));
+    const auto read = ReadDataText(layer);
+    if (!read) return std::unexpected(read.error());
+    const QString& text = *read;
     std::vector<std::uint32_t> gids;
     gids.reserve(CellCount());
     qsizetype start = 0;
@@ -464,7 +530,9 @@ std::expected<QByteArray, QString> Inflate(QByteArrayView packed, int windowBits
                             .arg(produced)
                             .arg(size));
         if (left != 0)
-            return Fail(QStringLiteral("%1 bytes follow the end of the stream").arg(left));
+            return Fail(QStringLiteral("%1 %2 the end of the stream")
+                            .arg(ByteCount(left),
+                                 left == 1 ? QStringLiteral("follows") : QStringLiteral("follow")));
         out.truncate(size);
         return out;
     }
@@ -487,8 +555,9 @@ std::expected<std::vector<std::uint32_t>, QString> MapReader::ReadBase64(QString
     else if (!compression.isEmpty())
         return Fail(QStringLiteral("%1: compression %2 is not supported (zlib, gzip or none)")
                         .arg(place, Quoted(compression)));
-    const QString text = xml_.readElementText();
-    if (xml_.hasError()) return Fail(XmlError(xml_));
+    const auto read = ReadDataText(layer);
+    if (!read) return std::unexpected(read.error());
+    const QString& text = *read;
 
     QByteArray encoded;
     encoded.reserve(text.size());
@@ -621,6 +690,7 @@ std::expected<void, QString> MapReader::PlaceCells(QStringView layerName, const 
 }
 
 std::expected<MapLevel, QString> MapReader::Read() {
+    if (auto utf8 = CheckUtf8(bytes_); !utf8) return std::unexpected(utf8.error());
     if (auto open = OpenDocument(xml_, u"map"); !open) return std::unexpected(open.error());
     if (auto size = ReadMapAttributes(); !size) return std::unexpected(size.error());
 
@@ -665,6 +735,18 @@ std::expected<MapLevel, QString> MapReader::Read() {
     const Tileset* own[2] = {nullptr, nullptr};
     const QString roles[2] = {QString::fromLatin1(kForegroundLayer),
                               QString::fromLatin1(kBackgroundLayer)};
+    // Sorted by firstgid, a duplicate stands next to its twin: n log n, not n squared.
+    std::vector<const Tileset*> byFirstGid;
+    byFirstGid.reserve(tilesets_.size());
+    for (const Tileset& t : tilesets_) byFirstGid.push_back(&t);
+    std::stable_sort(byFirstGid.begin(), byFirstGid.end(),
+                     [](const Tileset* a, const Tileset* b) { return a->firstGid < b->firstGid; });
+    for (std::size_t i = 1; i < byFirstGid.size(); ++i)
+        if (byFirstGid[i]->firstGid == byFirstGid[i - 1]->firstGid)
+            return Fail(QStringLiteral("%1: firstgid %2 is also that of %3")
+                            .arg(byFirstGid[i]->place)
+                            .arg(byFirstGid[i]->firstGid)
+                            .arg(byFirstGid[i - 1]->place));
     for (const Tileset& t : tilesets_) {
         for (int k = 0; k < 2; ++k) {
             if (t.role != roles[k]) continue;
@@ -673,12 +755,6 @@ std::expected<MapLevel, QString> MapReader::Read() {
                                 .arg(t.place, roles[k], own[k]->place));
             own[k] = &t;
         }
-        for (const Tileset& other : tilesets_)
-            if (&other != &t && other.firstGid == t.firstGid)
-                return Fail(QStringLiteral("%1: firstgid %2 is also that of %3")
-                                .arg(t.place)
-                                .arg(t.firstGid)
-                                .arg(other.place));
     }
     for (int k = 0; k < 2; ++k) {
         if (!own[k])
@@ -713,8 +789,8 @@ std::expected<MapLevel, QString> MapReader::Read() {
 }  // namespace
 
 std::expected<MapLevel, QString> ReadTmx(QByteArrayView bytes, const TilesetSourceReader& readTsx,
-                                         MapExtras extras) {
-    MapReader reader(bytes, readTsx, extras);
+                                         const TilesetIdentifier& identify, MapExtras extras) {
+    MapReader reader(bytes, readTsx, identify, extras);
     return reader.Read();
 }
 

@@ -15,6 +15,9 @@ namespace vorin::tmx {
 // (such as "pieces.tsx", relative to the map), or says why it cannot.
 using TilesetSourceReader =
     std::function<std::expected<QByteArray, QString>(const QString& source)>;
+// Names the real file a source attribute leads to (its canonical path), or says why there is
+// none: every spelling of one file ("./a.tsx", "x/../a.tsx") is then read and parsed once.
+using TilesetIdentifier = std::function<std::expected<QString, QString>(const QString& source)>;
 
 // What else a map may hold besides the level: layers of the designer's own,
 // objects, pictures. Ignore reads past them, as a map kept beside its level may
@@ -25,9 +28,17 @@ enum class MapExtras { Ignore, Refuse };
 
 // The level of a map as Tiled or WriteTmx writes it: data in CSV, base64
 // (plain, zlib or gzip) or <tile> elements, tilesets inline or external (read
-// through readTsx, once per source). Or what is wrong and where: the element
-// and its line, or the layer, row and column of the cell.
+// through readTsx, once per file that identify names, or once per source
+// without it). UTF-8 only, as Tiled writes maps. Or what is wrong and where: the
+// element and its line, or the layer, row and column of the cell. Time and
+// memory are linear in the map's size.
 std::expected<MapLevel, QString> ReadTmx(QByteArrayView bytes, const TilesetSourceReader& readTsx,
+                                         const TilesetIdentifier& identify = {},
                                          MapExtras extras = MapExtras::Ignore);
+inline std::expected<MapLevel, QString> ReadTmx(QByteArrayView bytes,
+                                                const TilesetSourceReader& readTsx,
+                                                MapExtras extras) {
+    return ReadTmx(bytes, readTsx, {}, extras);
+}
 
 }  // namespace vorin::tmx

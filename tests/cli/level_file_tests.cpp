@@ -62,7 +62,9 @@ TEST_F(LevelFileTest, CheckFailsOnlyRefusedFilesUnlessStrict) {
     const Ran plain = run({"check", "whole.89y", "old.89y", "wrong.89y"});
     EXPECT_EQ(plain.status, 0) << plain;
     EXPECT_EQ(plain.out, QStringLiteral("whole.89y: OK\n"
-                                        "old.89y: OK (the checksum is missing)\n"
+                                        "old.89y: OK (the checksum is missing; the size field "
+                                        "says 116 bytes, but the file with its checksum has "
+                                        "118)\n"
                                         "wrong.89y: OK (the checksum is 0x022B, but the data "
                                         "sums to 0x012B)\n"));
     const struct {
@@ -71,7 +73,9 @@ TEST_F(LevelFileTest, CheckFailsOnlyRefusedFilesUnlessStrict) {
         const char* line;
     } strict[] = {
         {"whole.89y", 0, "whole.89y: OK\n"},
-        {"old.89y", 1, "old.89y: the checksum is missing\n"},
+        {"old.89y", 1,
+         "old.89y: the checksum is missing; the size field says 116 bytes, but the file with its "
+         "checksum has 118\n"},
         {"wrong.89y", 1, "wrong.89y: the checksum is 0x022B, but the data sums to 0x012B\n"},
     };
     for (const auto& c : strict) {

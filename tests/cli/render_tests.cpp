@@ -198,8 +198,8 @@ TEST_F(RenderTest, RefusesWhatItCannotWrite) {
     } cases[] = {
         {{"-o", "a.89y"}, "the picture would be written over the level file", nullptr},
         {{"-o", "x.png", "--scale", "63"},
-         "at scale 63 its picture would be 1009008 x 1008 pixels, and a PNG reader takes at most "
-         "1000000 a side",
+         "at scale 63 its picture would be 1009008 x 1008 pixels, more than the 4633797184 "
+         "(68072 x 68072, the largest level at scale 4 with the grid) that a render draws",
          "x.png"},
         {{"-o", "nowhere/x.png"},
          "\"nowhere/x.png\" cannot be written: No such file or directory",

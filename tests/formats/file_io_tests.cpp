@@ -357,6 +357,68 @@ TEST_F(FileIoTest, ASaveReplacesTheContentAndKeepsThePermissionBits) {
     EXPECT_EQ(Entries(folder()), (QStringList{"new.89y", "old.89y"}));
 }
 
+// A rewrite in place replaces only the file it read: one written over or replaced since stays.
+TEST_F(FileIoTest, ARewriteInPlaceKeepsAFileChangedSinceItWasRead) {
+    const struct {
+        const char* what;
+        void (*change)(const QString& path);
+    } cases[] = {
+        {"written over in place, same size", [](const QString& path) { Put(path, Bytes(50, 2)); }},
+        {"replaced by another file",
+         [](const QString& path) {
+             Put(path + ".new", Bytes(50, 3));
+             ASSERT_EQ(::rename(Native(path + ".new").constData(), Native(path).constData()), 0);
+         }},
+        {"removed", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(at("level.89y"), Bytes(50, 1));
+        FileStamp stamp;
+        ASSERT_TRUE(ReadRegularFile(at("level.89y"), 100, Oversize::Refuse, &stamp));
+        c.change(at("level.89y"));
+        const auto kept = QFileInfo::exists(at("level.89y")) ? ReadFileBytes(at("level.89y"))
+                                                             : std::vector<std::uint8_t>{};
+        const auto saved = WriteFileSafely(at("level.89y"), Bytes(60, 9), &stamp);
+        ASSERT_FALSE(saved);
+        EXPECT_TRUE(saved.error().contains(QLatin1String("it changed after it was read")))
+            << Text(saved.error());
+        EXPECT_EQ(QFileInfo::exists(at("level.89y")) ? ReadFileBytes(at("level.89y"))
+                                                     : std::vector<std::uint8_t>{},
+                  kept);
+        EXPECT_LE(Entries(folder()).size(), 1);
+    }
+    Put(at("level.89y"), Bytes(50, 1));
+    FileStamp stamp;
+    ASSERT_TRUE(ReadRegularFile(at("level.89y"), 100, Oversize::Refuse, &stamp));
+    ASSERT_TRUE(WriteFileSafely(at("level.89y"), Bytes(60, 9), &stamp));
+    EXPECT_EQ(ReadFileBytes(at("level.89y")), Bytes(60, 9));
+}
+
+// Several files are saved together or not at all: a target that cannot be written stops the
+// save before any other is replaced, and two outputs naming one file are refused.
+TEST_F(FileIoTest, ASaveOfSeveralFilesWritesAllOrNone) {
+    Put(at("a.png"), Bytes(10, 1));
+    ASSERT_TRUE(QDir(folder()).mkdir("c.tmx"));
+    const auto one = Bytes(20, 2), two = Bytes(30, 3);
+    const FileToWrite folderLast[] = {{at("a.png"), one}, {at("b.png"), two}, {at("c.tmx"), two}};
+    const auto refused = WriteFilesSafely(folderLast);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().contains(QLatin1String("is a folder, not a file")));
+    EXPECT_EQ(ReadFileBytes(at("a.png")), Bytes(10, 1));
+    EXPECT_EQ(Entries(folder()), (QStringList{"a.png", "c.tmx"}));
+
+    const FileToWrite twice[] = {{at("b.png"), one}, {folder() + "/./b.png", two}};
+    EXPECT_FALSE(WriteFilesSafely(twice));
+    EXPECT_EQ(Entries(folder()), (QStringList{"a.png", "c.tmx"}));
+
+    const FileToWrite both[] = {{at("a.png"), one}, {at("b.png"), two}};
+    ASSERT_TRUE(WriteFilesSafely(both));
+    EXPECT_EQ(ReadFileBytes(at("a.png")), one);
+    EXPECT_EQ(ReadFileBytes(at("b.png")), two);
+    EXPECT_EQ(Entries(folder()), (QStringList{"a.png", "b.png", "c.tmx"}));
+}
+
 TEST_F(FileIoTest, ASaveThroughSymbolicLinksWritesTheFinalTargetAndKeepsTheLinks) {
     // link -> hop -> ../levels/real.89y: the new content is made beside the real file.
     ASSERT_TRUE(QDir().mkdir(at("levels")));

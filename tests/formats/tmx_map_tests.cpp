@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -508,7 +509,7 @@ TEST(TmxRead, RefusesWhatIsNotALevel) {
                  QString::fromLatin1(
                      (QByteArray::fromBase64(Zlib(kForegroundGids).toLatin1()) + "x").toBase64()) +
                  "</data>"),
-         "1 bytes follow the end of the stream"},
+         "zlib data: 1 byte follows the end of the stream"},
         {Changed(fg, "<data><chunk x=\"0\" y=\"0\" width=\"2\" height=\"2\"/></data>"),
          "line 20: a <chunk> belongs to an infinite map"},
         {Changed(fg, "<data><tile gid=\"-1\"/></data>"),
@@ -544,6 +545,96 @@ TEST(TmxRead, ExternalTilesetErrorsNameTheFile) {
         ASSERT_FALSE(read);
         EXPECT_TRUE(read.error().contains(QLatin1String(c.message))) << read.error().toStdString();
     }
+}
+
+}  // namespace
+}  // namespace vorin::tmx
+
+namespace vorin::tmx {
+namespace {
+
+// Tiled writes UTF-8; text in any other encoding could read into what no level or map holds.
+TEST(TmxRead, ReadsUtf8MapsOnly) {
+    const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    QByteArray utf16;
+    const QString withMark = QChar(0xFEFF) + kSmallMap;
+    for (const QChar c : withMark) utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2);
+    QByteArray latin1 = kSmallMap.toUtf8();
+    latin1.replace("value=\"t\"", "value=\"caf\xe9\"");
+    const struct {
+        const char* what;
+        QByteArray map;
+        const char* message;
+    } cases[] = {
+        {"UTF-7", Changed(declaration, "<?xml version=\"1.0\" encoding=\"UTF-7\"?>").toUtf8(),
+         "line 1: the encoding \"UTF-7\" is not accepted, only UTF-8"},
+        {"Latin-1 declared",
+         Changed(declaration, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>").toUtf8(),
+         "the encoding \"ISO-8859-1\" is not accepted"},
+        {"UTF-16", utf16, "the file is UTF-16 text, not UTF-8"},
+        {"a Latin-1 byte", latin1, "the file is not UTF-8 text"},
+        {"a NUL byte", kSmallMap.toUtf8().replace("value=\"t\"", QByteArray("value=\"\0\"", 9)),
+         "is 0, which XML text never holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto read = ReadTmx(c.map, NoTsx);
+        ASSERT_FALSE(read);
+        EXPECT_TRUE(read.error().contains(QLatin1String(c.message))) << read.error().toStdString();
+    }
+    EXPECT_TRUE(ReadTmx(Changed(declaration, "<?xml version=\"1.0\" encoding=\"utf-8\"?>").toUtf8(),
+                        NoTsx));
+    EXPECT_TRUE(ReadTmx(Changed(declaration, "<?xml version=\"1.0\"?>").toUtf8(), NoTsx));
+}
+
+TEST(TmxRead, DataMessagesSayWhatIsWrong) {
+    const struct {
+        QString data;
+        const char* message;
+    } cases[] = {
+        {"<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"2\" height=\"2\">1,2,3,4</chunk>"
+         "</data>",
+         "line 20: a <chunk> belongs to an infinite map"},
+        {"<data encoding=\"base64\"><b>AAAA</b></data>",
+         "line 20: layer \"foreground\": an element <b> inside its data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto read = ReadTmx(Changed(kForegroundData, c.data).toUtf8(), NoTsx);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().right(std::strlen(c.message)), QLatin1String(c.message));
+    }
+    // Qt's own text ends with a full stop; the message it goes into has its own.
+    const auto cut = ReadTmx(Changed("</map>", "").toUtf8(), NoTsx);
+    ASSERT_FALSE(cut);
+    EXPECT_FALSE(cut.error().endsWith(u'.')) << cut.error().toStdString();
+}
+
+// Every spelling of one tileset file is read and parsed once, and a real file of its own
+// once more.
+TEST(TmxRead, ReadsEachTilesetFileOnce) {
+    QString foreign;
+    const char* sources[] = {"t.tsx", "./t.tsx", "x/../t.tsx", "other.tsx"};
+    for (int i = 0; i < 4; ++i)
+        foreign += QStringLiteral(" <tileset firstgid=\"%1\" source=\"%2\"/>\n")
+                       .arg(400 + 200 * i)
+                       .arg(QLatin1String(sources[i]));
+    const QString map = Changed(kPiecesTileset, kPiecesTileset + foreign);
+    int identified = 0;
+    std::map<QString, int> read;
+    const auto identify = [&](const QString& source) -> std::expected<QString, QString> {
+        ++identified;
+        return source.endsWith(u"other.tsx") ? QStringLiteral("/maps/other.tsx")
+                                             : QStringLiteral("/maps/t.tsx");
+    };
+    const auto readTsx = [&](const QString& file) -> std::expected<QByteArray, QString> {
+        ++read[file];
+        return QByteArray("<tileset name=\"t\" tilewidth=\"16\" tileheight=\"16\"/>");
+    };
+    const auto level = ReadTmx(map.toUtf8(), readTsx, identify);
+    ASSERT_TRUE(level) << level.error().toStdString();
+    EXPECT_EQ(identified, 4);
+    EXPECT_EQ(read, (std::map<QString, int>{{"/maps/t.tsx", 1}, {"/maps/other.tsx", 1}}));
 }
 
 }  // namespace
