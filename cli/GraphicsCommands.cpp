@@ -13,6 +13,7 @@
 #include "cli/LevelInput.h"
 #include "cli/PngRows.h"
 #include "formats/FileIO.h"
+#include "formats/FileNames.h"
 #include "formats/GraphicsSheets.h"
 #include "formats/SpriteConvert.h"
 #include "render/Palettes.h"
@@ -83,7 +84,7 @@ struct Output {
 // again, and the folder if this call made it, so that a failure leaves no part of a
 // new set of files behind.
 std::expected<void, QString> WriteOutputs(const QString& folder, const std::vector<Output>& files) {
-    const std::filesystem::path native(QFile::encodeName(folder).toStdString());
+    const std::filesystem::path native(NativeFileName(folder).toStdString());
     std::error_code error;
     const bool madeFolder = std::filesystem::create_directories(native, error);
     if (error)

@@ -14,6 +14,7 @@
 #include "cli/GroupInput.h"
 #include "cli/LevelInput.h"
 #include "formats/FileIO.h"
+#include "formats/FileNames.h"
 #include "formats/GroupFile.h"
 #include "formats/Ti89Header.h"
 
@@ -78,7 +79,7 @@ QCommandLineOption ForceOption() {
 // --force: it could lead out of the folder.
 std::optional<QString> TargetProblem(const QString& path, bool force) {
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    if (::lstat(NativeFileName(path).constData(), &st) != 0) return std::nullopt;
     const QString shown = Printable(path);
     if (S_ISLNK(st.st_mode))
         return QStringLiteral(

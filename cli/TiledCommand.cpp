@@ -13,6 +13,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "formats/FileNames.h"
 
 namespace vorin::cli {
 
@@ -68,8 +69,8 @@ int RunEnableTiled(const QStringList& arguments) {
     if (!QDir().mkpath(folder))
         return Failed(QStringLiteral("the folder %1 cannot be made: %2")
                           .arg(Printable(folder), SystemReason()));
-    const QByteArray from = QFile::encodeName(extension);
-    const QByteArray to = QFile::encodeName(link);
+    const QByteArray from = NativeFileName(extension);
+    const QByteArray to = NativeFileName(link);
     if (::symlink(from.constData(), to.constData()) != 0)
         return Failed(
             QStringLiteral("the link %1 cannot be made: %2").arg(Printable(link), SystemReason()));
