@@ -16,6 +16,7 @@
 #include "formats/FileNames.h"
 #include "formats/GraphicsSheets.h"
 #include "formats/SpriteConvert.h"
+#include "render/GraphicsLoader.h"
 #include "render/Palettes.h"
 #include "render/SpritePictures.h"
 
@@ -39,21 +40,13 @@ QString Named(const char* file) {
     return QString::fromLatin1(file);
 }
 
-// dass.bmp of the folder when it is a usable template, otherwise the built-in one, with
-// a warning that says why.
+// The template the editor would use in the folder, with a warning that says why
+// a dass.bmp there is not used.
 BmpTemplate ChooseTemplate(const QDir& folder) {
-    const QString path = folder.filePath(Named(kTemplateFile));
-    const auto bytes = ReadRegularFile(path, kMaxTemplateBytes, Oversize::ReadPrefix);
-    if (!bytes && bytes.error().kind == FileErrorKind::Missing) return BuiltInTemplate();
-    const std::optional<QString> problem =
-        bytes ? TemplateProblem(*bytes) : std::optional<QString>(bytes.error().reason);
-    if (problem) {
-        PrintWarning(QStringLiteral("%1 cannot serve as the template bitmap (%2): the built-in "
-                                    "template is used instead.")
-                         .arg(Named(kTemplateFile), Printable(*problem)));
-        return BuiltInTemplate();
-    }
-    return ReadBmpTemplate(*bytes);
+    GraphicsReport report;
+    BmpTemplate chosen = ChooseTemplate(folder, report);
+    for (const QString& problem : report.problems) PrintWarning(problem);
+    return chosen;
 }
 
 // An output name that exists and is not a regular file (or a link to one) is refused

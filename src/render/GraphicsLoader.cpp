@@ -38,23 +38,6 @@ std::optional<std::vector<std::uint8_t>> ReadGraphicsFile(const QDir& workDir, c
     return std::move(*bytes);
 }
 
-// dass.bmp when it is a usable template, the built-in one otherwise.
-BmpTemplate ChooseTemplate(const QDir& workDir, GraphicsReport& report) {
-    const QString path = workDir.filePath(Name(kTemplateFile));
-    const auto bytes = ReadRegularFile(path, kMaxTemplateBytes, Oversize::ReadPrefix);
-    if (!bytes && bytes.error().kind == FileErrorKind::Missing) return BuiltInTemplate();
-    const std::optional<QString> problem =
-        bytes ? TemplateProblem(*bytes) : std::optional<QString>(bytes.error().reason);
-    if (problem) {
-        report.problems << QStringLiteral(
-                               "%1 cannot serve as the template bitmap (%2): the "
-                               "built-in template is used instead.")
-                               .arg(Name(kTemplateFile), *problem);
-        return BuiltInTemplate();
-    }
-    return ReadBmpTemplate(*bytes);
-}
-
 // What the two files give before any picture is built: the sets to build, and
 // what to say about each file, in the order the report lists it.
 struct ImportPlan {
@@ -117,6 +100,22 @@ void PlanPieces(SpriteScratch& st, const QDir& workDir, ImportPlan& plan, Graphi
 }
 
 }  // namespace
+
+BmpTemplate ChooseTemplate(const QDir& workDir, GraphicsReport& report) {
+    const QString path = workDir.filePath(Name(kTemplateFile));
+    const auto bytes = ReadRegularFile(path, kMaxTemplateBytes, Oversize::ReadPrefix);
+    if (!bytes && bytes.error().kind == FileErrorKind::Missing) return BuiltInTemplate();
+    const std::optional<QString> problem =
+        bytes ? TemplateProblem(*bytes) : std::optional<QString>(bytes.error().reason);
+    if (problem) {
+        report.problems << QStringLiteral(
+                               "%1 cannot serve as the template bitmap (%2): the "
+                               "built-in template is used instead.")
+                               .arg(Name(kTemplateFile), *problem);
+        return BuiltInTemplate();
+    }
+    return ReadBmpTemplate(*bytes);
+}
 
 std::int16_t ImportGraphics(Graphics& gfx, const QDir& workDir, GraphicsReport& report,
                             ImportedSprites& sprites) {

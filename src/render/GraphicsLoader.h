@@ -26,6 +26,10 @@ struct ImportedSprites {
     ScratchTrace trace;              // the last word read from the main file
 };
 
+// The "dass.bmp" of workDir when it is a usable template, the built-in one
+// otherwise; the report says why a file there was not used.
+BmpTemplate ChooseTemplate(const QDir& workDir, GraphicsReport& report);
+
 // Fills Pictures and tileCounts from the files in workDir. Never creates a
 // file and never fails: what went wrong is listed in the report. Returns -1.
 std::int16_t ImportGraphics(Graphics& gfx, const QDir& workDir, GraphicsReport& report);
