@@ -106,6 +106,14 @@ void UseCleanupHandlers(bool use) {
     }
 }
 
+// Keeps the handlers installed for as long as it lives.
+struct CleanupHandlersInstalled {
+    CleanupHandlersInstalled() { UseCleanupHandlers(true); }
+    ~CleanupHandlersInstalled() { UseCleanupHandlers(false); }
+    CleanupHandlersInstalled(const CleanupHandlersInstalled&) = delete;
+    CleanupHandlersInstalled& operator=(const CleanupHandlersInstalled&) = delete;
+};
+
 int RegisterTemporary(const QByteArray& name) {
     for (int i = 0; i < kCleanupSlots; ++i) {
         const char* empty = nullptr;
@@ -361,6 +369,10 @@ std::expected<std::unique_ptr<SafeFileStream>, QString> SafeFileStream::Open(
     const QByteArray base = slash < 0 ? target : target.mid(slash + 1);
     if (base.isEmpty()) return fail(EISDIR);
 
+    // The handlers are in place before the new file exists, and the signals wait here until
+    // its name is in the table: a signal at any moment finds the file to remove.
+    const CleanupHandlersInstalled installed;
+    const SignalsHeld held;
     // Created with O_EXCL (never an existing file) and with the usual rights under the umask.
     QByteArray temporary;
     int fd = -1;
