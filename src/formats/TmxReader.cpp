@@ -49,6 +49,72 @@ QString Line(const QXmlStreamReader& xml) {
     return QStringLiteral("line %1").arg(xml.lineNumber());
 }
 
+// Tiled writes at most about twenty attributes on an element. Qt's parser compares each
+// attribute of an element with every one before it, and each attribute-list declaration of
+// a DTD with those before it: a tag of a million attributes (a 10 MB map) would keep it
+// busy for half an hour. So a tag of more attributes, and a DOCTYPE that declares anything
+// (Tiled writes none; entity declarations are how XML bombs get in), are refused before
+// the parser reads a byte.
+constexpr int kMaxAttributes = 64;
+
+qsizetype LineAt(QByteArrayView bytes, qsizetype offset) {
+    return 1 + std::count(bytes.begin(), bytes.begin() + offset, '\n');
+}
+
+// The markup the way XML ends it, in one pass over the bytes: comments, CDATA sections and
+// processing instructions at their first closing mark, tags and declarations at their
+// first '>' outside quotes. Where the bytes are not well formed, the parser stops before
+// anything this pass could miss.
+std::expected<void, QString> CheckMarkup(QByteArrayView bytes) {
+    auto find = [&bytes](qsizetype from, QByteArrayView what) {
+        return from > bytes.size() ? qsizetype{-1} : bytes.indexOf(what, from);
+    };
+    qsizetype i = 0;
+    while ((i = find(i, "<")) >= 0) {
+        const qsizetype start = i++;
+        const QByteArrayView rest = bytes.sliced(i);
+        qsizetype close = -1;
+        if (rest.startsWith("!--")) {
+            close = find(i + 3, "-->");
+        } else if (rest.startsWith("![CDATA[")) {
+            close = find(i + 8, "]]>");
+        } else if (rest.startsWith("?")) {
+            close = find(i + 1, "?>");
+        } else {
+            const bool declaration = rest.startsWith("!");
+            int attributes = 0;
+            char quote = 0;
+            for (; i < bytes.size() && (quote || bytes[i] != '>'); ++i) {
+                const char c = bytes[i];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (declaration && c == '[') {
+                    return Fail(QStringLiteral("line %1: the DOCTYPE declares something; entity "
+                                               "declarations are not accepted, and Tiled "
+                                               "writes no others")
+                                    .arg(LineAt(bytes, start)));
+                } else if (c == '=' && ++attributes > kMaxAttributes) {
+                    return Fail(QStringLiteral("line %1: a tag with more than %2 attributes")
+                                    .arg(LineAt(bytes, start))
+                                    .arg(kMaxAttributes));
+                }
+            }
+            continue;
+        }
+        if (close < 0) break;
+        i = close;
+    }
+    return {};
+}
+
+// Namespaces are not looked up: Tiled writes none, and the parser looks a prefix up through
+// every declaration in scope, so that thousands of nested scopes would cost it seconds.
+void ReadWithoutNamespaces(QXmlStreamReader& xml) {
+    xml.setNamespaceProcessing(false);
+}
+
 // Moves to the root element and checks its name. Entity declarations are
 // refused: Tiled never writes them, and they are how XML bombs get in.
 std::expected<void, QString> OpenDocument(QXmlStreamReader& xml, QStringView root) {
@@ -209,6 +275,7 @@ class MapReader {
         // bytes whole, it would first decode all of them into UTF-16, twice their size.
         device_.open(QIODevice::ReadOnly);
         xml_.setDevice(&device_);
+        ReadWithoutNamespaces(xml_);
     }
 
     std::expected<MapLevel, QString> Read();
@@ -315,7 +382,9 @@ std::expected<void, QString> MapReader::ReadExternalTileset(const QString& sourc
     auto bytes = readTsx_(file);
     if (!bytes) return Fail(QStringLiteral("%1: %2").arg(tileset.place, bytes.error()));
     auto read = CheckUtf8(*bytes);
+    if (read) read = CheckMarkup(*bytes);
     QXmlStreamReader tsx(*bytes);
+    ReadWithoutNamespaces(tsx);
     if (read) read = OpenDocument(tsx, u"tileset");
     if (read) read = ReadTilesetBody(tsx, tileset);
     if (read) read = CloseDocument(tsx);
@@ -691,6 +760,7 @@ std::expected<void, QString> MapReader::PlaceCells(QStringView layerName, const 
 
 std::expected<MapLevel, QString> MapReader::Read() {
     if (auto utf8 = CheckUtf8(bytes_); !utf8) return std::unexpected(utf8.error());
+    if (auto markup = CheckMarkup(bytes_); !markup) return std::unexpected(markup.error());
     if (auto open = OpenDocument(xml_, u"map"); !open) return std::unexpected(open.error());
     if (auto size = ReadMapAttributes(); !size) return std::unexpected(size.error());
 

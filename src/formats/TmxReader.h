@@ -31,7 +31,9 @@ enum class MapExtras { Ignore, Refuse };
 // through readTsx, once per file that identify names, or once per source
 // without it). UTF-8 only, as Tiled writes maps. Or what is wrong and where: the
 // element and its line, or the layer, row and column of the cell. Time and
-// memory are linear in the map's size.
+// memory are linear in the map's size: a tag of more than 64 attributes and a
+// DOCTYPE that declares anything, which would cost Qt's parser time growing
+// with their square, are refused before it reads the map.
 std::expected<MapLevel, QString> ReadTmx(QByteArrayView bytes, const TilesetSourceReader& readTsx,
                                          const TilesetIdentifier& identify = {},
                                          MapExtras extras = MapExtras::Ignore);

@@ -93,6 +93,26 @@ TEST_F(BoundsTest, HostileInputsFinishWithinTheirMemory) {
     const std::int64_t largeSize = size("large.tmx");
     ASSERT_GT(largeSize, 95'000'000);
 
+    // Markup whose cost grows with its square in Qt's parser: one tag of a million
+    // attributes (10 MB), 100,000 nested namespace scopes (4 MB), a DTD of 300,000
+    // attribute-list declarations (9 MB).
+    MapText attributes;
+    for (int i = 0; i < 1'000'000; ++i)
+        attributes.tilesets += " a" + QByteArray::number(i) + "=\"\"";
+    attributes.tilesets = " <tileset firstgid=\"400\" name=\"t\"" + attributes.tilesets + "/>\n";
+    writeText("attributes.tmx", attributes.text());
+    MapText scopes;
+    for (int i = 0; i < 100'000; ++i)
+        scopes.tilesets += "<group xmlns:p" + QByteArray::number(i) + "=\"u\" p0:x=\"1\">";
+    scopes.tilesets += QByteArray("</group>").repeated(100'000) + "\n";
+    writeText("scopes.tmx", scopes.text());
+    QByteArray declarations = MapText{}.text();
+    QByteArray attlists;
+    for (int i = 0; i < 300'000; ++i)
+        attlists += "<!ATTLIST map a" + QByteArray::number(i) + " CDATA \"x\">";
+    declarations.replace("?>\n<map", "?>\n<!DOCTYPE map [" + attlists + "]><map");
+    writeText("declarations.tmx", declarations);
+
     write("small.89y",
           EditorBytes(*MakeLevel(
                           5, 7, [](int, int) { return 1; }, [](int, int) { return 0; }),
@@ -122,6 +142,21 @@ TEST_F(BoundsTest, HostileInputsFinishWithinTheirMemory) {
          0,
          "wrote large-back.89y",
          static_cast<long>(largeSize / 1024 * 9 / 2)},
+        {"a tag of 1,000,000 attributes",
+         {"from-tmx", "attributes.tmx", "-o", "attributes.89y"},
+         1,
+         "line 6: a tag with more than 64 attributes",
+         100 * kMb},
+        {"100,000 nested namespace scopes",
+         {"from-tmx", "scopes.tmx", "-o", "scopes.89y"},
+         0,
+         "wrote scopes.89y",
+         100 * kMb},
+        {"a DTD of 300,000 attribute-list declarations",
+         {"from-tmx", "declarations.tmx", "-o", "declarations.89y"},
+         1,
+         "line 2: the DOCTYPE declares something; entity declarations are not accepted",
+         100 * kMb},
         {"--scale 8000 on a 7 x 5 level",
          {"render", "small.89y", "-o", "small.png", "--scale", "8000", "--graphics", graphics},
          1,

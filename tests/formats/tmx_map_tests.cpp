@@ -399,6 +399,32 @@ lines</property>
     EXPECT_EQ(asked, (std::map<QString, int>{{"my pieces.tsx", 1}}));
 }
 
+// count attributes more, " a0='>' a1='>' ...": a '>' in a value does not end the tag.
+QString Attributes(int count) {
+    QString text;
+    for (int k = 0; k < count; ++k) text += QStringLiteral(" a%1='>'").arg(k);
+    return text;
+}
+
+// As many attributes as a tag may have, namespaces and a DOCTYPE that only names its DTD
+// (as older Tiled wrote it) read as any map.
+TEST(TmxRead, ReadsTheMarkupTiledMayWrite) {
+    const QString maps[] = {
+        Changed("<layer id=\"1\"", "<layer" + Attributes(64 - 4) + " id=\"1\""),
+        Changed("<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE map SYSTEM "
+                "\"http://mapeditor.org/dtd/1.0/map.dtd\">")
+            .replace("\n<map", "<map"),
+        Changed("<layer id=\"1\"", "<layer xmlns:p=\"urn:x\" p:note=\"[1]\" id=\"1\""),
+    };
+    for (const QString& map : maps) {
+        SCOPED_TRACE(map.left(300).toStdString());
+        const auto read = ReadTmx(map.toUtf8(), NoTsx);
+        ASSERT_TRUE(read) << read.error().toStdString();
+        EXPECT_EQ(read->name, "t");
+    }
+}
+
 TEST(TmxRead, RefusesWhatIsNotALevel) {
     const std::vector<std::uint32_t> five = {1, 2, 3, 4, 5};
     const std::vector<std::uint32_t> three = {1, 2, 3};
@@ -416,6 +442,12 @@ TEST(TmxRead, RefusesWhatIsNotALevel) {
         {Changed("<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
                  "<?xml version=\"1.0\"?><!DOCTYPE map [<!ENTITY e \"x\">]>"),
          "entity declarations are not accepted"},
+        // Markup that would cost the parser time growing with its square is refused first.
+        {Changed("<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                 "<?xml version=\"1.0\"?><!DOCTYPE map [<!ATTLIST map a CDATA \"x\">]>"),
+         "line 1: the DOCTYPE declares something; entity declarations are not accepted"},
+        {Changed("<layer id=\"1\"", "<layer" + Attributes(65) + " id=\"1\""),
+         "line 19: a tag with more than 64 attributes"},
         {"<tileset name=\"x\"/>", "the root element is <tileset>, not <map>"},
         {"", "malformed XML at line 1, column 1: Premature end of document"},
         // the map's size
