@@ -73,9 +73,8 @@ struct Output {
     std::vector<std::uint8_t> bytes;
 };
 
-// Each file through the safe save; when one fails, the ones this call created go
-// again, and the folder if this call made it, so that a failure leaves no part of a
-// new set of files behind.
+// All the files or none, through the safe save of several files; a folder this call made
+// goes again when the save fails, so that a failure leaves no part of a new set behind.
 std::expected<void, QString> WriteOutputs(const QString& folder, const std::vector<Output>& files) {
     const std::filesystem::path native(NativeFileName(folder).toStdString());
     std::error_code error;
@@ -83,15 +82,11 @@ std::expected<void, QString> WriteOutputs(const QString& folder, const std::vect
     if (error)
         return std::unexpected(QStringLiteral("the folder \"%1\" cannot be made: %2")
                                    .arg(folder, QString::fromLocal8Bit(error.message().c_str())));
-    QStringList created;
-    for (const Output& f : files) {
-        const bool existed = QFileInfo::exists(f.path) || QFileInfo(f.path).isSymLink();
-        if (auto written = WriteFileSafely(f.path, f.bytes); !written) {
-            for (const QString& path : created) QFile::remove(path);
-            if (madeFolder) std::filesystem::remove(native, error);
-            return std::unexpected(written.error());
-        }
-        if (!existed) created << f.path;
+    std::vector<FileToWrite> writes;
+    for (const Output& f : files) writes.push_back({f.path, f.bytes});
+    if (auto written = WriteFilesSafely(writes); !written) {
+        if (madeFolder) std::filesystem::remove(native, error);
+        return written;
     }
     return {};
 }

@@ -196,13 +196,19 @@ int RunUnpack(const QStringList& arguments) {
     if (!QDir().mkpath(folder))
         return notUnpacked(
             QStringLiteral("the folder \"%1\" cannot be made").arg(Printable(folder)));
+    // All the files or none.
+    std::vector<std::vector<std::uint8_t>> contents;
+    std::vector<FileToWrite> writes;
+    contents.reserve(group->variables.size());
     for (std::size_t i = 0; i < group->variables.size(); ++i) {
-        const QString& path = paths[static_cast<qsizetype>(i)];
-        const auto bytes = EncodeVariableFile(group->variables[i], group->comment);
-        if (const auto written = WriteFileSafely(path, bytes); !written)
-            return notUnpacked(written.error());
-        PrintLine(QStringLiteral("%1: %2").arg(Printable(path), ShownName(group->variables[i])));
+        contents.push_back(EncodeVariableFile(group->variables[i], group->comment));
+        writes.push_back({paths[static_cast<qsizetype>(i)], contents.back()});
     }
+    if (const auto written = WriteFilesSafely(writes); !written)
+        return notUnpacked(written.error());
+    for (std::size_t i = 0; i < group->variables.size(); ++i)
+        PrintLine(QStringLiteral("%1: %2").arg(Printable(paths[static_cast<qsizetype>(i)]),
+                                               ShownName(group->variables[i])));
     return kExitOk;
 }
 

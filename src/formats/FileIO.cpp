@@ -63,8 +63,11 @@ FileStamp StampOf(const struct stat& st) {
 
 // The new files of the saves under way, for the signal handler to remove: it may only use
 // what is async-signal-safe, so the names sit in a fixed table of atomic pointers. A save
-// beyond the table's size still works; it only leaves its file behind when killed.
-constexpr int kCleanupSlots = 64;
+// beyond the table's size still works; it only leaves its file behind when killed. A save
+// of many files holds all its new files at once: the table has room for the most a group
+// file holds, and untouched it costs no memory.
+constexpr int kCleanupSlots = 1 << 16;
+std::atomic<int> gCleanupHint{0};  // where the next free slot most likely is
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 std::atomic<const char*> gCleanupNames[kCleanupSlots];
 std::mutex gCleanupMutex;  // guards the handlers' installation, never taken in a handler
@@ -115,9 +118,12 @@ struct CleanupHandlersInstalled {
 };
 
 int RegisterTemporary(const QByteArray& name) {
-    for (int i = 0; i < kCleanupSlots; ++i) {
+    const int start = gCleanupHint.load(std::memory_order_relaxed);
+    for (int k = 0; k < kCleanupSlots; ++k) {
+        const int i = (start + k) % kCleanupSlots;
         const char* empty = nullptr;
         if (gCleanupNames[i].compare_exchange_strong(empty, name.constData())) {
+            gCleanupHint.store((i + 1) % kCleanupSlots, std::memory_order_relaxed);
             UseCleanupHandlers(true);
             return i;
         }
@@ -529,10 +535,11 @@ std::expected<void, QString> WriteFilesSafely(std::span<const FileToWrite> files
             return std::unexpected(CannotWrite(
                 f.path, QStringLiteral("another output of the same save is that file")));
         (*opened)->write(f.bytes);
+        // Written and closed at once, so a save of thousands of files holds no descriptor
+        // for each; only their names wait for the renames.
+        if (auto prepared = (*opened)->prepare(); !prepared) return prepared;
         streams.push_back(std::move(*opened));
     }
-    for (auto& stream : streams)
-        if (auto prepared = stream->prepare(); !prepared) return prepared;
     // Replaced files keep a second name until all are in place, to be put back on a failure.
     std::vector<std::pair<QByteArray, QByteArray>> replaced;  // target, its old file or empty
     std::expected<void, QString> result;
