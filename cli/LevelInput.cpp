@@ -25,20 +25,6 @@ std::expected<LevelFile, QString> ReadLevelFile(const QString& fileName) {
     return LevelFile{std::move(*bytes), std::move(*loaded), stamp};
 }
 
-namespace {
-
-QString Hex8(std::uint8_t value) {
-    return QStringLiteral("0x") +
-           QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-}
-
-}  // namespace
-
-QString Hex16(std::uint16_t value) {
-    return QStringLiteral("0x") +
-           QString::number(value, 16).toUpper().rightJustified(4, QLatin1Char('0'));
-}
-
 FileShape InspectShape(const LevelFile& file) {
     FileShape shape;
     const std::vector<std::uint8_t>& bytes = file.bytes;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "formats/DisplayText.h"
 #include "formats/FileIO.h"
 #include "formats/LevelFile.h"
 #include "render/Graphics.h"
@@ -67,9 +68,6 @@ FileShape InspectShape(const LevelFile& file);
 // the order of the file: the signature, the entry count, the data offset, the
 // type, DataLength, the size field, the checksum. Empty for a sound file.
 QStringList HeaderFaults(const FileShape& shape);
-
-// A checksum as "0x012B".
-QString Hex16(std::uint16_t value);
 
 // "the checksum is missing", "the checksum is 0x1234, but the data sums to
 // 0x012B": the fault of the checksum, or an empty text when it matches.

@@ -19,4 +19,8 @@ QString Printable(QStringView text);
 // "1 byte", "12 bytes".
 QString ByteCount(std::int64_t count);
 
+// A byte as "0x1C", a word (a checksum) as "0x012B".
+QString Hex8(std::uint8_t value);
+QString Hex16(std::uint16_t value);
+
 }  // namespace vorin

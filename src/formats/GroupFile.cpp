@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formats/ByteCursor.h"
+#include "formats/DisplayText.h"
 #include "formats/Ti89Header.h"
 
 namespace vorin {
@@ -84,11 +85,6 @@ void ReadField(ByteReader& in, std::array<char, N>& field) {
 template <std::size_t N>
 void WriteField(ByteWriter& out, const std::array<char, N>& field) {
     for (const char c : field) out.u8(static_cast<std::uint8_t>(c));
-}
-
-QString Hex16(std::uint16_t value) {
-    return QStringLiteral("0x") +
-           QString::number(value, 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
 std::uint32_t U32(ByteReader& in) {
