@@ -1,5 +1,6 @@
 #include "editor/EditorWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <future>
 
@@ -61,6 +63,7 @@ EditorWindow::EditorWindow(const QDir& workDir, MessageSink sink, QWidget* paren
         return report;
     });
     createControls();
+    connectKeys();
     startUp(import.get());
 }
 
@@ -74,9 +77,9 @@ void EditorWindow::createControls() {
     VScroll1 = Place(new QScrollBar(Qt::Vertical, this), "VScroll1", 224, 16, 17, 417);
     textLoad = PlaceTextBox(this, "textLoad", 8, 528, 73, 25, 0);
     Label1 = Place(new QLabel(QStringLiteral("Level Name"), this), "Label1", 16, 352, 81, 25);
-    LevelHeight = PlaceTextBox(this, "LevelHeight", 104, 384, 41, 25, 3);
+    LevelHeight = PlaceTextBox(this, "LevelHeight", 104, 384, 41, 25, 4);
     Label2 = Place(new QLabel(QStringLiteral("Level Height"), this), "Label2", 16, 384, 81, 25);
-    LevelWidth = PlaceTextBox(this, "LevelWidth", 104, 416, 41, 25, 3);
+    LevelWidth = PlaceTextBox(this, "LevelWidth", 104, 416, 41, 25, 4);
     Label3 = Place(new QLabel(QStringLiteral("Level Width"), this), "Label3", 16, 416, 81, 25);
     LoadLevel =
         Place(new QPushButton(QStringLiteral("Load Level"), this), "LoadLevel", 8, 488, 73, 33);
@@ -138,19 +141,20 @@ void EditorWindow::createControls() {
     Spielfeld->setMouseTracking(true);
     playField_ = std::make_unique<PlayFieldView>(*Spielfeld, *VScroll1, *HScroll1, *Timer1);
     Spielfeld->onMouseDown = [this](const PointerTwips& pointer) {
-        playField_->show(PressOnPlayField(level_, tools_, playField_->scroll(),
-                                          PlayFieldView::PointerAt(pointer)),
-                         *graphics_, pointer);
+        showFieldEdit(PressOnPlayField(level_, tools_, playField_->scroll(),
+                                       PlayFieldView::PointerAt(pointer)),
+                      pointer);
     };
     Spielfeld->onMouseMove = [this](const PointerTwips& pointer) {
-        playField_->show(MoveOnPlayField(level_, tools_, playField_->scroll(),
-                                         PlayFieldView::PointerAt(pointer)),
-                         *graphics_, pointer);
+        showFieldEdit(MoveOnPlayField(level_, tools_, playField_->scroll(),
+                                      PlayFieldView::PointerAt(pointer)),
+                      pointer);
     };
     Spielfeld->onMouseUp = [this](const PointerTwips& pointer) {
-        playField_->show(ReleaseOnPlayField(level_, tools_, playField_->scroll(),
-                                            PlayFieldView::PointerAt(pointer)),
-                         *graphics_, pointer);
+        showFieldEdit(ReleaseOnPlayField(level_, tools_, playField_->scroll(),
+                                         PlayFieldView::PointerAt(pointer)),
+                      pointer);
+        history_.endStroke(level_);
     };
     tiles->onMouseDown = [this](const PointerTwips& pointer) {
         ClickTilePalette(tools_, level_, graphics_->tileCounts, pointer);
@@ -165,6 +169,21 @@ void EditorWindow::createControls() {
     connect(Timer1, &QTimer::timeout, this, [this] { playField_->drawOutline(); });
     connect(Timer2, &QTimer::timeout, this, &EditorWindow::redrawLevel);
     // The scroll bars run no code of their own: the view follows them at the next tick.
+}
+
+void EditorWindow::connectKeys() {
+    // Return in a file name box presses its button.
+    connect(textLoad, &QLineEdit::returnPressed, LoadLevel, &QPushButton::click);
+    connect(Textsave, &QLineEdit::returnPressed, SaveLevel, &QPushButton::click);
+    // A focused line edit claims its own undo and redo keys before these see them.
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, this, [this] { stepHistory(false); });
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
+    auto* redo = new QShortcut(this);
+    redo->setKeys(redoKeys);
+    connect(redo, &QShortcut::activated, this, [this] { stepHistory(true); });
 }
 
 void EditorWindow::startUp(const GraphicsReport& report) {
@@ -206,6 +225,46 @@ void EditorWindow::showMessage(const QString& text) {
         ShowMessageBox(this, text);
 }
 
+void EditorWindow::showFieldEdit(const FieldEdit& edit, const PointerTwips& pointer) {
+    history_.record(edit);
+    playField_->show(edit, *graphics_, pointer);
+}
+
+LevelView EditorWindow::viewBeforeStep() const {
+    LevelView view = levelBoxes_;
+    view.scroll = playField_->scroll();
+    return view;
+}
+
+void EditorWindow::finishLevelStep(const LevelView& before) {
+    const LevelView after{LevelName->text(), LevelHeight->text(), LevelWidth->text(),
+                          playField_->scroll()};
+    history_.recordLevel(spareLevel_, before, level_, after);
+    levelBoxes_ = after;
+}
+
+void EditorWindow::stepHistory(bool forward) {
+    // Ctrl+Y is not a line edit's own key: in a text box it leaves the level alone too.
+    if (qobject_cast<QLineEdit*>(QApplication::focusWidget())) return;
+    const auto move = forward ? history_.redo(level_) : history_.undo(level_);
+    if (!move) return;
+    if (const auto& view = move->view) {
+        LevelName->setText(view->name);
+        LevelHeight->setText(view->height);
+        LevelWidth->setText(view->width);
+        levelBoxes_ = *view;
+        applyScrollRanges();
+        VScroll1->setValue(view->scroll.row);
+        HScroll1->setValue(view->scroll.col);
+    }
+    if (move->tileSetChanged) {
+        DrawTilePalette(*graphics_, tiles->image(), level_.tileSet);
+        tiles->imageChanged();
+    }
+    // At once, not at the next tick.
+    redrawLevel();
+}
+
 void EditorWindow::applyScrollRanges() {
     // Lowering a maximum below the value lowers the value with it.
     VScroll1->setMinimum(0);
@@ -223,6 +282,8 @@ void EditorWindow::resetLevelView() {
 }
 
 void EditorWindow::newLevel() {
+    const LevelView before = viewBeforeStep();
+    spareLevel_ = level_;  // the level as it was, for the history
     const NewLevelInput input{LevelName->text(), LevelHeight->text(), LevelWidth->text(),
                               TileSet->currentText()};
     if (const auto message = CheckNewLevel(level_, input)) {
@@ -231,6 +292,7 @@ void EditorWindow::newLevel() {
     }
     resetLevelView();
     Timer2->start();
+    finishLevelStep(before);
 }
 
 void EditorWindow::saveLevel() {
@@ -240,9 +302,11 @@ void EditorWindow::saveLevel() {
         return;
     }
     encodedLength_ = static_cast<std::int16_t>(saved->encodedLength);
+    levelBoxes_.name = LevelName->text();
 }
 
 void EditorWindow::loadLevel() {
+    const LevelView before = viewBeforeStep();
     // The decode works on a copy of the level, so a refused file changes nothing.
     spareLevel_ = level_;
     auto loaded = LoadLevelStep(textLoad->text(), workDir_, std::move(spareLevel_));
@@ -261,6 +325,7 @@ void EditorWindow::loadLevel() {
     LevelHeight->setText(QString::number(level_.lastRow));
     LevelWidth->setText(QString::number(level_.lastCol));
     Timer2->start();
+    finishLevelStep(before);
 }
 
 void EditorWindow::redrawLevel() {

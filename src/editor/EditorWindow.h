@@ -9,6 +9,7 @@
 #include "editor/MessageSink.h"
 #include "editor/PictureBox.h"
 #include "editor/PlayFieldView.h"
+#include "model/EditHistory.h"
 #include "model/EditingTools.h"
 #include "model/Level.h"
 #include "render/Graphics.h"
@@ -75,10 +76,15 @@ class EditorWindow : public QWidget {
 
   private:
     void createControls();
+    void connectKeys();
     void startUp(const GraphicsReport& report);
     void resetLevelView();
     void applyScrollRanges();
     void showMessage(const QString& text);
+    void showFieldEdit(const FieldEdit& edit, const PointerTwips& pointer);
+    LevelView viewBeforeStep() const;
+    void finishLevelStep(const LevelView& before);
+    void stepHistory(bool forward);
 
     QDir workDir_;
     Level level_;
@@ -88,6 +94,10 @@ class EditorWindow : public QWidget {
     // The storage of the level before the last load, reused by the next load.
     Level spareLevel_;
     std::unique_ptr<PlayFieldView> playField_;
+    EditHistory history_;
+    // The name and size boxes as they stood for the current level when it was made or
+    // loaded (the name as last saved): what an undone New Level or load shows again.
+    LevelView levelBoxes_;
     MessageSink sink_;
 };
 

@@ -64,8 +64,8 @@ TEST_F(Typing, AnEntryPickedFromTheListIsTaken) {
 }
 
 TEST_F(Typing, TypingStopsAtTheBoxLimits) {
-    typeInto(form->LevelHeight, "2000");
-    EXPECT_EQ(form->LevelHeight->text(), QStringLiteral("200"));
+    typeInto(form->LevelHeight, "10000");
+    EXPECT_EQ(form->LevelHeight->text(), QStringLiteral("1000"));
     typeInto(form->LevelName, "ninechars");
     EXPECT_EQ(form->LevelName->text(), QStringLiteral("ninechar"));
 }
