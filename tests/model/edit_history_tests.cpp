@@ -299,10 +299,12 @@ TEST(HistoryBound, TenThousandBlockStampsKeepTheNewestWithinTheBound) {
             countedPeak = std::max(countedPeak, history.bytes());
             if (k % 100 == 99) heapPeak = std::max(heapPeak, HeapInUse() - heapBefore);
         }
-        std::printf(
-            "[ history  ] %s: %zu steps kept, %.1f MB counted at most, heap %.1f MB "
-            "above the start at most\n",
-            c.name, history.undoSteps(), double(countedPeak) / kMB, double(heapPeak) / kMB);
+        // A sanitizer's allocator keeps malloc's own figures at 0: the heap is then not shown.
+        std::printf("[ history  ] %s: %zu steps kept, at most %.1f MB counted", c.name,
+                    history.undoSteps(), double(countedPeak) / kMB);
+        if (heapPeak > 0)
+            std::printf(", at most %.1f MB of heap above the start", double(heapPeak) / kMB);
+        std::printf("\n");
         const std::size_t kept = history.undoSteps();
         EXPECT_LE(countedPeak, c.bound.bytes);
         if (c.bytesBind) {
@@ -312,7 +314,7 @@ TEST(HistoryBound, TenThousandBlockStampsKeepTheNewestWithinTheBound) {
         } else {
             EXPECT_EQ(kept, c.bound.steps);
         }
-        EXPECT_LT(heapPeak, countedPeak + 2 * kMB) << "the history takes more than it counts";
+        EXPECT_LT(heapPeak, countedPeak + kMB) << "the history takes more than it counts";
 
         // The oldest went first: undoing every kept step gives the level after the rest.
         for (std::size_t i = 0; i < kept; ++i) ASSERT_TRUE(history.undo(*level));
