@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <map>
+#include <random>
+#include <string_view>
 
 #include "EditingFixture.h"
 #include "model/EditHistory.h"
@@ -247,6 +249,84 @@ TEST_F(History, ANewStepAfterAnUndoEndsTheRedo) {
     history.recordLevel(before, kOldView, *st, view);
     EXPECT_EQ(history.redoSteps(), 0u);
     EXPECT_EQ(history.undoSteps(), 2u);
+}
+
+// Every cell and value of a level, folded into one number.
+std::size_t Fingerprint(const Level& level) {
+    constexpr std::size_t kCells = std::size_t{kLayerDim} * kLayerDim;
+    std::size_t h = 0;
+    for (const Layer* layer : {&level.foreground, &level.background})
+        h = h * 31 + std::hash<std::string_view>{}(
+                         std::string_view(reinterpret_cast<const char*>(&(*layer)[0][0]), kCells));
+    for (int v : {int(level.lastRow), int(level.lastCol), int(level.tileSet),
+                  int(level.headerByte1), int(level.headerByte2), int(level.headerByte3),
+                  int(level.headerWords[0]), int(level.headerWords[1])})
+        h = h * 31 + std::hash<int>{}(v);
+    return h;
+}
+
+// A long random mix of strokes (some left open), New Levels, loads, undos and redos, held
+// to a list of the levels it went through: an undo must give back the one before, a redo
+// the one after, a new step must cut what lay ahead, and the oldest must go past the bound.
+TEST_F(History, ARandomRunMatchesTheLevelsItWentThrough) {
+    constexpr std::size_t kBound = 12;
+    history = EditHistory(HistoryBound{kBound, std::size_t{64} << 20});
+    history.recordLevel(*st, {}, *st, {});
+    std::mt19937 random(23);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::vector<std::size_t> states{Fingerprint(*st)};
+    std::size_t at = 0;
+    auto newStep = [&] {
+        states.resize(at + 1);
+        states.push_back(Fingerprint(*st));
+        if (states.size() > kBound + 1) states.erase(states.begin());
+        at = states.size() - 1;
+    };
+    // What the open stroke has made of the level is a step once it ends.
+    auto endOfStroke = [&] {
+        if (Fingerprint(*st) != states[at]) newStep();
+    };
+    int levels = 0;
+    for (int op = 0; op < 300; ++op) {
+        SCOPED_TRACE(op);
+        const int what = pick(10);
+        if (what < 5) {  // a stroke of one button, ended by its release or not
+            const std::int16_t button = std::array<std::int16_t, 3>{1, 2, 4}[pick(3)];
+            if (pick(2))
+                OneTile(static_cast<std::int16_t>(pick(4)));
+            else
+                Block3();
+            st->selectedPiece = static_cast<std::int16_t>(1 + pick(3));
+            Pointer({Kind::Press, button, 0, {pick(6), pick(6)}});
+            for (int m = pick(4); m > 0; --m) Pointer({Kind::Move, button, 0, {pick(6), pick(6)}});
+            if (pick(4)) {
+                Pointer({Kind::Release, button, 0, {0, 0}});
+                endOfStroke();
+            }
+        } else if (what < 7) {  // a New Level or a load, each with boxes of its own
+            endOfStroke();
+            const Level before = LevelOf(*st);
+            if (what == 5) {
+                ASSERT_FALSE(CheckNewLevel(
+                    *st, {"n", QString::number(pick(30)), QString::number(pick(30)), "Forest"}));
+                ClearLevelForeground(*st);
+            } else {
+                for (int k = 0; k < 20; ++k) st->background[pick(30)][pick(30)] = pick(5);
+                st->tileSet = static_cast<std::uint8_t>(pick(6));
+                st->headerByte1 = static_cast<std::uint8_t>(pick(256));
+            }
+            const LevelView view{QString::number(++levels), {}, {}, {}};
+            history.recordLevel(before, {}, *st, view);
+            newStep();
+        } else {  // an undo or a redo ends an open stroke first
+            endOfStroke();
+            const bool back = what < 9;
+            const bool possible = back ? at > 0 : at + 1 < states.size();
+            EXPECT_EQ((back ? history.undo(*st) : history.redo(*st)).has_value(), possible);
+            if (possible) at = back ? at - 1 : at + 1;
+            ASSERT_EQ(Fingerprint(*st), states[at]);
+        }
+    }
 }
 
 // A 50 x 50 block of one value at (top, left), as a stamp of a copied block writes it.
