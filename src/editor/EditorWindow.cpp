@@ -244,7 +244,8 @@ void EditorWindow::finishLevelStep(const LevelView& before) {
 }
 
 void EditorWindow::stepHistory(bool forward) {
-    // Ctrl+Y is not a line edit's own key: in a text box it leaves the level alone too.
+    // A line edit claims only the redo keys of the platform's scheme; where that lacks
+    // Ctrl+Y, the key still leaves the level alone while a text box has the focus.
     if (qobject_cast<QLineEdit*>(QApplication::focusWidget())) return;
     const auto move = forward ? history_.redo(level_) : history_.undo(level_);
     if (!move) return;
