@@ -28,6 +28,8 @@ endforeach()
 set(VORIN_PACKAGE_MAINTAINER "Vorin Pc Editor developers <vorin-pc-editor@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
 
+include(${CMAKE_CURRENT_LIST_DIR}/PackageDocs.cmake)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vorin-pc-editor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
