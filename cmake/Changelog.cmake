@@ -10,8 +10,14 @@
 #     (continued two spaces in)
 # The newest entry must be the project's version, so nothing ships undated.
 
-set(_vorin_changelog ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_vorin_changelog})
+# VORIN_CHANGELOG names another file for the tests of this reader.
+if(NOT DEFINED VORIN_CHANGELOG)
+  set(VORIN_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+endif()
+set(_vorin_changelog ${VORIN_CHANGELOG})
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_vorin_changelog})
+endif()
 
 # CMake's lists split at ';' and treat brackets specially, so the text travels
 # with those three characters as stand-ins until it is written out.
