@@ -5,6 +5,8 @@
 # the program's own --help lists, and for file names only what the command or
 # option takes.
 # Usage: completion_test.sh COMPLETION_FILE VORIN_LEVEL
+# The lists that the help texts give are words, split on purpose.
+# shellcheck disable=SC2046,SC2086
 set -uo pipefail
 . "$(dirname "$0")/TestLib.sh"
 completion=$(realpath "$1") level=$2
@@ -52,12 +54,11 @@ for command in $commands; do
     expect "vorin-level $command --" $("$level" "$command" --help | long_options)
 done
 
-# Files: what each command reads or writes, and folders to look further in.
-cd "$scratch/files"
-mkdir levels sheets
-touch lvl1.89y OLD.89Y game.89g map.tmx graphics.json other.json notes.txt pic.png \
-    sheets/graphics.json sheets/tileset-0.png
-cd - >/dev/null
+# Files: what each command reads or writes, and folders to look further in. The two
+# graphics files end in .89y but hold no level; pack takes main.vrnx.89y, a variable.
+(cd "$scratch/files" && mkdir levels sheets &&
+    touch lvl1.89y OLD.89Y main.vrnx.89y backgraph.89y game.89g map.tmx graphics.json \
+        other.json notes.txt pic.png sheets/graphics.json sheets/tileset-0.png)
 while IFS='|' read -r line offers; do
     # shellcheck disable=SC2086  # the offers are words
     expect "$line" $offers
@@ -76,7 +77,7 @@ vorin-level render lvl1.89y --scale |
 vorin-level to-tmx lvl1.89y -o |levels map.tmx sheets
 vorin-level from-tmx |levels map.tmx sheets
 vorin-level from-tmx map.tmx -o |OLD.89Y levels lvl1.89y sheets
-vorin-level pack lvl1.89y |OLD.89Y levels lvl1.89y sheets
+vorin-level pack lvl1.89y |OLD.89Y levels lvl1.89y main.vrnx.89y sheets
 vorin-level pack lvl1.89y -o |game.89g levels sheets
 vorin-level unpack |game.89g levels sheets
 vorin-level unpack game.89g -o |levels sheets

@@ -8,7 +8,7 @@ set -uo pipefail
 version=$1 level=$(realpath "$2") editor=$(realpath "$3") demo=$(realpath "$4")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
+cd "$scratch" || exit 1
 
 # run EXPECTED_STATUS PROGRAM ARGS...: runs it with a time limit, keeping its
 # output in $out and $err; fails the check when the status differs.
@@ -28,10 +28,11 @@ for program in "$level" "$editor" "$demo"; do
         check "$name $option writes nothing on stderr: $err" [ -z "$err" ]
     done
     run 0 "$program" --help
-    check "$name --help starts with its usage" [ "${out#Usage: $name}" != "$out" ]
+    check "$name --help starts with its usage" [ "${out#Usage: "$name"}" != "$out" ]
 done
 # The editor opened no window for them: nothing was written into its folder.
-check "the editor wrote files while answering" [ -z "$(ls -A "$scratch" | grep -vxE 'out|err')" ]
+check "the editor wrote files while answering" \
+    [ -z "$(find "$scratch" -mindepth 1 ! -name out ! -name err)" ]
 
 # Wrong usage: status 2, the usage on stderr, nothing on stdout. The editor learns
 # which arguments are Qt's own from Qt, so it is given a window system to start.
