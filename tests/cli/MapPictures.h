@@ -90,6 +90,10 @@ inline ::testing::AssertionResult DrawsAsTheEditor(const QImage& tiled, const La
                            << " and tile " << Colour(tile) << " nor the piece";
                 ++(tile == kBlack ? found.greyOverBlack : found.greyOverGrey);
             }
+            // The foreground's tiles are opaque, white ones too, so the whole map is.
+            if (qAlpha(tiled.pixel(x, y)) != 255)
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y
+                                                     << ") has alpha " << qAlpha(tiled.pixel(x, y));
             if (Rgb(tiled, x, y) != want)
                 return ::testing::AssertionFailure()
                        << "pixel (" << x << ", " << y << ") in cell (" << y / 16 << ", " << x / 16

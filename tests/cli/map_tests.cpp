@@ -117,8 +117,9 @@ TEST_F(MapTest, TiledShowsWhatTheEditorShows) {
               << " times; every other pixel is the editor's\n";
     EXPECT_GT(found.greyOverGrey, 0);
     EXPECT_GT(found.greyOverBlack, 0);
-    EXPECT_EQ(theirs({"--show-layer", "foreground"}).convertToFormat(QImage::Format_RGB32),
-              ours.tiles);
+    // The foreground alone, opaque: its white is the blank tile's, white in the editor.
+    EXPECT_EQ(theirs({"--show-layer", "foreground"}),
+              ours.tiles.convertToFormat(QImage::Format_ARGB32));
     EXPECT_TRUE(ShowsThePieces(theirs({"--show-layer", "background"}), ours.pieces, *showcase));
 
     const Ran json = RunTiled(tiled, {"--export-map", "json", "show.tmx", "show.json"}, dir.path());

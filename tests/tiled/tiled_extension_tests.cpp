@@ -169,8 +169,9 @@ TEST_F(TiledExtensionTest, OpensALevelWithItsTilesAndPieces) {
               << found.greyOverGrey << " times, over black " << found.greyOverBlack
               << " times; every other pixel is the editor's\n";
     EXPECT_GT(found.greyOverGrey + found.greyOverBlack, 0);
-    EXPECT_EQ(theirs({"--show-layer", "foreground"}).convertToFormat(QImage::Format_RGB32),
-              ours.tiles);
+    // The foreground alone, opaque: its white is the blank tile's, white in the editor.
+    EXPECT_EQ(theirs({"--show-layer", "foreground"}),
+              ours.tiles.convertToFormat(QImage::Format_ARGB32));
     EXPECT_TRUE(ShowsThePieces(theirs({"--show-layer", "background"}), ours.pieces, *level));
 
     // The pictures live in one cache folder for the graphics folder, and opening the
