@@ -299,6 +299,16 @@ int RunBuildGraphics(const QStringList& arguments) {
     auto built = BuildGraphicsFiles(
         *manifest, sheets, parser.isSet(nearest) ? ShadeMatch::Nearest : ShadeMatch::Exact);
     if (!built) return Failed(notBuilt.arg(Printable(built.error())));
+    // The artist's files are built as drawn; the warning says what the editor will make of them.
+    for (const int piece : DrawnEmptyPieces(ParsePieces(built->pieceFile)))
+        PrintWarning(
+            piece == kEmptyPieceCode
+                ? QStringLiteral("piece 0 (the first cell of the pieces' sheet) is not blank: "
+                                 "background code 0 is the empty code, so every empty cell "
+                                 "shows it when only the background is shown")
+                : QStringLiteral("piece 1 (the second cell of the pieces' sheet) is not blank: "
+                                 "the middle button stores code 1, so every cell it resets "
+                                 "shows it"));
 
     const QString outFolder = parser.value(output);
     if (const auto problem = FolderProblem(outFolder))

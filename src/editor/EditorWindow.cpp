@@ -274,7 +274,7 @@ void EditorWindow::applyScrollRanges() {
 }
 
 void EditorWindow::resetLevelView() {
-    ClearLevelForeground(level_);
+    ClearLevelLayers(level_);
     DrawTilePalette(*graphics_, tiles->image(), level_.tileSet);
     tiles->imageChanged();
     DrawForeground(level_, *graphics_, Spielfeld->image(), level_.tileSet, 0, 0);

@@ -60,7 +60,7 @@ FieldEdit ResetCell(Level& level, ScrollOffset scroll, ViewCell at) {
     const auto cell = LevelCellAt(scroll, at);
     if (!cell) return {};
     // A braced list runs in order: the background first, as the layout stores them.
-    return PaintedCell({Store(level, LevelLayer::Background, *cell, 1),
+    return PaintedCell({Store(level, LevelLayer::Background, *cell, kResetPieceCode),
                         Store(level, LevelLayer::Foreground, *cell, 0)},
                        CellPicture{0, kPieceSet, at});
 }

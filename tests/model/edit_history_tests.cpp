@@ -152,7 +152,7 @@ const LevelView kOldView{"old", "100", "100", {5, 7}};
 // A New Level of 40 x 60 in Snow, as the window makes it.
 LevelView MakeNewLevel(ModelState& st) {
     EXPECT_FALSE(CheckNewLevel(st, {"new", "40", "60", "Snow"}));
-    ClearLevelForeground(st);
+    ClearLevelLayers(st);
     return {"new", "40", "60", {5, 7}};
 }
 
@@ -309,7 +309,7 @@ TEST_F(History, ARandomRunMatchesTheLevelsItWentThrough) {
             if (what == 5) {
                 ASSERT_FALSE(CheckNewLevel(
                     *st, {"n", QString::number(pick(30)), QString::number(pick(30)), "Forest"}));
-                ClearLevelForeground(*st);
+                ClearLevelLayers(*st);
             } else {
                 for (int k = 0; k < 20; ++k) st->background[pick(30)][pick(30)] = pick(5);
                 st->tileSet = static_cast<std::uint8_t>(pick(6));
