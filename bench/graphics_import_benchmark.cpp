@@ -15,10 +15,10 @@
 
 #include "BenchSupport.h"
 #include "editor/GraphsFolder.h"
-#include "formats/FileIO.h"
 #include "formats/GraphicsFiles.h"
 #include "render/Graphics.h"
 #include "render/GraphicsLoader.h"
+#include "system/RegularFile.h"
 
 namespace {
 

@@ -31,10 +31,10 @@
 
 #include "BenchSupport.h"
 #include "formats/ByteCursor.h"
-#include "formats/FileIO.h"
 #include "formats/GraphicsFiles.h"
 #include "formats/Ti89Header.h"
 #include "model/Dimensions.h"
+#include "system/RegularFile.h"
 
 // Xlib last: its macros (None, Bool, Status, ...) would clash with the headers above.
 #include <X11/Xatom.h>

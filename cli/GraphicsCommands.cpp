@@ -12,13 +12,14 @@
 #include "cli/Commands.h"
 #include "cli/LevelInput.h"
 #include "cli/PngRows.h"
-#include "formats/FileIO.h"
-#include "formats/FileNames.h"
 #include "formats/GraphicsSheets.h"
 #include "formats/SpriteConvert.h"
 #include "render/GraphicsLoader.h"
 #include "render/Palettes.h"
 #include "render/SpritePictures.h"
+#include "system/FileNames.h"
+#include "system/RegularFile.h"
+#include "system/SafeSave.h"
 
 namespace vorin::cli {
 

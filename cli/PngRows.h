@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "formats/FileIO.h"
+#include "system/SafeSave.h"
 
 struct png_struct_def;  // libpng's own, kept out of this header
 struct png_info_def;

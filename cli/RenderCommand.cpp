@@ -8,8 +8,9 @@
 #include "cli/LevelRender.h"
 #include "cli/PngRows.h"
 #include "cli/ProgressBar.h"
-#include "formats/FileIO.h"
 #include "model/Dimensions.h"
+#include "system/RegularFile.h"
+#include "system/SafeSave.h"
 
 namespace vorin::cli {
 
@@ -76,13 +77,13 @@ int RunRender(const QStringList& arguments) {
 
     const QString levelName = parser.positionalArguments().first();
     const QString outName = parser.value(output);
-    const auto file = ReadLevelFile(levelName);
+    const auto file = ReadInputLevel(levelName);
     if (!file) return Failed(file.error());
     if (SameFile(levelName, outName))
         return Failed(QStringLiteral("The level \"%1\" was not rendered: the picture would be "
                                      "written over the level file.")
                           .arg(Printable(levelName)));
-    const Level& level = file->loaded.level;
+    const Level& level = file->level;
     const RenderSize size = RenderedSize(level, options);
     if (size.width > kMaxPngSide || size.height > kMaxPngSide ||
         size.width * size.height > kMaxRenderPixels)

@@ -12,9 +12,9 @@
 #include "demo-graphics/DemoPreview.h"
 #include "demo-graphics/SampleLevel.h"
 #include "demo-graphics/TileSets.h"
-#include "formats/FileIO.h"
 #include "formats/GraphicsFiles.h"
 #include "formats/LevelFile.h"
+#include "system/SafeSave.h"
 
 namespace {
 

@@ -234,7 +234,7 @@ void EditorWindow::newLevel() {
 }
 
 void EditorWindow::saveLevel() {
-    const auto saved = SaveLevelStep(level_, LevelName->text(), Textsave->text(), workDir_);
+    const auto saved = SaveLevelAndTrace(level_, LevelName->text(), Textsave->text(), workDir_);
     if (!saved) {
         showMessage(saved.error());
         return;
@@ -245,13 +245,12 @@ void EditorWindow::saveLevel() {
 void EditorWindow::loadLevel() {
     // The decode works on a copy of the level, so a refused file changes nothing.
     spareLevel_ = level_;
-    auto loaded = LoadLevelStep(textLoad->text(), workDir_, std::move(spareLevel_));
+    const auto loaded = LoadLevelAndTrace(textLoad->text(), workDir_, spareLevel_);
     if (!loaded) {
         showMessage(loaded.error());
         return;
     }
-    std::swap(level_, loaded->level);
-    spareLevel_ = std::move(loaded->level);
+    std::swap(level_, spareLevel_);
     LevelName->setText(QString::fromLatin1(loaded->name));
     DrawForeground(level_, *graphics_, Spielfeld->image(), level_.tileSet, 0, 0);
     Spielfeld->imageChanged();

@@ -9,8 +9,8 @@
 #include <optional>
 #include <thread>
 
-#include "formats/FileIO.h"
 #include "formats/SpriteBitmap.h"
+#include "system/RegularFile.h"
 
 namespace vorin {
 

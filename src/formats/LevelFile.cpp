@@ -4,11 +4,10 @@
 #include <array>
 #include <string_view>
 
-#include "formats/DisplayText.h"
-#include "formats/FileIO.h"
 #include "formats/LevelCodes.h"
 #include "formats/Ti89Header.h"
-#include "model/Numbers.h"
+#include "system/DisplayText.h"
+#include "system/SafeSave.h"
 
 namespace vorin {
 
@@ -71,14 +70,6 @@ QString CodeProblem(const LayerCodeError& e, bool foreground, std::size_t fileSi
 
 QString NotSaved(const QString& why) {
     return QStringLiteral("The level was not saved: %1.").arg(why);
-}
-
-std::optional<QString> SaveNameProblem(const QString& fileName) {
-    if (fileName.isEmpty()) return NotSaved(QStringLiteral("no file name was given"));
-    // A number in the file box is taken for a slip, as the size boxes beside it take numbers.
-    if (IsNumeric(fileName))
-        return NotSaved(QStringLiteral("\"%1\" is a number, not a file name").arg(fileName));
-    return std::nullopt;
 }
 
 std::expected<QByteArray, QString> LevelNameBytes(const QString& name) {
@@ -157,20 +148,18 @@ std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
 }
 
 std::expected<EncodedLevel, QString> SaveLevelFile(const Level& level, const QString& levelName,
-                                                   const QString& fileName, const QDir& workDir) {
+                                                   const QString& path) {
     const auto name = LevelNameBytes(levelName);
     if (!name) return std::unexpected(name.error());
     auto encoded = EncodeLevelFile(level, *name);
     if (!encoded) return std::unexpected(encoded.error());
-    if (const auto problem = SaveNameProblem(fileName)) return std::unexpected(*problem);
-    const QString path = workDir.filePath(fileName);
     if (const auto written = WriteFileSafely(path, encoded->bytes); !written)
         return std::unexpected(NotSaved(written.error()));
     return encoded;
 }
 
-std::expected<LevelFileFacts, QString> DecodeLevelFileInto(std::span<const std::uint8_t> bytes,
-                                                           Level& level) {
+std::expected<LevelFileFacts, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes,
+                                                       Level& level) {
     ScratchTrace trace;
     const std::size_t size = bytes.size();
     ByteReader in(bytes);
@@ -252,41 +241,22 @@ std::expected<LevelFileFacts, QString> DecodeLevelFileInto(std::span<const std::
     return loaded;
 }
 
-std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes,
-                                                    Level base) {
-    auto facts = DecodeLevelFileInto(bytes, base);
-    if (!facts) return std::unexpected(facts.error());
-    return LoadedLevel{std::move(*facts), std::move(base)};
-}
-
 QString NotLoaded(const QString& fileName, const QString& why) {
+    if (fileName.isEmpty()) return QStringLiteral("No level was loaded: %1.").arg(why);
     return QStringLiteral("The level \"%1\" was not loaded: %2.").arg(fileName, why);
 }
 
-std::expected<std::vector<std::uint8_t>, QString> ReadLevelFileBytes(const QString& fileName,
-                                                                     const QDir& workDir,
+std::expected<std::vector<std::uint8_t>, QString> ReadLevelFileBytes(const QString& path,
                                                                      FileStamp* stamp) {
-    if (fileName.isEmpty())
-        return std::unexpected(QStringLiteral("No level was loaded: no file name was given."));
-    auto bytes =
-        ReadRegularFile(workDir.filePath(fileName), kLevelFileReadLimit, Oversize::Refuse, stamp);
+    auto bytes = ReadRegularFile(path, kLevelFileReadLimit, Oversize::Refuse, stamp);
     if (bytes) return std::move(*bytes);
     const FileError& e = bytes.error();
     if (e.kind == FileErrorKind::TooLarge)
-        return std::unexpected(NotLoaded(
-            fileName, QStringLiteral("it is %1 bytes long, and a level file has at most %2")
-                          .arg(e.size)
-                          .arg(kMaxLevelFileBytes)));
-    return std::unexpected(NotLoaded(fileName, e.reason));
-}
-
-std::expected<LoadedLevel, QString> LoadLevelFile(const QString& fileName, const QDir& workDir,
-                                                  Level base) {
-    const auto bytes = ReadLevelFileBytes(fileName, workDir);
-    if (!bytes) return std::unexpected(bytes.error());
-    auto loaded = DecodeLevelFile(*bytes, std::move(base));
-    if (!loaded) return std::unexpected(NotLoaded(fileName, loaded.error()));
-    return loaded;
+        return std::unexpected(
+            QStringLiteral("it is %1 bytes long, and a level file has at most %2")
+                .arg(e.size)
+                .arg(kMaxLevelFileBytes));
+    return std::unexpected(e.reason);
 }
 
 }  // namespace vorin

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/DisplayText.h"
+#include "system/DisplayText.h"
 
 namespace vorin::tmx {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "formats/FileIO.h"
 #include "formats/GraphicsFiles.h"
 #include "formats/SpriteConvert.h"
+#include "system/RegularFile.h"
 
 namespace vorin {
 
