@@ -102,29 +102,6 @@ std::expected<std::vector<std::uint8_t>, QString> ReadInput(const QString& path,
     return std::move(*bytes);
 }
 
-// The graphics of the built files as the editor imports them, pictures in memory.
-std::unique_ptr<Graphics> ImportBuilt(const BuiltGraphics& built, const BmpTemplate& t) {
-    auto gfx = std::make_unique<Graphics>();
-    ScratchTrace trace;
-    const MainGraphics main = ParseMainGraphics(built.mainFile, trace);
-    const PieceSprites pieces = ParsePieces(built.pieceFile);
-    std::vector<ConvertedSet> sets;
-    sets.reserve(main.sets.size() + 1);
-    for (std::size_t s = 0; s < main.sets.size(); ++s) {
-        const TileSetSprites& set = main.sets[s];
-        ConvertedSet& converted = sets.emplace_back(ConvertedSet{
-            static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(set.count - 1), {}});
-        ConvertSprites(set.planeA, set.planeB, set.count, converted.pixels);
-    }
-    ConvertedSet& piecesSet = sets.emplace_back(ConvertedSet{kPieceSet, kPieceCount - 1, {}});
-    ConvertSprites(pieces.planeA, pieces.planeB, kPieceCount, piecesSet.pixels);
-    const std::vector<std::int16_t> done = BuildSetPictures(*gfx, t, sets);
-    for (std::size_t i = 0; i < sets.size(); ++i)
-        if (done[i] == -1)
-            gfx->tileCounts[sets[i].set] = static_cast<std::uint8_t>(sets[i].last + 1);
-    return gfx;
-}
-
 // Every tile set's palette, one under the other, then the pieces' palette with the
 // last piece in the place after it, which the editor's palette leaves free.
 QImage PreviewImage(const Graphics& gfx, int setCount) {
@@ -209,8 +186,7 @@ int RunExportGraphics(const QStringList& arguments) {
     if (!pieceBytes) return Failed(notExported.arg(Printable(pieceBytes.error())));
 
     // What the editor's import makes of the files, with its own words for what it skips.
-    ScratchTrace trace;
-    const MainGraphics main = ParseMainGraphics(*mainBytes, trace);
+    const MainGraphics main = ParseMainGraphics(*mainBytes);
     if (main.problem) PrintWarning(Printable(*main.problem));
     if (main.truncated)
         PrintWarning(QStringLiteral("%1 ends early: the missing bytes were read as blank pixels, "
@@ -314,10 +290,14 @@ int RunBuildGraphics(const QStringList& arguments) {
                 QFileInfo(f.path).absoluteFilePath() == QFileInfo(previewPath).absoluteFilePath())
                 return Failed(notBuilt.arg(
                     QStringLiteral("the preview would be written over %1").arg(Printable(f.path))));
-        const auto gfx = ImportBuilt(*built, ChooseTemplate(QDir(outFolder)));
-        ScratchTrace trace;
-        previewImage = PreviewImage(
-            *gfx, static_cast<int>(ParseMainGraphics(built->mainFile, trace).sets.size()));
+        // The built files as the editor imports them, pictures in memory; a fresh build leaves
+        // the import nothing to report.
+        const auto gfx = std::make_unique<Graphics>();
+        GraphicsReport unused;
+        const ImportedSprites sprites = ImportGraphics(
+            *gfx, GraphicsBytes{built->mainFile, built->pieceFile, ChooseTemplate(QDir(outFolder))},
+            unused);
+        previewImage = PreviewImage(*gfx, static_cast<int>(sprites.sets.size()) - 1);
     }
     QStringList outputs{files[0].path, files[1].path};
     if (parser.isSet(preview)) outputs << previewPath;
