@@ -217,7 +217,7 @@ void EditorWindow::resetLevelView() {
     ClearLevelForeground(level_);
     DrawTilePalette(*graphics_, tiles->image(), level_.tileSet);
     tiles->imageChanged();
-    DrawForeground(level_, *graphics_, Spielfeld->image(), level_.tileSet, 0, 0);
+    DrawForeground(level_, *graphics_, Spielfeld->image(), {0, 0});
     Spielfeld->imageChanged();
     applyScrollRanges();
 }
@@ -252,7 +252,7 @@ void EditorWindow::loadLevel() {
     }
     std::swap(level_, spareLevel_);
     LevelName->setText(QString::fromLatin1(loaded->name));
-    DrawForeground(level_, *graphics_, Spielfeld->image(), level_.tileSet, 0, 0);
+    DrawForeground(level_, *graphics_, Spielfeld->image(), {0, 0});
     Spielfeld->imageChanged();
     DrawTilePalette(*graphics_, tiles->image(), level_.tileSet);
     tiles->imageChanged();
@@ -266,11 +266,10 @@ void EditorWindow::redrawLevel() {
     const ScrollOffset scroll = playField_->scroll();
     QImage& field = Spielfeld->image();
     if (Foregroundcheck->isChecked()) {
-        DrawForeground(level_, *graphics_, field, level_.tileSet, scroll.row, scroll.col);
-        if (Backgroundcheck->isChecked())
-            DrawBackgroundOver(level_, *graphics_, field, scroll.row, scroll.col);
+        DrawForeground(level_, *graphics_, field, scroll);
+        if (Backgroundcheck->isChecked()) DrawBackgroundOver(level_, *graphics_, field, scroll);
     } else if (Backgroundcheck->isChecked()) {
-        DrawBackgroundAlone(level_, *graphics_, field, scroll.row, scroll.col);
+        DrawBackgroundAlone(level_, *graphics_, field, scroll);
     } else {
         return;  // neither layer: the play field keeps what it shows
     }
