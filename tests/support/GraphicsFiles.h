@@ -1,6 +1,6 @@
 #pragma once
-// The bytes of graphics files for the import tests of the model and the
-// screen tiers (Qt Core only).
+// The bytes of graphics files for the tests of the formats, render and the
+// editor's import (Qt Core only).
 
 #include <cstdint>
 #include <memory>
