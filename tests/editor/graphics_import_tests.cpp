@@ -1,5 +1,6 @@
 // The whole graphics import at start-up: sets, pieces, bad and missing input,
 // files that are not files, the template, and the files the editor leaves.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 
 #include "Deadline.h"
 #include "GraphicsFiles.h"
+#include "OrdinaryUser.h"
 #include "PictureSupport.h"
 #include "TestSupport.h"
 #include "editor/GraphsFolder.h"
@@ -81,6 +83,7 @@ class ImportRun {
     // The editor's import, with its files.
     void run() {
         noteInputs();
+        report.problems.clear();
         ImportGraphicsWithFiles(*gfx, dir_, report);
     }
     // The pictures alone, as a program without files imports them.
@@ -501,6 +504,71 @@ TEST(LoadGraphs, WithoutFilesThePicturesAreTheSameAndNothingIsWritten) {
     EXPECT_EQ(withFiles.entries(),
               QStringList({"Graphs", "backgraph.89y", "dass.bmp", "dumm.ddd", "main.vrnx.89y"}));
     EXPECT_EQ(inMemory.entries(), QStringList({"backgraph.89y", "dass.bmp", "main.vrnx.89y"}));
+}
+
+// Dates a file back, to tell a file written again from one left alone.
+void DateBack(const QString& path) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0)
+        << path.toStdString();
+}
+
+bool DatedBack(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_mtime == 1'000'000'000;
+}
+
+// A warm start finds its bitmaps right and writes none of them; one that was changed or cut
+// is written again, and a Graphs folder the user may not write is then no problem, unless a
+// file in it is wrong.
+TEST(LoadGraphs, AStartWritesOnlyTheBitmapsThatDiffer) {
+    ImportRun r;
+    r.write(kMainGraphicsFile, MainFile({Set(3), Set(2)}));
+    r.write(kPieceFile, PieceFile());
+    r.run();
+    ASSERT_TRUE(r.report.problems.isEmpty()) << Problems(r.report);
+    const QStringList names = r.bitmapFiles();
+    ASSERT_EQ(names.size(), 1 + 3 + 2 + kPieceCount);
+    const QString changed = r.graphs("tiles0Z2.bmp");
+    const QString cut = r.graphs("tiles10Z5.bmp");
+    const auto rightChanged = ReadFileBytes(changed);
+    const auto rightCut = ReadFileBytes(cut);
+    auto wrong = rightChanged;
+    wrong[1100] ^= 0xFF;
+    WriteFileBytes(changed, wrong);
+    WriteFileBytes(cut, std::vector<std::uint8_t>(rightCut.begin(), rightCut.begin() + 100));
+    for (const QString& name : names) DateBack(r.graphs(name));
+
+    r.run();
+    EXPECT_TRUE(r.report.problems.isEmpty()) << Problems(r.report);
+    EXPECT_EQ(ReadFileBytes(changed), rightChanged);
+    EXPECT_EQ(ReadFileBytes(cut), rightCut);
+    for (const QString& name : names) {
+        const QString path = r.graphs(name);
+        EXPECT_EQ(DatedBack(path), path != changed && path != cut) << name.toStdString();
+    }
+
+    // The user acting keeps root's group, so the group's bits count as well as the others'.
+    constexpr auto kRead = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    constexpr auto kReadable = kRead | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(r.dir().path(), kReadable | QFile::WriteOwner));
+    for (const QString& name : names) ASSERT_TRUE(QFile::setPermissions(r.graphs(name), kRead));
+    ASSERT_TRUE(QFile::setPermissions(r.path("Graphs"), kReadable));
+    {
+        AsOrdinaryUser user;
+        r.run();
+    }
+    EXPECT_TRUE(r.report.problems.isEmpty()) << Problems(r.report);
+    WriteFileBytes(changed, wrong);
+    {
+        AsOrdinaryUser user;
+        r.run();
+    }
+    ASSERT_EQ(r.report.problems.size(), 1) << Problems(r.report);
+    EXPECT_TRUE(r.report.problems[0].contains("built in memory")) << Problems(r.report);
+    EXPECT_TRUE(r.report.problems[0].contains("tiles0Z2.bmp")) << Problems(r.report);
+    EXPECT_EQ(r.gfx->tileCounts[0], 3);
+    QFile::setPermissions(r.path("Graphs"), kReadable | QFile::WriteOwner);
 }
 
 TEST(LoadGraphs, ScratchTraceHoldsTheLastWordAndNeverFailsTheImport) {
