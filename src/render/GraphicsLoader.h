@@ -18,6 +18,8 @@ namespace vorin {
 struct GraphicsReport {
     // One line for each missing or unusable file, in words for a designer.
     QStringList problems;
+    // main.vrnx.89y or backgraph.89y gave nothing at all: missing, unreadable or empty.
+    bool fileUnread = false;
 };
 
 // What the import works on: the bytes of the two graphics files, nothing for one
