@@ -155,7 +155,7 @@ Counts CountsOf(const Graphics& gfx) {
 // The last line of a report on a graphics file that gave nothing: where to put graphics.
 constexpr const char* kWhereGraphicsGo = "the folder it was started in";
 
-TEST(LoadGraphs, ImportsWhatTheFilesHoldAndReportsTheRest) {
+TEST(GraphicsImport, ImportsWhatTheFilesHoldAndReportsTheRest) {
     struct Case {
         const char* label;
         std::function<void(ImportRun&)> setup;
@@ -303,7 +303,7 @@ TEST(LoadGraphs, ImportsWhatTheFilesHoldAndReportsTheRest) {
     }
 }
 
-TEST(LoadGraphs, WordOrderReachesThePictureFiles) {
+TEST(GraphicsImport, WordOrderReachesThePictureFiles) {
     ImportRun r;
     // One tile whose row 0 has plane A 80 01 (big-endian); one piece file whose
     // row 0 has plane A 01 80 (little-endian): both are -32767, light grey at
@@ -341,7 +341,7 @@ TEST(LoadGraphs, WordOrderReachesThePictureFiles) {
     EXPECT_EQ(r.gfx->pictures[1][0].pixel(1, 0), qRgb(0xFF, 0xFF, 0xFF));
 }
 
-TEST(LoadGraphs, MissingPieceFileGivesBlankPieces) {
+TEST(GraphicsImport, MissingPieceFileGivesBlankPieces) {
     ImportRun r;
     r.run();
     const auto file = ReadFileBytes(r.graphs("tiles10Z62.bmp"));
@@ -351,7 +351,7 @@ TEST(LoadGraphs, MissingPieceFileGivesBlankPieces) {
     EXPECT_TRUE(r.gfx->pictures[62][10] == SolidPicture(qRgb(0xFF, 0xFF, 0xFF)));
 }
 
-TEST(LoadGraphs, UsableTemplateIsCopiedIntoEveryFile) {
+TEST(GraphicsImport, UsableTemplateIsCopiedIntoEveryFile) {
     ImportRun r;
     const auto templ = TemplateWithEntries(256);
     r.write(kTemplateFile, templ);
@@ -367,7 +367,7 @@ TEST(LoadGraphs, UsableTemplateIsCopiedIntoEveryFile) {
     EXPECT_EQ(r.gfx->pictures[1][0].pixel(3, 3), qRgb(0x40, 0xFF, 0x00));
 }
 
-TEST(LoadGraphs, TemplateWithoutTheSpritesColoursGivesWayToTheBuiltInOne) {
+TEST(GraphicsImport, TemplateWithoutTheSpritesColoursGivesWayToTheBuiltInOne) {
     // Four entries: the indices 91, 247 and 255 of the sprites lie past the table.
     ImportRun r;
     r.write(kTemplateFile, TemplateWithEntries(4));
@@ -425,7 +425,7 @@ void MakeOdd(Odd odd, const QString& path) {
     }
 }
 
-TEST(LoadGraphs, GraphicsFilesThatAreNotFilesAreReportedAndLeftAlone) {
+TEST(GraphicsImport, GraphicsFilesThatAreNotFilesAreReportedAndLeftAlone) {
     const struct {
         const char* label;
         Odd odd;
@@ -477,7 +477,7 @@ TEST(LoadGraphs, GraphicsFilesThatAreNotFilesAreReportedAndLeftAlone) {
     }
 }
 
-TEST(LoadGraphs, MissingGraphicsNameTheFolderAndTheCommandsThatFillIt) {
+TEST(GraphicsImport, MissingGraphicsNameTheFolderAndTheCommandsThatFillIt) {
     const QTemporaryDir tmp;
     const QString folder = tmp.path() + "/Tom's levels";
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -495,7 +495,7 @@ TEST(LoadGraphs, MissingGraphicsNameTheFolderAndTheCommandsThatFillIt) {
         << where.toStdString();
 }
 
-TEST(LoadGraphs, MainFileIsReadNoFurtherThanItsLongestForm) {
+TEST(GraphicsImport, MainFileIsReadNoFurtherThanItsLongestForm) {
     // Ten full sets and the end marker: every byte the import can use, and then junk.
     std::vector<Entry> sets;
     for (int s = 0; s < kTileSetSlots; ++s) sets.push_back(Set(100, 0x1111 * (s + 1)));
@@ -518,7 +518,7 @@ TEST(LoadGraphs, MainFileIsReadNoFurtherThanItsLongestForm) {
     EXPECT_EQ(ReadFileBytes(withJunk.path("dumm.ddd")), ReadFileBytes(plain.path("dumm.ddd")));
 }
 
-TEST(LoadGraphs, WithoutFilesThePicturesAreTheSameAndNothingIsWritten) {
+TEST(GraphicsImport, WithoutFilesThePicturesAreTheSameAndNothingIsWritten) {
     ImportRun withFiles, inMemory;
     for (ImportRun* r : {&withFiles, &inMemory}) {
         r->write(kMainGraphicsFile, MainFile({Set(2, 0x0F0F), Set(1, 0x8001), Set(3, 0xF00F)}));
@@ -549,7 +549,7 @@ bool DatedBack(const QString& path) {
 // A warm start finds its bitmaps right and writes none of them; one that was changed or cut
 // is written again, and a Graphs folder the user may not write is then no problem, unless a
 // file in it is wrong.
-TEST(LoadGraphs, AStartWritesOnlyTheBitmapsThatDiffer) {
+TEST(GraphicsImport, AStartWritesOnlyTheBitmapsThatDiffer) {
     ImportRun r;
     r.write(kMainGraphicsFile, MainFile({Set(3), Set(2)}));
     r.write(kPieceFile, PieceFile());
@@ -599,7 +599,7 @@ TEST(LoadGraphs, AStartWritesOnlyTheBitmapsThatDiffer) {
     QFile::setPermissions(r.path("Graphs"), kReadable | QFile::WriteOwner);
 }
 
-TEST(LoadGraphs, ScratchTraceHoldsTheLastWordAndNeverFailsTheImport) {
+TEST(GraphicsImport, ScratchTraceHoldsTheLastWordAndNeverFailsTheImport) {
     ImportRun r;
     r.write(kMainGraphicsFile, MainFile({Set(1), Set(2, 0xBEEF)}));
     r.write(kPieceFile, PieceFile());
