@@ -145,7 +145,7 @@ QImage PreviewImage(const Graphics& gfx, int setCount) {
 std::expected<void, QString> SavePreview(const QString& path, const QImage& image) {
     auto out = SafeFileStream::Open(path);
     if (!out) return std::unexpected(out.error());
-    auto png = PngRowWriter::Start(**out, image.width(), image.height(), {});
+    auto png = StartPng(**out, image.width(), image.height(), {});
     if (!png) return std::unexpected(png.error());
     ScaledRows rows(**png, image.width(), 1, {});
     for (int y = 0; y < image.height(); ++y)
