@@ -297,6 +297,19 @@ std::expected<BuiltGraphics, QString> BuildFromManifest(const BuildJob& job, QSt
     return BuildGraphicsFiles(*manifest, sheets, job.match);
 }
 
+// The artist's files are built as drawn; the warning says what the editor will make of them.
+void WarnOfDrawnEmptyPieces(const BuiltGraphics& built) {
+    for (const int piece : DrawnEmptyPieces(ParsePieces(built.pieceFile)))
+        PrintWarning(
+            piece == kEmptyPieceCode
+                ? QStringLiteral("piece 0 (the first cell of the pieces' sheet) is not blank: "
+                                 "background code 0 is the empty code, so every empty cell "
+                                 "shows it when only the background is shown")
+                : QStringLiteral("piece 1 (the second cell of the pieces' sheet) is not blank: "
+                                 "the middle button stores code 1, so every cell it resets "
+                                 "shows it"));
+}
+
 // What the editor's palettes show of the built files, with the template of the output folder.
 QImage BuiltPreview(const BuildJob& job, const BuiltGraphics& built) {
     // The built files as the editor imports them, pictures in memory; a fresh build leaves
@@ -349,6 +362,7 @@ int BuildGraphics(const BuildJob& job) {
     QStringList inputs;
     auto built = BuildFromManifest(job, inputs);
     if (!built) return Failed(notBuilt.arg(Printable(built.error())));
+    WarnOfDrawnEmptyPieces(*built);
     const QDir out(job.outFolder);
     std::vector<Output> files{{out.filePath(Named(kMainGraphicsFile)), built->mainFile},
                               {out.filePath(Named(kPieceFile)), built->pieceFile}};
