@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "editor/EditorWindow.h"
-#include "formats/DisplayText.h"
+#include "system/DisplayText.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <random>
 
 #include "BenchSupport.h"
-#include "formats/FileIO.h"
 #include "formats/GraphicsSheets.h"
+#include "system/RegularFile.h"
 
 namespace {
 

@@ -68,10 +68,10 @@ void BM_LoadDecode(benchmark::State& state) {
     Level spare = l.level;
     for (auto _ : state) {
         spare = l.level;
-        auto loaded = DecodeLevelFile(l.file, std::move(spare));
-        benchmark::DoNotOptimize(&loaded->level.foreground[0][0]);
+        auto loaded = DecodeLevelFile(l.file, spare);
+        benchmark::DoNotOptimize(loaded);
+        benchmark::DoNotOptimize(&spare.foreground[0][0]);
         benchmark::ClobberMemory();
-        spare = std::move(loaded->level);
     }
 }
 

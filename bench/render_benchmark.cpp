@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "formats/FileIO.h"
 #include "formats/LevelFile.h"
 #include "model/Level.h"
+#include "system/SafeSave.h"
 
 extern char** environ;
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "formats/FileNames.h"
+#include "system/FileNames.h"
 
 namespace vorin::cli {
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "formats/DisplayText.h"
+#include "system/DisplayText.h"
 
 namespace vorin::cli {
 
@@ -40,11 +40,11 @@ int UsageError(const CommandUsage& usage, const QString& message);
 QString UsageLine(const CommandUsage& usage);
 
 // The program's arguments after its name, each kept byte for byte: a file name that is not
-// UTF-8 stays the name of its file (formats/FileNames.h); NativeFileName gives its bytes.
+// UTF-8 stays the name of its file (system/FileNames.h); NativeFileName gives its bytes.
 QStringList CommandArguments(int argc, char** argv);
 
 // A line of results on stdout. Every line printed goes through Printable
-// (formats/DisplayText.h), so that no byte of a file or file name reaches the
+// (system/DisplayText.h), so that no byte of a file or file name reaches the
 // terminal as a control character, whatever the caller forgot.
 void PrintLine(const QString& line);
 // "vorin-level: <message>" on stderr.

@@ -13,10 +13,11 @@
 #include "cli/Commands.h"
 #include "cli/GroupInput.h"
 #include "cli/LevelInput.h"
-#include "formats/FileIO.h"
-#include "formats/FileNames.h"
 #include "formats/GroupFile.h"
 #include "formats/Ti89Header.h"
+#include "system/FileNames.h"
+#include "system/RegularFile.h"
+#include "system/SafeSave.h"
 
 namespace vorin::cli {
 
@@ -43,7 +44,7 @@ QString PackRefusal(const QString& name, const VariableFileError& error) {
     QString why = error.reason;
     if (error.kind == VariableFileError::Kind::Checksum) {
         // A level file can say more: the checksum may be missing, as older editors saved it.
-        if (const auto level = ReadLevelFile(name)) {
+        if (const auto level = ReadInputLevel(name)) {
             const QString whole = ChecksumFault(InspectShape(*level));
             if (!whole.isEmpty()) why = whole;
         }

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "cli/CommandLine.h"
-#include "formats/FileIO.h"
 #include "formats/Ti89Header.h"
+#include "system/RegularFile.h"
 
 namespace vorin::cli {
 
@@ -107,13 +107,16 @@ bool ForEachGroupLevel(const QString& name, const QString& shown, const GroupHan
         std::vector<std::uint8_t> bytes = EncodeVariableFile(v, group->comment);
         bytes[bytes.size() - 2] = static_cast<std::uint8_t>(v.storedChecksum & 0xFF);
         bytes[bytes.size() - 1] = static_cast<std::uint8_t>(v.storedChecksum >> 8);
-        auto loaded = DecodeLevelFile(bytes, Level{});
-        if (!loaded) {
-            refused(entry, NotLoaded(entry, loaded.error()));
+        InputLevel file;
+        auto facts = DecodeLevelFile(bytes, file.level);
+        if (!facts) {
+            refused(entry, NotLoaded(entry, facts.error()));
             passed = false;
             continue;
         }
-        passed = use(name, entry, LevelFile{std::move(bytes), std::move(*loaded), {}}) && passed;
+        file.bytes = std::move(bytes);
+        file.facts = std::move(*facts);
+        passed = use(name, entry, file) && passed;
     }
     return passed;
 }

@@ -29,7 +29,7 @@ struct GroupHandling {
 
 using RefusedFile = std::function<void(const QString& shown, const QString& message)>;
 using UseLevel =
-    std::function<bool(const QString& name, const QString& shown, const LevelFile& file)>;
+    std::function<bool(const QString& name, const QString& shown, const InputLevel& file)>;
 
 // Reads the group and hands each level entry to use, shown as "<group>: <folder\name>",
 // as the single-variable file TiLP would make of it with the checksum the group

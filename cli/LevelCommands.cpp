@@ -9,8 +9,8 @@
 #include "cli/GroupInput.h"
 #include "cli/LevelInput.h"
 #include "formats/ByteCursor.h"
-#include "formats/FileIO.h"
 #include "formats/Ti89Header.h"
+#include "system/SafeSave.h"
 
 namespace vorin::cli {
 
@@ -45,9 +45,9 @@ QString FileLine(const FileShape& shape) {
     return line;
 }
 
-void PrintInfo(const QString& shown, const LevelFile& file) {
-    const LoadedLevel& loaded = file.loaded;
-    const Level& level = loaded.level;
+void PrintInfo(const QString& shown, const InputLevel& file) {
+    const LevelFileFacts& loaded = file.facts;
+    const Level& level = file.level;
     const FileShape shape = InspectShape(file);
     QString dataLength =
         QStringLiteral("%1 bytes of at most %2").arg(shape.dataLengthField).arg(kMaxLevelData);
@@ -81,7 +81,7 @@ struct FixPlan {
     QStringList changes;
 };
 
-std::expected<FixPlan, QString> PlanFix(const LevelFile& file, const FileShape& shape) {
+std::expected<FixPlan, QString> PlanFix(const InputLevel& file, const FileShape& shape) {
     // Two bytes after the codes that do not match, and more behind them: they may be
     // anything but a checksum, and fix does not overwrite bytes it cannot read.
     if (shape.trailing > 0 && shape.checksum != Checksum::Matching)
@@ -89,7 +89,7 @@ std::expected<FixPlan, QString> PlanFix(const LevelFile& file, const FileShape& 
             QStringLiteral("%1 bytes follow the codes, and the first two of them are not the "
                            "checksum; fix does not overwrite bytes it cannot tell the use of "
                            "(load and save the level in the editor to rewrite the file)")
-                .arg(shape.fileSize - shape.codesEnd));
+                .arg(shape.fileSize - shape.dataEnd));
     FixPlan plan;
     const std::vector<std::uint8_t>& old = file.bytes;
     // The header again with the size that counts the checksum, then the level data as it
@@ -102,7 +102,7 @@ std::expected<FixPlan, QString> PlanFix(const LevelFile& file, const FileShape& 
     const auto dataLength = static_cast<std::uint16_t>(shape.dataLength());  // big-endian
     out.u8(static_cast<std::uint8_t>(dataLength >> 8));
     out.u8(static_cast<std::uint8_t>(dataLength & 0xFF));
-    out.write(old.data() + kLevelDataStart + 2, shape.codesEnd - kLevelDataStart - 2);
+    out.write(old.data() + kLevelDataStart + 2, shape.dataEnd - kLevelDataStart - 2);
     const std::uint16_t checksum = VariableChecksum(out.bytes());
     out.le16(static_cast<std::int16_t>(checksum));
     if (shape.checksum == Checksum::Matching)  // whatever follows a good checksum stays
@@ -187,7 +187,7 @@ int ForEachLevelFile(const QStringList& files, Refused&& refused, Use&& use,
             if (!ForEachGroupLevel(name, shown, groups, refused, use)) status = kExitFailed;
             continue;
         }
-        const auto file = ReadLevelFile(name);
+        const auto file = ReadInputLevel(name);
         if (!file)
             refused(shown, file.error());
         else if (use(name, shown, *file))
@@ -211,7 +211,7 @@ int RunInfo(const QStringList& arguments) {
     };
     return ForEachLevelFile(
         files, [](const QString&, const QString& message) { PrintError(message); },
-        [&block](const QString&, const QString& shown, const LevelFile& file) {
+        [&block](const QString&, const QString& shown, const InputLevel& file) {
             block();
             PrintInfo(shown, file);
             return true;
@@ -240,7 +240,7 @@ int RunCheck(const QStringList& arguments) {
         [](const QString& shown, const QString& message) {
             PrintLine(QStringLiteral("%1: %2").arg(shown, message));
         },
-        [isStrict](const QString&, const QString& shown, const LevelFile& file) {
+        [isStrict](const QString&, const QString& shown, const InputLevel& file) {
             const QString why = HeaderFaults(InspectShape(file)).join(QStringLiteral("; "));
             if (why.isEmpty()) {
                 PrintLine(shown + QStringLiteral(": OK"));
@@ -266,7 +266,7 @@ int RunFix(const QStringList& arguments) {
     const bool onlyReport = parser.isSet(dryRun);
     return ForEachLevelFile(
         files, [](const QString&, const QString& message) { PrintError(message); },
-        [onlyReport](const QString& name, const QString& shown, const LevelFile& file) {
+        [onlyReport](const QString& name, const QString& shown, const InputLevel& file) {
             const FileShape shape = InspectShape(file);
             const QStringList notMended = IdentityFaults(shape);
             if (!notMended.isEmpty())

@@ -1,6 +1,5 @@
 // to-tmx and from-tmx: a level as a Tiled map with its two tilesets, and back.
 
-#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -11,10 +10,13 @@
 #include "cli/LevelInput.h"
 #include "cli/TilesetCache.h"
 #include "cli/TilesetImages.h"
-#include "formats/FileIO.h"
-#include "formats/FileNames.h"
 #include "formats/TmxReader.h"
 #include "formats/TmxWriter.h"
+#include "model/SaveName.h"
+#include "render/ImagePng.h"
+#include "system/FileNames.h"
+#include "system/RegularFile.h"
+#include "system/SafeSave.h"
 
 namespace vorin::cli {
 
@@ -44,11 +46,9 @@ const CommandUsage kFromTmxUsage{
     "holds any the level would lose."};
 
 QByteArray PngBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return {};
-    return bytes;
+    const std::vector<std::uint8_t> png = EncodeImagePng(image);
+    return QByteArray(reinterpret_cast<const char*>(png.data()),
+                      static_cast<qsizetype>(png.size()));
 }
 
 struct OutputFile {
@@ -80,7 +80,7 @@ int RunToTmx(const QStringList& arguments) {
 
     const QString levelName = parser.positionalArguments().first();
     const QString mapName = parser.value(output);
-    const auto file = ReadLevelFile(levelName);
+    const auto file = ReadInputLevel(levelName);
     if (!file) return Failed(file.error());
     const QString notConverted =
         QStringLiteral("The level \"%1\" was not converted: %2.").arg(Printable(levelName));
@@ -91,7 +91,7 @@ int RunToTmx(const QStringList& arguments) {
     QString tilesPath = QDir::cleanPath(mapInfo.dir().filePath(images.foreground));
     QString piecesPath = QDir::cleanPath(mapInfo.dir().filePath(images.background));
     if (parser.isSet(cache)) {
-        const auto cached = TilesetCacheFor(parser.value(graphicsDir), file->loaded.level.tileSet);
+        const auto cached = TilesetCacheFor(parser.value(graphicsDir), file->level.tileSet);
         if (!cached) return Failed(notConverted.arg(cached.error()));
         images = {cached->tiles, cached->pieces};
         tilesPath = cached->tiles;
@@ -107,8 +107,8 @@ int RunToTmx(const QStringList& arguments) {
         if (SameFile(levelName, path))
             return Failed(notConverted.arg(
                 QStringLiteral("\"%1\" would be written over the level file").arg(path)));
-    const LoadedLevel& loaded = file->loaded;
-    const Level& level = loaded.level;
+    const LevelFileFacts& loaded = file->facts;
+    const Level& level = file->level;
     const QString name =
         QString::fromLatin1(loaded.name.data(), static_cast<qsizetype>(loaded.name.size()));
     auto map = tmx::WriteTmx(level, name, TileSetName(level.tileSet), images);
@@ -204,7 +204,8 @@ int RunFromTmx(const QStringList& arguments) {
         return Failed(
             NotSaved(QStringLiteral("\"%1\" is the map itself").arg(Printable(levelName))));
     // The editor's own save, every check included; only the editor leaves a trace.
-    const auto encoded = SaveLevelFile(map->level, map->name, levelName, QDir());
+    if (const auto slip = SaveNameSlip(levelName)) return Failed(NotSaved(*slip));
+    const auto encoded = SaveLevelFile(map->level, map->name, levelName);
     if (!encoded) return Failed(encoded.error());
     PrintLine(
         QStringLiteral("wrote %1 (%2 bytes)").arg(Printable(levelName)).arg(encoded->bytes.size()));

@@ -13,7 +13,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "formats/FileNames.h"
+#include "system/FileNames.h"
 
 namespace vorin::cli {
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "formats/FileIO.h"
+#include "system/RegularFile.h"
 
 namespace vorin::cli {
 

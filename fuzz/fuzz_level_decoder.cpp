@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Level reloaded;
 
     level = base;
-    auto loaded = DecodeLevelFileInto({data, size}, level);
+    auto loaded = DecodeLevelFile({data, size}, level);
     if (!loaded) {
         Check(!loaded.error().isEmpty());
         return 0;
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto bytes = EncodeLevelFile(f, QByteArray::fromStdString(loaded->name));
     if (!bytes) return 0;  // a value above 195 or too much data: refused, not a fault
     reloaded = base;
-    auto again = DecodeLevelFileInto(bytes->bytes, reloaded);
+    auto again = DecodeLevelFile(bytes->bytes, reloaded);
     Check(again.has_value());
     const Level& g = reloaded;
     Check(again->name == loaded->name && g.headerWords == f.headerWords &&

@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "formats/FileIO.h"
+#include "model/SaveName.h"
+#include "system/RegularFile.h"
 
 namespace vorin {
 
@@ -17,19 +18,26 @@ bool LeaveScratchTrace(std::optional<std::int16_t> word, const QDir& workDir,
     return OverwriteFileStart(path, bytes);
 }
 
-std::expected<EncodedLevel, QString> SaveLevelStep(const Level& level, const QString& levelName,
-                                                   const QString& fileName, const QDir& workDir) {
-    auto saved = SaveLevelFile(level, levelName, fileName, workDir);
-    if (saved)
-        LeaveScratchTrace(saved->lastWord, workDir, kScratchWriteFile, workDir.filePath(fileName));
+std::expected<EncodedLevel, QString> SaveLevelAndTrace(const Level& level, const QString& levelName,
+                                                       const QString& fileName,
+                                                       const QDir& workDir) {
+    if (const auto slip = SaveNameSlip(fileName)) return std::unexpected(NotSaved(*slip));
+    const QString path = workDir.filePath(fileName);
+    auto saved = SaveLevelFile(level, levelName, path);
+    // The last word a save writes, and a load reads, is the background's CodeCount.
+    if (saved) LeaveScratchTrace(saved->backgroundCodes, workDir, kScratchWriteFile, path);
     return saved;
 }
 
-std::expected<LoadedLevel, QString> LoadLevelStep(const QString& fileName, const QDir& workDir,
-                                                  Level base) {
-    auto loaded = LoadLevelFile(fileName, workDir, std::move(base));
-    if (loaded)
-        LeaveScratchTrace(loaded->lastWord, workDir, kScratchReadFile, workDir.filePath(fileName));
+std::expected<LevelFileFacts, QString> LoadLevelAndTrace(const QString& fileName,
+                                                         const QDir& workDir, Level& level) {
+    // An empty name stays empty: the working folder itself is no level file.
+    const QString path = fileName.isEmpty() ? QString() : workDir.filePath(fileName);
+    const auto bytes = ReadLevelFileBytes(path);
+    if (!bytes) return std::unexpected(NotLoaded(fileName, bytes.error()));
+    auto loaded = DecodeLevelFile(*bytes, level);
+    if (!loaded) return std::unexpected(NotLoaded(fileName, loaded.error()));
+    LeaveScratchTrace(loaded->backgroundCodes, workDir, kScratchReadFile, path);
     return loaded;
 }
 

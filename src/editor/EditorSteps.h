@@ -25,9 +25,17 @@ inline constexpr const char* kScratchWriteFile = "hae.hae";
 bool LeaveScratchTrace(std::optional<std::int16_t> word, const QDir& workDir,
                        const char* scratchFile, const QString& levelPath = {});
 
-std::expected<EncodedLevel, QString> SaveLevelStep(const Level& level, const QString& levelName,
-                                                   const QString& fileName, const QDir& workDir);
-std::expected<LoadedLevel, QString> LoadLevelStep(const QString& fileName, const QDir& workDir,
-                                                  Level base);
+// The window's save: fileName is the name typed, relative to workDir, held to
+// the editor's rule on save names (model/SaveName.h) before the level file's
+// own save; a save that succeeded leaves its trace in "hae.hae".
+std::expected<EncodedLevel, QString> SaveLevelAndTrace(const Level& level, const QString& levelName,
+                                                       const QString& fileName,
+                                                       const QDir& workDir);
+
+// The window's load of the name typed (relative to workDir) into level, which
+// the window passes as a copy of its own; a load that succeeded leaves its
+// trace in "dumm.ddd". The error is the whole message and names the file.
+std::expected<LevelFileFacts, QString> LoadLevelAndTrace(const QString& fileName,
+                                                         const QDir& workDir, Level& level);
 
 }  // namespace vorin

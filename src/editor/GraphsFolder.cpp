@@ -9,9 +9,9 @@
 #include <optional>
 #include <thread>
 
-#include "formats/DisplayText.h"
-#include "formats/FileIO.h"
 #include "formats/SpriteBitmap.h"
+#include "system/DisplayText.h"
+#include "system/RegularFile.h"
 
 namespace vorin {
 
@@ -62,7 +62,8 @@ class BitmapWriter {
 
     void write(const QString& name, std::span<const std::uint8_t> bytes) {
         if (failed_.load(std::memory_order_relaxed)) return;
-        const auto written = WriteFilePlain(folder_ + QLatin1Char('/') + name, bytes);
+        // A file that holds its bytes already is not written again: at a warm start none is.
+        const auto written = WriteFileIfDifferent(folder_ + QLatin1Char('/') + name, bytes);
         if (written) return;
         const std::lock_guard lock(mutex_);
         if (!failure_) failure_ = written.error();
@@ -128,17 +129,15 @@ std::expected<void, QString> WriteSpriteBitmaps(const QDir& workDir,
     return writer.result();
 }
 
-std::int16_t ImportGraphicsWithFiles(Graphics& gfx, const QDir& workDir, GraphicsReport& report) {
-    ImportedSprites sprites;
-    ImportGraphics(gfx, workDir, report, sprites);
+void ImportGraphicsWithFiles(Graphics& gfx, const QDir& workDir, GraphicsReport& report) {
+    const ImportedSprites sprites = ImportGraphics(gfx, workDir, report);
     if (const auto written = WriteSpriteBitmaps(workDir, sprites); !written)
         report.problems << QStringLiteral(
                                "The sprite bitmaps could not be written into the folder "
                                "%1 (%2): the pictures were built in memory instead.")
                                .arg(QString::fromLatin1(kGraphsFolder), written.error());
     if (report.fileUnread) report.problems << WhereGraphicsGo(workDir);
-    LeaveScratchTrace(sprites.trace.last(), workDir, kScratchReadFile);
-    return -1;
+    LeaveScratchTrace(sprites.lastWordRead, workDir, kScratchReadFile);
 }
 
 }  // namespace vorin

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "formats/ByteCursor.h"
-#include "formats/DisplayText.h"
 #include "formats/Ti89Header.h"
+#include "system/DisplayText.h"
 
 namespace vorin {
 

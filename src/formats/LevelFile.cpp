@@ -4,11 +4,11 @@
 #include <array>
 #include <string_view>
 
-#include "formats/DisplayText.h"
-#include "formats/FileIO.h"
 #include "formats/LevelCodes.h"
 #include "formats/Ti89Header.h"
-#include "model/Numbers.h"
+#include "formats/WordTransfer.h"
+#include "system/DisplayText.h"
+#include "system/SafeSave.h"
 
 namespace vorin {
 
@@ -73,14 +73,6 @@ QString NotSaved(const QString& why) {
     return QStringLiteral("The level was not saved: %1.").arg(why);
 }
 
-std::optional<QString> SaveNameProblem(const QString& fileName) {
-    if (fileName.isEmpty()) return NotSaved(QStringLiteral("no file name was given"));
-    // A number in the file box is taken for a slip, as the size boxes beside it take numbers.
-    if (IsNumeric(fileName))
-        return NotSaved(QStringLiteral("\"%1\" is a number, not a file name").arg(fileName));
-    return std::nullopt;
-}
-
 std::expected<QByteArray, QString> LevelNameBytes(const QString& name) {
     // Latin-1 would turn any other character into "?" without a word.
     for (const char32_t c : name.toUcs4()) {
@@ -96,7 +88,6 @@ std::expected<QByteArray, QString> LevelNameBytes(const QString& name) {
 
 std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
                                                      const QByteArray& levelName) {
-    ScratchTrace trace;
     if (!SizeFitsLayers(level.lastRow, level.lastCol))
         return std::unexpected(NotSaved(QStringLiteral("its size (%1) is outside 0 to %2")
                                             .arg(SizeText(level.lastRow, level.lastCol))
@@ -138,40 +129,37 @@ std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
     out.reserve(static_cast<std::size_t>(fileSize));
     const std::string_view name(levelName.constData(), static_cast<std::size_t>(levelName.size()));
     WriteHeader(out, MakeVariableHeader(name, kLevelVarType, fileSize));
-    WriteWordBE(out, static_cast<std::int16_t>(encodedLength), trace);
+    WriteWordBE(out, static_cast<std::int16_t>(encodedLength));
     out.write(kLevelSignature, sizeof kLevelSignature);
-    WriteWordBE(out, level.headerWords[0], trace);
-    WriteWordBE(out, level.headerWords[1], trace);
+    WriteWordBE(out, level.headerWords[0]);
+    WriteWordBE(out, level.headerWords[1]);
     for (const std::uint8_t kept : {level.headerByte1, level.headerByte2, level.headerByte3})
-        WriteWordBE(out, kept, trace);
+        WriteWordBE(out, kept);
     out.u8(static_cast<std::uint8_t>(level.tileSet + 1));
-    WriteWordBE(out, level.lastRow, trace);
-    WriteWordBE(out, level.lastCol, trace);
-    WriteWordBE(out, static_cast<std::int16_t>(fg.codes), trace);
+    WriteWordBE(out, level.lastRow);
+    WriteWordBE(out, level.lastCol);
+    WriteWordBE(out, static_cast<std::int16_t>(fg.codes));
     WriteLayerCodes(out, level.foreground, level.lastRow, level.lastCol);
-    WriteWordBE(out, static_cast<std::int16_t>(bg.codes), trace);
+    WriteWordBE(out, static_cast<std::int16_t>(bg.codes));
     WriteLayerCodes(out, level.background, level.lastRow, level.lastCol);
     const std::uint16_t sum = VariableChecksum(out.bytes());
     out.le16(static_cast<std::int16_t>(sum));
-    return EncodedLevel{out.take(), encodedLength, trace.last()};
+    return EncodedLevel{out.take(), encodedLength, static_cast<std::int16_t>(bg.codes)};
 }
 
 std::expected<EncodedLevel, QString> SaveLevelFile(const Level& level, const QString& levelName,
-                                                   const QString& fileName, const QDir& workDir) {
+                                                   const QString& path) {
     const auto name = LevelNameBytes(levelName);
     if (!name) return std::unexpected(name.error());
     auto encoded = EncodeLevelFile(level, *name);
     if (!encoded) return std::unexpected(encoded.error());
-    if (const auto problem = SaveNameProblem(fileName)) return std::unexpected(*problem);
-    const QString path = workDir.filePath(fileName);
     if (const auto written = WriteFileSafely(path, encoded->bytes); !written)
         return std::unexpected(NotSaved(written.error()));
     return encoded;
 }
 
-std::expected<LevelFileFacts, QString> DecodeLevelFileInto(std::span<const std::uint8_t> bytes,
-                                                           Level& level) {
-    ScratchTrace trace;
+std::expected<LevelFileFacts, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes,
+                                                       Level& level) {
     const std::size_t size = bytes.size();
     ByteReader in(bytes);
     struct Field {
@@ -206,8 +194,8 @@ std::expected<LevelFileFacts, QString> DecodeLevelFileInto(std::span<const std::
     if (missing(kWords)) return cut(kWords);
     // The kept values and the size go into the level only once the whole file has decoded.
     std::array<std::int16_t, 2> headerWords{};
-    headerWords[0] = ReadWordBE(in, trace);
-    headerWords[1] = ReadWordBE(in, trace);
+    headerWords[0] = ReadWordBE(in);
+    headerWords[1] = ReadWordBE(in);
     if (missing(kBytes)) return cut(kBytes);
     std::uint8_t headerBytes[3] = {};
     for (std::uint8_t* kept : {&headerBytes[0], &headerBytes[1], &headerBytes[2]}) {
@@ -226,22 +214,21 @@ std::expected<LevelFileFacts, QString> DecodeLevelFileInto(std::span<const std::
     const auto tileSet = static_cast<std::uint8_t>(tileSetByte - 1);
 
     if (missing(kSize)) return cut(kSize);
-    const std::int16_t lastRow = ReadWordBE(in, trace);
-    const std::int16_t lastCol = ReadWordBE(in, trace);
+    const std::int16_t lastRow = ReadWordBE(in);
+    const std::int16_t lastCol = ReadWordBE(in);
     if (!SizeFitsLayers(lastRow, lastCol))
         return std::unexpected(QStringLiteral("its size (%1) is outside 0 to %2")
                                    .arg(SizeText(lastRow, lastCol))
                                    .arg(kMaxIndex));
 
-    const auto fg = ReadLayerCodes(in, level.foreground, lastCol, trace);
+    const auto fg = ReadLayerCodes(in, level.foreground, lastCol);
     if (!fg) return std::unexpected(CodeProblem(fg.error(), true, size));
-    const auto bg = ReadLayerCodes(in, level.background, lastCol, trace);
+    const auto bg = ReadLayerCodes(in, level.background, lastCol);
     if (!bg) return std::unexpected(CodeProblem(bg.error(), false, size));
     // What follows the codes (the checksum, or nothing) is not read.
     loaded.foregroundCodes = *fg;
     loaded.backgroundCodes = *bg;
     loaded.codesEnd = in.pos();
-    loaded.lastWord = trace.last();
     level.headerWords = headerWords;
     level.headerByte1 = headerBytes[0];
     level.headerByte2 = headerBytes[1];
@@ -252,41 +239,22 @@ std::expected<LevelFileFacts, QString> DecodeLevelFileInto(std::span<const std::
     return loaded;
 }
 
-std::expected<LoadedLevel, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes,
-                                                    Level base) {
-    auto facts = DecodeLevelFileInto(bytes, base);
-    if (!facts) return std::unexpected(facts.error());
-    return LoadedLevel{std::move(*facts), std::move(base)};
-}
-
 QString NotLoaded(const QString& fileName, const QString& why) {
+    if (fileName.isEmpty()) return QStringLiteral("No level was loaded: %1.").arg(why);
     return QStringLiteral("The level \"%1\" was not loaded: %2.").arg(fileName, why);
 }
 
-std::expected<std::vector<std::uint8_t>, QString> ReadLevelFileBytes(const QString& fileName,
-                                                                     const QDir& workDir,
+std::expected<std::vector<std::uint8_t>, QString> ReadLevelFileBytes(const QString& path,
                                                                      FileStamp* stamp) {
-    if (fileName.isEmpty())
-        return std::unexpected(QStringLiteral("No level was loaded: no file name was given."));
-    auto bytes =
-        ReadRegularFile(workDir.filePath(fileName), kLevelFileReadLimit, Oversize::Refuse, stamp);
+    auto bytes = ReadRegularFile(path, kLevelFileReadLimit, Oversize::Refuse, stamp);
     if (bytes) return std::move(*bytes);
     const FileError& e = bytes.error();
     if (e.kind == FileErrorKind::TooLarge)
-        return std::unexpected(NotLoaded(
-            fileName, QStringLiteral("it is %1 bytes long, and a level file has at most %2")
-                          .arg(e.size)
-                          .arg(kMaxLevelFileBytes)));
-    return std::unexpected(NotLoaded(fileName, e.reason));
-}
-
-std::expected<LoadedLevel, QString> LoadLevelFile(const QString& fileName, const QDir& workDir,
-                                                  Level base) {
-    const auto bytes = ReadLevelFileBytes(fileName, workDir);
-    if (!bytes) return std::unexpected(bytes.error());
-    auto loaded = DecodeLevelFile(*bytes, std::move(base));
-    if (!loaded) return std::unexpected(NotLoaded(fileName, loaded.error()));
-    return loaded;
+        return std::unexpected(
+            QStringLiteral("it is %1 bytes long, and a level file has at most %2")
+                .arg(e.size)
+                .arg(kMaxLevelFileBytes));
+    return std::unexpected(e.reason);
 }
 
 }  // namespace vorin

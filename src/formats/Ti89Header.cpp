@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "system/DisplayText.h"
+
 namespace vorin {
 
 namespace {
@@ -73,6 +75,76 @@ std::uint16_t VariableChecksum(std::span<const std::uint8_t> bytes) {
     std::uint32_t sum = 0;
     for (std::size_t i = kTi89HeaderSize; i < bytes.size(); ++i) sum += bytes[i];
     return static_cast<std::uint16_t>(sum & 0xFFFF);
+}
+
+FileShape InspectShape(std::span<const std::uint8_t> bytes, std::size_t dataEnd) {
+    FileShape shape;
+    shape.fileSize = bytes.size();
+    shape.dataEnd = dataEnd;
+    ByteReader in(bytes);
+    const Ti89Header header = ReadHeader(in);
+    shape.sizeField = static_cast<std::uint32_t>(header.fileSize);
+    shape.signature = header.signature;
+    shape.entryCount = header.entryCount;
+    shape.dataOffset = header.dataOffset;
+    shape.varType = header.varType;
+    shape.dataLengthField = bytes[kDataLengthOffset] << 8 | bytes[kDataLengthOffset + 1];
+    shape.computed = VariableChecksum(bytes.first(shape.dataEnd));
+    const std::size_t after = shape.fileSize - shape.dataEnd;
+    if (after == 0) {
+        shape.checksum = FileShape::Checksum::Missing;
+    } else if (after == 1) {
+        shape.checksum = FileShape::Checksum::Cut;
+    } else {
+        shape.stored =
+            static_cast<std::uint16_t>(bytes[shape.dataEnd] | bytes[shape.dataEnd + 1] << 8);
+        shape.checksum = shape.stored == shape.computed ? FileShape::Checksum::Matching
+                                                        : FileShape::Checksum::Wrong;
+        shape.trailing = after - kChecksumSize;
+    }
+    return shape;
+}
+
+QString ChecksumFault(const FileShape& shape) {
+    switch (shape.checksum) {
+        case FileShape::Checksum::Missing:
+            return QStringLiteral("the checksum is missing");
+        case FileShape::Checksum::Cut:
+            return QStringLiteral("the checksum is cut: one byte follows the codes, not two");
+        case FileShape::Checksum::Wrong:
+            return QStringLiteral("the checksum is %1, but the data sums to %2")
+                .arg(Hex16(shape.stored), Hex16(shape.computed));
+        case FileShape::Checksum::Matching:
+            break;
+    }
+    return {};
+}
+
+QStringList HeaderFaults(const FileShape& shape) {
+    QStringList faults;
+    const Ti89Header sound = MakeVariableHeader({}, kLevelVarType, 0);
+    if (shape.signature != sound.signature)
+        faults << QStringLiteral("the signature is \"%1\", not \"%2\"")
+                      .arg(QString::fromLatin1(shape.signature.data(), 8),
+                           QString::fromLatin1(sound.signature.data(), 8));
+    if (shape.entryCount != sound.entryCount)
+        faults << QStringLiteral("the header counts %1 entries, not 1").arg(shape.entryCount);
+    if (shape.dataOffset != sound.dataOffset)
+        faults << QStringLiteral("the data offset is %1, not %2")
+                      .arg(shape.dataOffset)
+                      .arg(sound.dataOffset);
+    if (shape.varType != kLevelVarType)
+        faults << QStringLiteral("the type is %1, not %2 (a level)")
+                      .arg(Hex8(shape.varType), Hex8(kLevelVarType));
+    if (!shape.dataLengthCounts())
+        faults << QStringLiteral("DataLength says %1, but the level data take %2")
+                      .arg(ByteCount(shape.dataLengthField), ByteCount(shape.dataLength()));
+    if (const QString checksum = ChecksumFault(shape); !checksum.isEmpty()) faults << checksum;
+    if (!shape.sizeFieldCounts())
+        faults << QStringLiteral("the size field says %1, but the file with its checksum has %2")
+                      .arg(ByteCount(shape.sizeField))
+                      .arg(shape.wholeSize());
+    return faults;
 }
 
 }  // namespace vorin

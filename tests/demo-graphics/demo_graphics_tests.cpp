@@ -168,7 +168,7 @@ TEST_F(DemoGraphicsTest, SampleLevelIsTheForestLevelGlade) {
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "wrote " + path("glade.89y") + " (410 bytes)\n");
     auto level = std::make_unique<vorin::Level>();
-    const auto loaded = vorin::DecodeLevelFileInto(ReadFileBytes(path("glade.89y")), *level);
+    const auto loaded = vorin::DecodeLevelFile(ReadFileBytes(path("glade.89y")), *level);
     ASSERT_TRUE(loaded) << loaded.error().toStdString();
     EXPECT_EQ(loaded->name, "Glade");
     EXPECT_EQ(level->lastRow, 40);

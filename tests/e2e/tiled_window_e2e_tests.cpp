@@ -138,7 +138,7 @@ std::unique_ptr<Level> GladeCorner(const QString& folder) {
                                 {"--sample-level", QDir(folder).filePath("glade-all.89y")}, folder);
     EXPECT_EQ(made.status, 0) << made;
     auto level = std::make_unique<Level>();
-    EXPECT_TRUE(DecodeLevelFileInto(ReadFileBytes(QDir(folder).filePath("glade-all.89y")), *level));
+    EXPECT_TRUE(DecodeLevelFile(ReadFileBytes(QDir(folder).filePath("glade-all.89y")), *level));
     level->lastRow = 23;
     level->lastCol = 19;
     return level;

@@ -15,8 +15,13 @@ using UndoRedo = E2eTest;
 
 constexpr int kSnow = 4;
 
+struct SavedLevel {
+    std::string name;
+    Level level;
+};
+
 // Saves with Return in the save box, waits for the file to change and reads it back.
-std::optional<LoadedLevel> SaveWithReturn(EditorWindow& editor, const QString& path) {
+std::optional<SavedLevel> SaveWithReturn(EditorWindow& editor, const QString& path) {
     QFile::remove(path);
     if (!editor.typeInto(kTextsave, QFileInfo(path).fileName()) ||
         !editor.pressKey(QStringLiteral("Return")))
@@ -25,9 +30,11 @@ std::optional<LoadedLevel> SaveWithReturn(EditorWindow& editor, const QString& p
     clock.start();
     while (!QFileInfo::exists(path) && clock.elapsed() < 5000) Pause(100);
     Pause(200);
-    auto loaded = DecodeLevelFile(vorin::testing::ReadFileBytes(path), Level{});
-    if (!loaded) return std::nullopt;
-    return std::move(*loaded);
+    SavedLevel saved;
+    const auto facts = DecodeLevelFile(vorin::testing::ReadFileBytes(path), saved.level);
+    if (!facts) return std::nullopt;
+    saved.name = facts->name;
+    return saved;
 }
 
 TEST_F(UndoRedo, KeysTakeBackAStrokeAndANewLevel) {

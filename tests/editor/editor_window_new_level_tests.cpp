@@ -63,8 +63,8 @@ TEST_F(NewLevelTest, ChecksRunInOrderAndLeaveThePartialStateTheyReached) {
         ASSERT_TRUE(messages.isEmpty());
         level().foreground[2][2] = 9;
         level().background[2][2] = 7;
-        const int vmax = form->VScroll1->maximum(), hmax = form->HScroll1->maximum();
-        form->Timer2->stop();
+        const int vmax = form->rowScroll->maximum(), hmax = form->columnScroll->maximum();
+        form->redrawTimer->stop();
 
         create(c.name, c.height, c.width, c.set);
         EXPECT_EQ(level().lastRow, c.lastRow);
@@ -72,7 +72,7 @@ TEST_F(NewLevelTest, ChecksRunInOrderAndLeaveThePartialStateTheyReached) {
         EXPECT_EQ(level().tileSet, c.tileSet);
         if (!c.message) {
             EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-            EXPECT_TRUE(form->Timer2->isActive());
+            EXPECT_TRUE(form->redrawTimer->isActive());
             const bool inside = c.lastRow >= 2 && c.lastCol >= 2;
             EXPECT_EQ(level().foreground[2][2], inside ? 0 : 9);
             EXPECT_EQ(level().background[2][2], inside ? 0 : 7);
@@ -82,11 +82,11 @@ TEST_F(NewLevelTest, ChecksRunInOrderAndLeaveThePartialStateTheyReached) {
                 EXPECT_TRUE(messages[0].contains("0 to 1000")) << messages[0].toStdString();
             else
                 EXPECT_EQ(messages[0], QString::fromLatin1(c.message));
-            EXPECT_FALSE(form->Timer2->isActive());
+            EXPECT_FALSE(form->redrawTimer->isActive());
             EXPECT_EQ(level().foreground[2][2], 9) << "layers stay on a message path";
             EXPECT_EQ(level().background[2][2], 7);
-            EXPECT_EQ(form->VScroll1->maximum(), vmax);
-            EXPECT_EQ(form->HScroll1->maximum(), hmax);
+            EXPECT_EQ(form->rowScroll->maximum(), vmax);
+            EXPECT_EQ(form->columnScroll->maximum(), hmax);
         }
         messages.clear();
     }
@@ -95,8 +95,8 @@ TEST_F(NewLevelTest, ChecksRunInOrderAndLeaveThePartialStateTheyReached) {
 TEST_F(NewLevelTest, FirstNewLevelWithoutATileSetShowsOnlyTheTileSetMessage) {
     create("lvl", "10", "10", "");
     ASSERT_EQ(messages, QStringList{QString::fromLatin1(kMsgNoTileSet)});
-    EXPECT_FALSE(form->Timer2->isActive());
-    EXPECT_EQ(form->VScroll1->maximum(), 0);
+    EXPECT_FALSE(form->redrawTimer->isActive());
+    EXPECT_EQ(form->rowScroll->maximum(), 0);
 }
 
 TEST_F(NewLevelTest, ScrollMaximaFollowTheLevelSize) {
@@ -109,29 +109,29 @@ TEST_F(NewLevelTest, ScrollMaximaFollowTheLevelSize) {
         SCOPED_TRACE(c.size);
         create("s", c.size, c.size, "Forest");
         ASSERT_TRUE(messages.isEmpty());
-        EXPECT_EQ(form->VScroll1->minimum(), 0);
-        EXPECT_EQ(form->VScroll1->maximum(), c.vmax);
-        EXPECT_EQ(form->HScroll1->minimum(), 0);
-        EXPECT_EQ(form->HScroll1->maximum(), c.hmax);
+        EXPECT_EQ(form->rowScroll->minimum(), 0);
+        EXPECT_EQ(form->rowScroll->maximum(), c.vmax);
+        EXPECT_EQ(form->columnScroll->minimum(), 0);
+        EXPECT_EQ(form->columnScroll->maximum(), c.hmax);
     }
 }
 
 TEST_F(NewLevelTest, ScrollValueStaysWhenItFitsTheNewMaximumAndIsLoweredOtherwise) {
     create("w", "10", "200", "Forest");
-    form->HScroll1->setValue(50);
+    form->columnScroll->setValue(50);
     create("w", "10", "100", "Forest");  // new maximum 69
-    EXPECT_EQ(form->HScroll1->maximum(), 69);
-    EXPECT_EQ(form->HScroll1->value(), 50);
+    EXPECT_EQ(form->columnScroll->maximum(), 69);
+    EXPECT_EQ(form->columnScroll->value(), 50);
 
     // The view follows the scroll bar at the next tick: level column 50 shows in view column 0.
     level().foreground[0][50] = 5;
     form->redrawLevel();
     const QImage& tile5 = graphics().pictures[5][2];
-    EXPECT_EQ(form->Spielfeld->image().copy(3, 3, 16, 16), tile5);
+    EXPECT_EQ(form->playField->image().copy(3, 3, 16, 16), tile5);
 
-    form->HScroll1->setValue(60);
+    form->columnScroll->setValue(60);
     create("w", "10", "40", "Forest");  // new maximum 9
-    EXPECT_EQ(form->HScroll1->value(), 9);
+    EXPECT_EQ(form->columnScroll->value(), 9);
 }
 
 // Both layers: a new level holds none of the last level's tiles or pieces.
@@ -151,7 +151,7 @@ TEST_F(NewLevelTest, NewLevelClearsExactlyTheCellsOfTheNewSize) {
             EXPECT_EQ((*layer)[r][c], kept);
     }
     // The tile palette shows the new set: picture 1 of set 2 at position 1.
-    EXPECT_EQ(form->tiles->image().copy(17, 0, 16, 16), graphics().pictures[1][2]);
+    EXPECT_EQ(form->tilePalette->image().copy(17, 0, 16, 16), graphics().pictures[1][2]);
 }
 
 // The window on the demo graphics, with the sample level Glade beside it.
@@ -174,21 +174,21 @@ class NewLevelAfterGladeTest : public NewLevelTest {
         int drawn = 0;
         for (int r = 0; r < kViewRows; ++r)
             for (int c = 0; c < kViewCols; ++c)
-                drawn += form->Spielfeld->image().copy(17 * c + 3, 17 * r + 3, 16, 16) != blank;
+                drawn += form->playField->image().copy(17 * c + 3, 17 * r + 3, 16, 16) != blank;
         return drawn;
     }
 };
 
 // New Level after a level with pieces keeps none of them, in the level or on the screen.
 TEST_F(NewLevelAfterGladeTest, ClearsThePiecesOfTheLevelBefore) {
-    typeInto(form->textLoad, QStringLiteral("glade.89y"));
-    click(form->LoadLevel);
+    typeInto(form->loadNameBox, QStringLiteral("glade.89y"));
+    click(form->loadButton);
     ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     int pieces = 0;
     for (int r = 0; r <= level().lastRow; ++r)
         for (int c = 0; c <= level().lastCol; ++c) pieces += level().background[r][c] != 0;
     ASSERT_EQ(pieces, 17);
-    form->Foregroundcheck->setChecked(false);
+    form->foregroundCheck->setChecked(false);
     ASSERT_EQ(cellsNotBlank(), 17) << "the pieces alone show";
 
     typeNewLevel(QStringLiteral("fresh"), QStringLiteral("40"), QStringLiteral("60"),
@@ -197,7 +197,7 @@ TEST_F(NewLevelAfterGladeTest, ClearsThePiecesOfTheLevelBefore) {
     for (int r = 0; r <= 40; ++r)
         for (int c = 0; c <= 60; ++c) ASSERT_EQ(level().background[r][c], 0) << r << ", " << c;
     EXPECT_EQ(cellsNotBlank(), 0) << "the pieces alone";
-    form->Foregroundcheck->setChecked(true);
+    form->foregroundCheck->setChecked(true);
     EXPECT_EQ(cellsNotBlank(), 0) << "both layers";
 }
 

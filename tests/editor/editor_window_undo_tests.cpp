@@ -1,6 +1,6 @@
 // Undo and redo as a person reaches them: keys sent to the widget with the
 // focus, clicks on the play field and the palettes, names typed into the boxes.
-// What an undo gives back shows at once, so Timer2 is stopped before it.
+// What an undo gives back shows at once, so the redraw timer is stopped before it.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -32,50 +32,51 @@ class UndoKeys : public WindowTest {
     void redoY() { key(Qt::Key_Y, Qt::ControlModifier); }
 
     void pickTile(int p) {
-        QTest::mouseClick(form->tiles, Qt::LeftButton, {},
+        QTest::mouseClick(form->tilePalette, Qt::LeftButton, {},
                           QPoint(17 * (p % 10) + 8, 17 * (p / 10) + 8));
     }
     void clickCell(int row, int col) {
-        QTest::mouseClick(form->Spielfeld, Qt::LeftButton, {},
+        QTest::mouseClick(form->playField, Qt::LeftButton, {},
                           QPoint(17 * col + 10, 17 * row + 10));
     }
     // Takes the focus out of the text boxes, as a click elsewhere does: the left button
     // picks nothing in the piece palette.
     void leaveTheBoxes() {
-        QTest::mouseClick(form->objects, Qt::LeftButton, {}, QPoint(8, 8));
-        ASSERT_EQ(QApplication::focusWidget(), form->objects);
+        QTest::mouseClick(form->piecePalette, Qt::LeftButton, {}, QPoint(8, 8));
+        ASSERT_EQ(QApplication::focusWidget(), form->piecePalette);
     }
     QImage cellImage(int row, int col) const {
-        return form->Spielfeld->image().copy(17 * col + 3, 17 * row + 3, 16, 16);
+        return form->playField->image().copy(17 * col + 3, 17 * row + 3, 16, 16);
     }
     const QImage& picture(int n, int set) { return graphics().pictures[n][set]; }
     QImage paletteOf(int set) {
-        QImage palette = form->tiles->image().copy();
+        QImage palette = form->tilePalette->image().copy();
         DrawTilePalette(graphics(), palette, set);
         return palette;
     }
 
     // Saves with Return in the save box, as a person does, and reads the file back.
     Level saveAndRead(const QString& file) {
-        typeInto(form->Textsave, file);
+        typeInto(form->saveNameBox, file);
         key(Qt::Key_Return);
         EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-        auto loaded = DecodeLevelFile(ReadFileBytes(dir.filePath(file)), Level{});
-        EXPECT_TRUE(loaded.has_value()) << file.toStdString();
-        return loaded ? std::move(loaded->level) : Level{};
+        Level saved;
+        EXPECT_TRUE(DecodeLevelFile(ReadFileBytes(dir.filePath(file)), saved).has_value())
+            << file.toStdString();
+        return saved;
     }
 
     void expectBoxes(const char* name, const char* height, const char* width) {
-        EXPECT_EQ(form->LevelName->text(), QString::fromLatin1(name));
-        EXPECT_EQ(form->LevelHeight->text(), QString::fromLatin1(height));
-        EXPECT_EQ(form->LevelWidth->text(), QString::fromLatin1(width));
+        EXPECT_EQ(form->levelNameBox->text(), QString::fromLatin1(name));
+        EXPECT_EQ(form->heightBox->text(), QString::fromLatin1(height));
+        EXPECT_EQ(form->widthBox->text(), QString::fromLatin1(width));
     }
 };
 
 TEST_F(UndoKeys, CtrlZTakesAStrokeBackAndBothRedoKeysDoItAgain) {
     typeNewLevel("undo", "5", "5", "Forest");
     ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    form->Timer2->stop();
+    form->redrawTimer->stop();
     pickTile(3);
     clickCell(1, 1);
     ASSERT_EQ(level().foreground[1][1], 3);
@@ -117,8 +118,8 @@ TEST_F(UndoKeys, InATextBoxTheKeysAreTheBoxsOwn) {
     undo();
     ASSERT_EQ(level().foreground[2][2], 0);
     // Now both an undo (the first stroke) and a redo (the second) wait.
-    QWidget* const boxes[] = {form->textLoad, form->LevelHeight, form->LevelWidth,
-                              form->Textsave, form->LevelName,   form->TileSet};
+    QWidget* const boxes[] = {form->loadNameBox, form->heightBox,    form->widthBox,
+                              form->saveNameBox, form->levelNameBox, form->tileSetBox};
     for (QWidget* box : boxes) {
         SCOPED_TRACE(box->objectName().toStdString());
         auto text = [box] {
@@ -144,16 +145,16 @@ TEST_F(UndoKeys, InATextBoxTheKeysAreTheBoxsOwn) {
 TEST_F(UndoKeys, NewLevelUndoneGivesTheOldLevelBackAsItWasShown) {
     typeNewLevel("first", "40", "60", "Snow");
     pickTile(3);
-    form->VScroll1->setValue(10);
+    form->rowScroll->setValue(10);
     clickCell(2, 3);
     ASSERT_EQ(level().foreground[12][3], 3);
-    const QImage snowPalette = form->tiles->image().copy();
+    const QImage snowPalette = form->tilePalette->image().copy();
 
     typeNewLevel("second", "20", "30", "Castle");
     ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     ASSERT_EQ(level().foreground[12][3], 0);
-    ASSERT_EQ(form->VScroll1->value(), 0);
-    form->Timer2->stop();
+    ASSERT_EQ(form->rowScroll->value(), 0);
+    form->redrawTimer->stop();
     leaveTheBoxes();
     undo();
     EXPECT_EQ(level().lastRow, 40);
@@ -161,10 +162,10 @@ TEST_F(UndoKeys, NewLevelUndoneGivesTheOldLevelBackAsItWasShown) {
     EXPECT_EQ(level().tileSet, 4);
     EXPECT_EQ(level().foreground[12][3], 3);
     expectBoxes("first", "40", "60");
-    EXPECT_EQ(form->VScroll1->maximum(), 17);
-    EXPECT_EQ(form->HScroll1->maximum(), 29);
-    EXPECT_EQ(form->VScroll1->value(), 10);
-    EXPECT_EQ(form->tiles->image(), snowPalette);
+    EXPECT_EQ(form->rowScroll->maximum(), 17);
+    EXPECT_EQ(form->columnScroll->maximum(), 29);
+    EXPECT_EQ(form->rowScroll->value(), 10);
+    EXPECT_EQ(form->tilePalette->image(), snowPalette);
     EXPECT_EQ(cellImage(2, 3), picture(3, 4));
 
     redoY();
@@ -172,8 +173,8 @@ TEST_F(UndoKeys, NewLevelUndoneGivesTheOldLevelBackAsItWasShown) {
     EXPECT_EQ(level().tileSet, 5);
     EXPECT_EQ(level().foreground[12][3], 0);
     expectBoxes("second", "20", "30");
-    EXPECT_EQ(form->VScroll1->maximum(), 0);
-    EXPECT_EQ(form->tiles->image(), paletteOf(5));
+    EXPECT_EQ(form->rowScroll->maximum(), 0);
+    EXPECT_EQ(form->tilePalette->image(), paletteOf(5));
     EXPECT_EQ(cellImage(12, 3), picture(0, 5));
     EXPECT_EQ(saveAndRead(QStringLiteral("second.89y")).tileSet, 5);
 }
@@ -184,7 +185,7 @@ TEST_F(UndoKeys, ALoadAndAStrokeOnItAreTakenBackOneByOne) {
     pickTile(3);
     clickCell(1, 1);
 
-    typeInto(form->textLoad, "lvl1.89y");
+    typeInto(form->loadNameBox, "lvl1.89y");
     key(Qt::Key_Return);
     ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     ASSERT_EQ(level().tileSet, 2);
@@ -193,7 +194,7 @@ TEST_F(UndoKeys, ALoadAndAStrokeOnItAreTakenBackOneByOne) {
     clickCell(0, 0);
     ASSERT_EQ(level().foreground[0][0], 4);
 
-    form->Timer2->stop();
+    form->redrawTimer->stop();
     undo();
     EXPECT_EQ(level().foreground[0][0], 5);
     EXPECT_EQ(cellImage(0, 0), picture(5, 2)) << "the view shows it at once";
@@ -207,9 +208,9 @@ TEST_F(UndoKeys, ALoadAndAStrokeOnItAreTakenBackOneByOne) {
     EXPECT_EQ(level().foreground[0][0], 0);
     EXPECT_EQ(level().background[0][1], 0) << "the load's pieces went with it";
     expectBoxes("mine", "30", "40");
-    EXPECT_EQ(form->VScroll1->maximum(), 7);
-    EXPECT_EQ(form->HScroll1->maximum(), 9);
-    EXPECT_EQ(form->tiles->image(), paletteOf(4));
+    EXPECT_EQ(form->rowScroll->maximum(), 7);
+    EXPECT_EQ(form->columnScroll->maximum(), 9);
+    EXPECT_EQ(form->tilePalette->image(), paletteOf(4));
     EXPECT_EQ(cellImage(1, 1), picture(3, 4));
 
     const Level saved = saveAndRead(QStringLiteral("mine.89y"));
@@ -230,20 +231,20 @@ TEST_F(UndoKeys, ReturnInTheFileBoxesPressesTheirButtons) {
     typeNewLevel("ret", "3", "3", "Island");
     pickTile(2);
     clickCell(0, 0);
-    typeInto(form->Textsave, "ret.89y");
+    typeInto(form->saveNameBox, "ret.89y");
     key(Qt::Key_Return);
     ASSERT_TRUE(QFile::exists(dir.filePath("ret.89y")));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 
     typeNewLevel("other", "8", "8", "Canyon");
-    typeInto(form->textLoad, "ret.89y");
+    typeInto(form->loadNameBox, "ret.89y");
     key(Qt::Key_Return);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     expectBoxes("ret", "3", "3");
     EXPECT_EQ(level().tileSet, 1);
     EXPECT_EQ(level().foreground[0][0], 2);
 
-    typeInto(form->textLoad, "missing.89y");
+    typeInto(form->loadNameBox, "missing.89y");
     key(Qt::Key_Return);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("missing.89y")) << messages[0].toStdString();

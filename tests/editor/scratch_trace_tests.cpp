@@ -18,7 +18,7 @@ TEST_F(ScratchFiles, SaveAndLoadLeaveTheirLastWordLowByteFirst) {
     Level level;
     SetWorkedExample(level);
     level.headerWords = {300, -2};
-    ASSERT_TRUE(SaveLevelStep(level, "lvl1", "a.89y", work()).has_value());
+    ASSERT_TRUE(SaveLevelAndTrace(level, "lvl1", "a.89y", work()).has_value());
     // The last word a save writes is the background CodeCount, 2.
     EXPECT_EQ(ReadFileBytes(path("hae.hae")), Hex("02 00"));
     EXPECT_FALSE(QFile::exists(path("dumm.ddd")));
@@ -30,7 +30,7 @@ TEST_F(ScratchFiles, SaveAndLoadLeaveTheirLastWordLowByteFirst) {
     bytes.push_back(0x2C);
     bytes.insert(bytes.end(), 300, 0x3C);
     WriteFileBytes(path("b.89y"), bytes);
-    auto loaded = LoadLevelStep("b.89y", work(), level);
+    auto loaded = LoadLevelAndTrace("b.89y", work(), level);
     ASSERT_TRUE(loaded.has_value()) << loaded.error().toStdString();
     EXPECT_EQ(ReadFileBytes(path("dumm.ddd")), Hex("2C 01"));
 }
@@ -40,9 +40,9 @@ TEST_F(ScratchFiles, AnOlderLongerScratchFileKeepsItsTail) {
     WriteFileBytes(path("dumm.ddd"), Hex("11 22 33"));
     Level level;
     SetWorkedExample(level);
-    ASSERT_TRUE(SaveLevelStep(level, "lvl1", "a.89y", work()).has_value());
+    ASSERT_TRUE(SaveLevelAndTrace(level, "lvl1", "a.89y", work()).has_value());
     EXPECT_EQ(ReadFileBytes(path("hae.hae")), Hex("02 00 CC DD EE"));
-    ASSERT_TRUE(LoadLevelStep("a.89y", work(), level).has_value());
+    ASSERT_TRUE(LoadLevelAndTrace("a.89y", work(), level).has_value());
     EXPECT_EQ(ReadFileBytes(path("dumm.ddd")), Hex("02 00 33"));
 }
 
@@ -55,7 +55,7 @@ TEST_F(ScratchFiles, ASaveToTheWriteScratchFileLeavesExactlyTheLevel) {
     SetWorkedExample(level);
     for (const QString file : {"hae.hae", "./hae.hae", "link.89y"}) {
         SCOPED_TRACE(file.toStdString());
-        const auto saved = SaveLevelStep(level, "lvl1", file, work());
+        const auto saved = SaveLevelAndTrace(level, "lvl1", file, work());
         ASSERT_TRUE(saved.has_value()) << saved.error().toStdString();
         EXPECT_EQ(ReadFileBytes(path("hae.hae")), Hex(WorkedExampleHex()));
     }
@@ -66,9 +66,10 @@ TEST_F(ScratchFiles, ALoadOfTheReadScratchFileLeavesItUnchanged) {
     ASSERT_TRUE(QFile::link(path("dumm.ddd"), path("link.89y")));
     for (const QString file : {"dumm.ddd", "./dumm.ddd", "link.89y"}) {
         SCOPED_TRACE(file.toStdString());
-        const auto loaded = LoadLevelStep(file, work(), Level{});
+        Level level;
+        const auto loaded = LoadLevelAndTrace(file, work(), level);
         ASSERT_TRUE(loaded.has_value()) << loaded.error().toStdString();
-        EXPECT_EQ(loaded->level.lastRow, 1);
+        EXPECT_EQ(level.lastRow, 1);
         EXPECT_EQ(ReadFileBytes(path("dumm.ddd")), Hex(WorkedExampleHex()));
     }
 }
@@ -79,10 +80,10 @@ TEST_F(ScratchFiles, AScratchFileThatCannotBeWrittenFailsNothing) {
     ASSERT_TRUE(work().mkdir("dumm.ddd"));
     Level level;
     SetWorkedExample(level);
-    const auto saved = SaveLevelStep(level, "lvl1", "a.89y", work());
+    const auto saved = SaveLevelAndTrace(level, "lvl1", "a.89y", work());
     ASSERT_TRUE(saved.has_value()) << saved.error().toStdString();
     EXPECT_EQ(ReadFileBytes(path("a.89y")), Hex(WorkedExampleHex()));
-    EXPECT_TRUE(LoadLevelStep("a.89y", work(), level).has_value());
+    EXPECT_TRUE(LoadLevelAndTrace("a.89y", work(), level).has_value());
 }
 
 TEST_F(ScratchFiles, AnOperationThatPassedNoWordLeavesNoTrace) {

@@ -116,11 +116,10 @@ TEST(LevelCodes, DecodesCodesIntoCellsInScanOrder) {
 
         const auto bytes = Hex(c.stream);
         ByteReader in(bytes);
-        ScratchTrace trace;
-        const auto read = ReadLayerCodes(in, layer, c.lastCol, trace);
+        const auto read = ReadLayerCodes(in, layer, c.lastCol);
         ASSERT_TRUE(read.has_value());
         EXPECT_TRUE(layer == expected);
-        EXPECT_EQ(trace.last(), static_cast<std::int16_t>(bytes[0] << 8 | bytes[1]));
+        EXPECT_EQ(*read, static_cast<std::int16_t>(bytes[0] << 8 | bytes[1]));
     }
 }
 
@@ -147,8 +146,7 @@ TEST(LevelCodes, RefusesStreamsThatEndEarlyOrRunPastRow1000) {
         Layer layer;
         const auto bytes = Hex(c.stream);
         ByteReader in(bytes);
-        ScratchTrace trace;
-        const auto read = ReadLayerCodes(in, layer, 0, trace);
+        const auto read = ReadLayerCodes(in, layer, 0);
         if (!c.error) {
             ASSERT_TRUE(read.has_value());
             EXPECT_EQ(layer[1000][0], 7);
@@ -206,25 +204,26 @@ TEST(LevelCodes, GeneratedLevelsSurviveEncodeAndDecode) {
         EXPECT_EQ(encoded->bytes.size(), static_cast<std::size_t>(encoded->encodedLength) + 90);
 
         // Decode over layers that differ everywhere, then compare the level's cells.
-        Level other;
-        FillLayers(other, 9, 9);
-        auto loaded = DecodeLevelFile(encoded->bytes, other);
+        Level decoded;
+        FillLayers(decoded, 9, 9);
+        Level other = decoded;
+        auto loaded = DecodeLevelFile(encoded->bytes, decoded);
         ASSERT_TRUE(loaded.has_value()) << loaded.error().toStdString();
         EXPECT_EQ(loaded->name, "gen");
-        EXPECT_EQ(loaded->level.lastRow, before.lastRow);
-        EXPECT_EQ(loaded->level.lastCol, before.lastCol);
-        EXPECT_EQ(loaded->level.tileSet, before.tileSet);
-        EXPECT_EQ(loaded->level.headerWords, before.headerWords);
-        EXPECT_EQ(loaded->level.headerByte1, before.headerByte1);
-        EXPECT_EQ(loaded->level.headerByte2, before.headerByte2);
-        EXPECT_EQ(loaded->level.headerByte3, before.headerByte3);
+        EXPECT_EQ(decoded.lastRow, before.lastRow);
+        EXPECT_EQ(decoded.lastCol, before.lastCol);
+        EXPECT_EQ(decoded.tileSet, before.tileSet);
+        EXPECT_EQ(decoded.headerWords, before.headerWords);
+        EXPECT_EQ(decoded.headerByte1, before.headerByte1);
+        EXPECT_EQ(decoded.headerByte2, before.headerByte2);
+        EXPECT_EQ(decoded.headerByte3, before.headerByte3);
         for (Layer* layer : {&other.foreground, &other.background}) {
             const Layer& from = layer == &other.foreground ? before.foreground : before.background;
             for (int r = 0; r <= before.lastRow; ++r)
                 std::copy_n(from[r].begin(), before.lastCol + 1, (*layer)[r].begin());
         }
-        EXPECT_TRUE(loaded->level.foreground == other.foreground);
-        EXPECT_TRUE(loaded->level.background == other.background);
+        EXPECT_TRUE(decoded.foreground == other.foreground);
+        EXPECT_TRUE(decoded.background == other.background);
     }
 }
 

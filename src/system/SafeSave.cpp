@@ -1,4 +1,4 @@
-#include "formats/FileIO.h"
+#include "system/SafeSave.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,60 +6,25 @@
 
 #include <signal.h>
 
-#include <QByteArray>
 #include <QRandomGenerator>
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <mutex>
 #include <set>
 #include <utility>
 
-#include "formats/FileNames.h"
+#include "system/FileNames.h"
+#include "system/SystemCalls.h"
 
 namespace vorin {
 namespace {
 
+// The calls both file units make (SystemCalls.h).
+using namespace posix;
+
 // What a stream gathers before it writes: a rendered level comes a pixel row at a time.
 constexpr std::size_t kStreamBufferBytes = 256 * 1024;
-
-// Closes the descriptor it holds when it goes out of scope.
-class UniqueFd {
-  public:
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now and gives the errno of a failed close (NFS reports write errors there), or 0.
-    int close() {
-        const int fd = std::exchange(fd_, -1);
-        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
-    }
-
-  private:
-    int fd_;
-};
-
-QByteArray Native(const QString& path) {
-    return NativeFileName(path);
-}
-
-FileStamp StampOf(const struct stat& st) {
-    const auto ns = [](const timespec& t) {
-        return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-    };
-    return {.device = static_cast<std::uint64_t>(st.st_dev),
-            .inode = static_cast<std::uint64_t>(st.st_ino),
-            .size = static_cast<std::int64_t>(st.st_size),
-            .modifiedNs = ns(st.st_mtim),
-            .changedNs = ns(st.st_ctim)};
-}
 
 // The new files of the saves under way, for the signal handler to remove: it may only use
 // what is async-signal-safe, so the names sit in a fixed table of atomic pointers. A save
@@ -156,98 +121,6 @@ class SignalsHeld {
     sigset_t previous_;
 };
 
-// strerror_r comes in a GNU form (returns the text) and a POSIX form (fills the buffer).
-[[maybe_unused]] const char* ErrorText(char* gnuText, const char*) {
-    return gnuText;
-}
-[[maybe_unused]] const char* ErrorText(int posixResult, const char* buffer) {
-    return posixResult == 0 ? buffer : nullptr;
-}
-
-// The system's own words for an error number, as the system's locale gives them.
-QString SystemReason(int err) {
-    char buffer[256] = {};
-    const char* text = ErrorText(::strerror_r(err, buffer, sizeof buffer), buffer);
-    if (text == nullptr || *text == '\0') return QStringLiteral("error number %1").arg(err);
-    return QString::fromLocal8Bit(text);
-}
-
-// What a name that is not a regular file is, for the messages.
-QString WhatItIs(mode_t mode) {
-    if (S_ISDIR(mode)) return QStringLiteral("a folder");
-    if (S_ISFIFO(mode)) return QStringLiteral("a named pipe");
-    if (S_ISCHR(mode)) return QStringLiteral("a character device");
-    if (S_ISBLK(mode)) return QStringLiteral("a block device");
-    if (S_ISSOCK(mode)) return QStringLiteral("a socket");
-    return QStringLiteral("something other than a regular file");
-}
-
-bool IsDanglingLink(const QByteArray& native) {
-    struct stat st {};
-    return ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-QString CannotWrite(const QString& path, const QString& reason) {
-    return QStringLiteral("\"%1\" cannot be written: %2").arg(path, reason);
-}
-
-QString NotAFileMessage(const QString& path, mode_t mode) {
-    return QStringLiteral("\"%1\" is %2, not a file").arg(path, WhatItIs(mode));
-}
-
-FileError ReadFailure(const QByteArray& native, int err) {
-    if (err == ENOENT) {
-        if (IsDanglingLink(native))
-            return {FileErrorKind::Missing,
-                    QStringLiteral("it is a symbolic link to a file that does not exist")};
-        return {FileErrorKind::Missing, QStringLiteral("the file does not exist")};
-    }
-    return {FileErrorKind::System, SystemReason(err)};
-}
-
-FileError NotAFileError(mode_t mode) {
-    return {FileErrorKind::NotAFile, QStringLiteral("it is %1, not a file").arg(WhatItIs(mode))};
-}
-
-// Writes every byte, through short writes and interruptions. Gives 0 or the errno.
-int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (n == 0) return EIO;  // a regular file that takes nothing and says nothing
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
-// Opens a regular file for writing without ever blocking on or writing into anything else:
-// the name is looked at first (a device is not even opened), then the open descriptor is
-// checked again in case the name was swapped in between.
-std::expected<int, QString> OpenRegularForWriting(const QString& path, int flags) {
-    if (path.isEmpty()) return std::unexpected(QStringLiteral("no file name was given"));
-    const QByteArray native = Native(path);
-    struct stat st {};
-    if (::stat(native.constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return std::unexpected(NotAFileMessage(path, st.st_mode));
-    } else if (errno != ENOENT) {
-        return std::unexpected(CannotWrite(path, SystemReason(errno)));
-    }
-    const int fd =
-        ::open(native.constData(), flags | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) return std::unexpected(CannotWrite(path, SystemReason(errno)));
-    const bool looked = ::fstat(fd, &st) == 0;
-    const QString problem = !looked                ? CannotWrite(path, SystemReason(errno))
-                            : !S_ISREG(st.st_mode) ? NotAFileMessage(path, st.st_mode)
-                                                   : QString();
-    if (problem.isEmpty()) return fd;
-    ::close(fd);
-    return std::unexpected(problem);
-}
-
 // A name for the new content beside the target, hidden, unique enough to be taken with
 // O_EXCL, and short enough that a target name at the length limit still leaves room for it.
 QByteArray TemporaryName(const QByteArray& folder, const QByteArray& base) {
@@ -272,75 +145,11 @@ QByteArray ResolvedName(const QByteArray& name) {
 
 }  // namespace
 
-std::expected<std::vector<std::uint8_t>, FileError> ReadRegularFile(const QString& path,
-                                                                    std::size_t maxBytes,
-                                                                    Oversize oversize,
-                                                                    FileStamp* stamp) {
-    if (path.isEmpty())
-        return std::unexpected(
-            FileError{FileErrorKind::Missing, QStringLiteral("no file name was given")});
-    const QByteArray native = Native(path);
-
-    // Looking before opening keeps devices closed: opening one can have effects of its own.
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0) return std::unexpected(ReadFailure(native, errno));
-    if (!S_ISREG(st.st_mode)) return std::unexpected(NotAFileError(st.st_mode));
-
-    // O_NONBLOCK: a pipe swapped in after the look above cannot make the open wait for a writer.
-    UniqueFd fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) return std::unexpected(ReadFailure(native, errno));
-    if (::fstat(fd.get(), &st) != 0)
-        return std::unexpected(FileError{FileErrorKind::System, SystemReason(errno)});
-    if (!S_ISREG(st.st_mode)) return std::unexpected(NotAFileError(st.st_mode));
-
-    auto tooLarge = [maxBytes](std::int64_t size) {
-        return std::unexpected(
-            FileError{FileErrorKind::TooLarge,
-                      QStringLiteral("it holds %1 bytes, more than the %2 that can be read")
-                          .arg(size)
-                          .arg(static_cast<qulonglong>(maxBytes)),
-                      size});
-    };
-    const auto statSize = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
-    if (oversize == Oversize::Refuse && statSize > maxBytes) return tooLarge(st.st_size);
-
-    // One byte past the limit tells a file that grew since fstat from one that fits.
-    const bool probe =
-        oversize == Oversize::Refuse && maxBytes < std::numeric_limits<std::size_t>::max();
-    const std::size_t limit = probe ? maxBytes + 1 : maxBytes;
-    std::vector<std::uint8_t> data;
-    data.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(statSize, limit)));
-    constexpr std::size_t kChunk = 64 * 1024;
-    std::size_t have = 0;
-    while (have < limit) {
-        const std::size_t want = std::min(kChunk, limit - have);
-        if (data.capacity() < have + want)  // grow by hand so capacity never passes the limit
-            data.reserve(std::min(limit, std::max(have + want, data.capacity() * 2)));
-        data.resize(have + want);
-        const ssize_t n = ::read(fd.get(), data.data() + have, want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(FileError{FileErrorKind::System, SystemReason(errno)});
-        }
-        if (n == 0) break;
-        have += static_cast<std::size_t>(n);
-    }
-    data.resize(have);
-    if (probe && have > maxBytes)
-        return tooLarge(std::max<std::int64_t>(st.st_size, static_cast<std::int64_t>(have)));
-    if (stamp != nullptr) {
-        if (::fstat(fd.get(), &st) != 0)
-            return std::unexpected(FileError{FileErrorKind::System, SystemReason(errno)});
-        *stamp = StampOf(st);
-    }
-    return data;
-}
-
 std::expected<std::unique_ptr<SafeFileStream>, QString> SafeFileStream::Open(
     const QString& path, const FileStamp* expected) {
     if (path.isEmpty()) return std::unexpected(QStringLiteral("no file name was given"));
     auto fail = [&path](int err) { return std::unexpected(CannotWrite(path, SystemReason(err))); };
-    const QByteArray native = Native(path);
+    const QByteArray native = NativeFileName(path);
 
     // The file whose content is replaced: the name itself, or the final target of its link,
     // so the rename on commit replaces that file and the link stays a link.
@@ -561,52 +370,6 @@ std::expected<void, QString> WriteFilesSafely(std::span<const FileToWrite> files
         }
     }
     return result;
-}
-
-std::expected<void, QString> WriteFilePlain(const QString& path,
-                                            std::span<const std::uint8_t> bytes) {
-    const auto opened = OpenRegularForWriting(path, O_WRONLY);
-    if (!opened) return std::unexpected(opened.error());
-    UniqueFd fd(*opened);
-    if (const int err = WriteAll(fd.get(), bytes); err != 0)
-        return std::unexpected(CannotWrite(path, SystemReason(err)));
-    // Written over in place and cut behind the new end only when the old file was longer:
-    // the sprite bitmaps are rewritten at every start-up with the same size, and a file
-    // truncated to nothing first has its blocks freed and its write-out started on close,
-    // which costs more than the whole import.
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return std::unexpected(CannotWrite(path, SystemReason(errno)));
-    if (static_cast<std::uint64_t>(st.st_size) > bytes.size() &&
-        ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0)
-        return std::unexpected(CannotWrite(path, SystemReason(errno)));
-    if (const int err = fd.close(); err != 0)
-        return std::unexpected(CannotWrite(path, SystemReason(err)));
-    return {};
-}
-
-bool OverwriteFileStart(const QString& path, std::span<const std::uint8_t> bytes) {
-    const auto opened = OpenRegularForWriting(path, O_WRONLY);
-    if (!opened) return false;
-    UniqueFd fd(*opened);
-    return WriteAll(fd.get(), bytes) == 0 && fd.close() == 0;
-}
-
-bool SameFile(const QString& a, const QString& b) {
-    struct stat sa {
-    }, sb{};
-    return !a.isEmpty() && !b.isEmpty() && ::stat(Native(a).constData(), &sa) == 0 &&
-           ::stat(Native(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
-std::expected<QString, QString> CanonicalPath(const QString& path) {
-    if (path.isEmpty()) return std::unexpected(QStringLiteral("no file name was given"));
-    const QByteArray native = Native(path);
-    char* real = ::realpath(native.constData(), nullptr);
-    if (real == nullptr) return std::unexpected(ReadFailure(native, errno).reason);
-    const QString canonical = FileNameFromNative(QByteArray(real));
-    std::free(real);
-    return canonical;
 }
 
 }  // namespace vorin

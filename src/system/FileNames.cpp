@@ -1,4 +1,4 @@
-#include "formats/FileNames.h"
+#include "system/FileNames.h"
 
 namespace vorin {
 namespace {

@@ -1,11 +1,9 @@
 #pragma once
-// File access at the edge of the model tier. Every file is checked to be a regular file
-// before a byte of it is read or written, so a pipe, a device or a folder given for a file
-// is refused with a message instead of hanging the editor or being written into.
+// The safe save: a file's new content replaces the old only once it is wholly on disk, so
+// a failure, a full disk or a signal leaves the old file as it was and no stray file.
 
 #include <QByteArray>
 #include <QString>
-#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -13,46 +11,9 @@
 #include <span>
 #include <vector>
 
+#include "system/RegularFile.h"
+
 namespace vorin {
-
-enum class FileErrorKind {
-    Missing,   // nothing at that name (or a symbolic link to nothing)
-    NotAFile,  // a folder, pipe, device or socket
-    TooLarge,  // larger than the caller can use
-    System,    // any other failure; the reason is the system's own words
-};
-
-struct FileError {
-    FileErrorKind kind;
-    // A clause for a person: "the file does not exist", "it is a named pipe, not a file",
-    // "Permission denied".
-    QString reason;
-    std::int64_t size = -1;  // TooLarge: the file's size in bytes
-};
-
-enum class Oversize { Refuse, ReadPrefix };
-
-// Which file a name led to when it was read, and as what: an in-place rewrite checks it again
-// just before it replaces the file, so that it never puts back an older content over a file
-// that another program saved in between.
-struct FileStamp {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t modifiedNs = 0;  // modification time, nanoseconds since the epoch
-    std::int64_t changedNs = 0;   // status change time: a rewrite of the same size and time
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
-
-// Reads a regular file (symbolic links followed) of at most maxBytes. Never blocks on a
-// pipe, never opens a device, never creates a file. A larger file is refused (TooLarge, with
-// its size) or only its first maxBytes are read; memory stays within maxBytes either way.
-// File names are taken as NativeFileName gives their bytes (formats/FileNames.h). With stamp,
-// it receives what the file was as it was read.
-std::expected<std::vector<std::uint8_t>, FileError> ReadRegularFile(const QString& path,
-                                                                    std::size_t maxBytes,
-                                                                    Oversize oversize,
-                                                                    FileStamp* stamp = nullptr);
 
 // Replaces a file's content so that a failed save leaves the old file byte-identical and no
 // stray file behind: the bytes go to a new file beside it, which is flushed to disk and then
@@ -125,24 +86,5 @@ class SafeFileStream {
     std::optional<FileStamp> expected_;
     int cleanupSlot_ = -1;
 };
-
-// Creates a file or writes over one, which then holds exactly the bytes; for generated files such
-// as the sprite bitmaps, where no earlier content is worth keeping. Refuses a name that is not a
-// regular file without writing into it or blocking on it; errors read as WriteFileSafely's.
-std::expected<void, QString> WriteFilePlain(const QString& path,
-                                            std::span<const std::uint8_t> bytes);
-
-// Overwrites the first bytes of a file, creating it when missing and keeping whatever stands
-// after them. Returns false when that cannot be done, also for a name that is not a regular
-// file (which is left alone, without blocking on it).
-bool OverwriteFileStart(const QString& path, std::span<const std::uint8_t> bytes);
-
-// Whether two names lead to the same existing file (device and inode), links followed; a
-// name that leads nowhere matches nothing.
-bool SameFile(const QString& a, const QString& b);
-
-// The canonical path of an existing file (links and "." and ".." resolved), or the system's
-// reason why there is none.
-std::expected<QString, QString> CanonicalPath(const QString& path);
 
 }  // namespace vorin

@@ -1,8 +1,8 @@
 // File names as bytes, and text from files as it may be shown.
 #include <gtest/gtest.h>
 
-#include "formats/DisplayText.h"
-#include "formats/FileNames.h"
+#include "system/DisplayText.h"
+#include "system/FileNames.h"
 
 namespace vorin {
 namespace {

@@ -25,7 +25,8 @@
 #include "Deadline.h"
 #include "OrdinaryUser.h"
 #include "TestSupport.h"
-#include "formats/FileIO.h"
+#include "system/RegularFile.h"
+#include "system/SafeSave.h"
 
 namespace vorin {
 namespace {
@@ -96,7 +97,7 @@ QStringList Entries(const QString& folder) {
                                   QDir::NoDotAndDotDot);
 }
 
-class FileIoTest : public ::testing::Test {
+class FileAccessTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     QString at(const QString& name) const { return dir_.filePath(name); }
@@ -107,7 +108,7 @@ class FileIoTest : public ::testing::Test {
 
 // --- Reading ---------------------------------------------------------------------------
 
-TEST_F(FileIoTest, ReadRefusesEveryHostileFileAndReadsTheRegularOnes) {
+TEST_F(FileAccessTest, ReadRefusesEveryHostileFileAndReadsTheRegularOnes) {
     constexpr std::size_t kMax = 100;
     const auto fitting = Bytes(kMax, 1);
     const auto oversized = Bytes(kMax + 1, 2);
@@ -234,7 +235,7 @@ TEST_F(FileIoTest, ReadRefusesEveryHostileFileAndReadsTheRegularOnes) {
     }
 }
 
-TEST_F(FileIoTest, AHugeFileIsMeasuredOrCutWithoutBeingReadWhole) {
+TEST_F(FileAccessTest, AHugeFileIsMeasuredOrCutWithoutBeingReadWhole) {
     // A sparse file of 8 GiB: reading it whole would exhaust memory long before the end.
     constexpr std::int64_t kHuge = std::int64_t{8} << 30;
     Put(at("huge"), Bytes(16, 3));
@@ -261,7 +262,7 @@ TEST_F(FileIoTest, AHugeFileIsMeasuredOrCutWithoutBeingReadWhole) {
 
 // --- Safe saves --------------------------------------------------------------------------
 
-TEST_F(FileIoTest, ASaveOntoWhatIsNotARegularFileIsRefusedAndLeavesItAsItWas) {
+TEST_F(FileAccessTest, ASaveOntoWhatIsNotARegularFileIsRefusedAndLeavesItAsItWas) {
     const auto bytes = Bytes(50, 4);
     const QString longName = at(QString(5000, QLatin1Char('n')));
     struct Case {
@@ -341,7 +342,7 @@ TEST_F(FileIoTest, ASaveOntoWhatIsNotARegularFileIsRefusedAndLeavesItAsItWas) {
     EXPECT_EQ(Entries(at("folder")), QStringList{"inside"});
 }
 
-TEST_F(FileIoTest, ASaveReplacesTheContentAndKeepsThePermissionBits) {
+TEST_F(FileAccessTest, ASaveReplacesTheContentAndKeepsThePermissionBits) {
     Put(at("old.89y"), Bytes(300, 6), 0640);
     const auto bytes = Bytes(40, 7);
     ASSERT_TRUE(WriteFileSafely(at("old.89y"), bytes).has_value());
@@ -358,7 +359,7 @@ TEST_F(FileIoTest, ASaveReplacesTheContentAndKeepsThePermissionBits) {
 }
 
 // A rewrite in place replaces only the file it read: one written over or replaced since stays.
-TEST_F(FileIoTest, ARewriteInPlaceKeepsAFileChangedSinceItWasRead) {
+TEST_F(FileAccessTest, ARewriteInPlaceKeepsAFileChangedSinceItWasRead) {
     const struct {
         const char* what;
         void (*change)(const QString& path);
@@ -397,7 +398,7 @@ TEST_F(FileIoTest, ARewriteInPlaceKeepsAFileChangedSinceItWasRead) {
 
 // Several files are saved together or not at all: a target that cannot be written stops the
 // save before any other is replaced, and two outputs naming one file are refused.
-TEST_F(FileIoTest, ASaveOfSeveralFilesWritesAllOrNone) {
+TEST_F(FileAccessTest, ASaveOfSeveralFilesWritesAllOrNone) {
     Put(at("a.png"), Bytes(10, 1));
     ASSERT_TRUE(QDir(folder()).mkdir("c.tmx"));
     const auto one = Bytes(20, 2), two = Bytes(30, 3);
@@ -419,7 +420,7 @@ TEST_F(FileIoTest, ASaveOfSeveralFilesWritesAllOrNone) {
     EXPECT_EQ(Entries(folder()), (QStringList{"a.png", "b.png", "c.tmx"}));
 }
 
-TEST_F(FileIoTest, ASaveThroughSymbolicLinksWritesTheFinalTargetAndKeepsTheLinks) {
+TEST_F(FileAccessTest, ASaveThroughSymbolicLinksWritesTheFinalTargetAndKeepsTheLinks) {
     // link -> hop -> ../levels/real.89y: the new content is made beside the real file.
     ASSERT_TRUE(QDir().mkdir(at("levels")));
     ASSERT_TRUE(QDir().mkdir(at("links")));
@@ -445,7 +446,7 @@ TEST_F(FileIoTest, ASaveThroughSymbolicLinksWritesTheFinalTargetAndKeepsTheLinks
     EXPECT_EQ(Entries(at("links")), (QStringList{"hop", "link.89y"}));
 }
 
-TEST_F(FileIoTest, ASaveTheUserMayNotMakeIsRefusedAndChangesNothing) {
+TEST_F(FileAccessTest, ASaveTheUserMayNotMakeIsRefusedAndChangesNothing) {
     // Rights for an ordinary user: through the test folder, into "open", but not into "shut".
     ASSERT_EQ(::chmod(Native(folder()).constData(), 0755), 0);
     ASSERT_TRUE(QDir().mkdir(at("shut")));
@@ -548,7 +549,7 @@ TEST_F(SmallDiskTest, AReadOnlyFileSystemIsNamedAsSuch) {
 
 // --- Plain writes and the scratch traces -------------------------------------------------
 
-TEST_F(FileIoTest, PlainWritesAndTracesRefuseWhatIsNotARegularFileWithoutBlocking) {
+TEST_F(FileAccessTest, PlainWritesAndTracesRefuseWhatIsNotARegularFileWithoutBlocking) {
     struct Case {
         const char* what;
         std::function<QString()> make;
@@ -589,6 +590,10 @@ TEST_F(FileIoTest, PlainWritesAndTracesRefuseWhatIsNotARegularFileWithoutBlockin
         EXPECT_TRUE(plain.error().contains(QLatin1String(c.says))) << Text(plain.error());
         EXPECT_FALSE(
             WithinDeadline(kLimit, c.what, [&] { return OverwriteFileStart(path, Bytes(2, 18)); }));
+        const auto ifDifferent = WithinDeadline(
+            kLimit, c.what, [&] { return WriteFileIfDifferent(path, Bytes(20, 17)); });
+        ASSERT_FALSE(ifDifferent.has_value());
+        EXPECT_EQ(ifDifferent.error(), plain.error());
         const auto after = LookAt(path);
         ASSERT_TRUE(after.has_value());
         EXPECT_EQ(after->st_mode, before->st_mode);
@@ -596,7 +601,7 @@ TEST_F(FileIoTest, PlainWritesAndTracesRefuseWhatIsNotARegularFileWithoutBlockin
     }
 }
 
-TEST_F(FileIoTest, PlainWritesReplaceTheFileAndTracesKeepItsTail) {
+TEST_F(FileAccessTest, PlainWritesReplaceTheFileAndTracesKeepItsTail) {
     Put(at("tiles.bmp"), Bytes(500, 19));
     ASSERT_TRUE(WriteFilePlain(at("tiles.bmp"), Bytes(30, 20)).has_value());
     EXPECT_EQ(ReadFileBytes(at("tiles.bmp")), Bytes(30, 20));
@@ -604,6 +609,14 @@ TEST_F(FileIoTest, PlainWritesReplaceTheFileAndTracesKeepItsTail) {
     EXPECT_EQ(ReadFileBytes(at("new.bmp")), Bytes(5, 21));
     ASSERT_TRUE(WriteFilePlain(at("new.bmp"), Bytes(8, 22)).has_value());
     EXPECT_EQ(ReadFileBytes(at("new.bmp")), Bytes(8, 22));
+    // Written only when the bytes differ: in content, in length, or with no file at all.
+    EXPECT_EQ(WriteFileIfDifferent(at("new.bmp"), Bytes(8, 22)), false);
+    EXPECT_EQ(WriteFileIfDifferent(at("new.bmp"), Bytes(8, 23)), true);
+    EXPECT_EQ(ReadFileBytes(at("new.bmp")), Bytes(8, 23));
+    EXPECT_EQ(WriteFileIfDifferent(at("new.bmp"), Bytes(9, 23)), true);
+    EXPECT_EQ(ReadFileBytes(at("new.bmp")), Bytes(9, 23));
+    EXPECT_EQ(WriteFileIfDifferent(at("other.bmp"), Bytes(3, 24)), true);
+    EXPECT_EQ(ReadFileBytes(at("other.bmp")), Bytes(3, 24));
 
     ASSERT_TRUE(OverwriteFileStart(at("trace"), std::vector<std::uint8_t>{0xAA, 0xBB}));
     EXPECT_EQ(ReadFileBytes(at("trace")), (std::vector<std::uint8_t>{0xAA, 0xBB}));

@@ -1,6 +1,6 @@
-#include "formats/DisplayText.h"
+#include "system/DisplayText.h"
 
-#include "formats/FileNames.h"
+#include "system/FileNames.h"
 
 namespace vorin {
 namespace {

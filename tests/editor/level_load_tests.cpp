@@ -1,9 +1,10 @@
-// Loading a level: what it takes from the file, and the files it refuses
-// while the editor stays exactly as it was.
+// Loading a level as the window does: what it takes from the file, and the
+// files it refuses while the editor stays exactly as it was.
 #include <QDir>
 #include <QFile>
 
 #include "LevelFixtures.h"
+#include "editor/EditorSteps.h"
 #include "formats/LevelFile.h"
 
 namespace vorin::testing {
@@ -18,10 +19,11 @@ class LoadLevelTest : public TempWorkDir {
 
     // Loads as the window does: the level is swapped in only when the load succeeds.
     std::expected<std::string, QString> load(const QString& file) {
-        auto loaded = LoadLevelFile(file, work(), level);
+        Level copy = level;
+        auto loaded = LoadLevelAndTrace(file, work(), copy);
         if (!loaded) return std::unexpected(loaded.error());
-        level = std::move(loaded->level);
-        lastWord = loaded->lastWord;
+        level = std::move(copy);
+        lastWord = loaded->backgroundCodes;  // the last word read
         return loaded->name;
     }
 };
@@ -90,8 +92,7 @@ TEST_F(LoadLevelTest, SavingALoadedLevelUnchangedGivesBackTheSameLevel) {
     WriteFileBytes(path("hand.89y"), Hex(HandMadeHex("61 62 00 78 79 7A 00 00")));
     const auto name = load("hand.89y");
     ASSERT_TRUE(name.has_value());
-    ASSERT_TRUE(
-        SaveLevelFile(level, QString::fromStdString(*name), "again.89y", work()).has_value());
+    ASSERT_TRUE(SaveLevelFile(level, QString::fromStdString(*name), path("again.89y")).has_value());
     // A fresh header, the length computed afresh, 00 before each kept byte.
     EXPECT_EQ(ReadFileBytes(path("again.89y")),
               Hex(LevelHeaderStartHex() + "61 62 00 00 00 00 00 00"
@@ -109,7 +110,7 @@ TEST_F(LoadLevelTest, ALoadKeepsTheCellsOutsideTheLoadedLevel) {
             level.foreground[r][c] = 11;
             level.background[r][c] = 22;
         }
-    ASSERT_TRUE(SaveLevelFile(level, "big", "big.89y", work()).has_value());
+    ASSERT_TRUE(SaveLevelFile(level, "big", path("big.89y")).has_value());
     Level small;
     small.lastRow = small.lastCol = 9;
     for (int r = 0; r <= 9; ++r)
@@ -117,7 +118,7 @@ TEST_F(LoadLevelTest, ALoadKeepsTheCellsOutsideTheLoadedLevel) {
             small.foreground[r][c] = 3;
             small.background[r][c] = 4;
         }
-    ASSERT_TRUE(SaveLevelFile(small, "small", "small.89y", work()).has_value());
+    ASSERT_TRUE(SaveLevelFile(small, "small", path("small.89y")).has_value());
 
     level = Level{};
     ASSERT_TRUE(load("big.89y").has_value());

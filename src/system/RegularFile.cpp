@@ -1,0 +1,212 @@
+#include "system/RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "system/FileNames.h"
+#include "system/SystemCalls.h"
+
+namespace vorin {
+namespace {
+
+// The calls both file units make (SystemCalls.h).
+using namespace posix;
+
+bool IsDanglingLink(const QByteArray& native) {
+    struct stat st {};
+    return ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+FileError ReadFailure(const QByteArray& native, int err) {
+    if (err == ENOENT) {
+        if (IsDanglingLink(native))
+            return {FileErrorKind::Missing,
+                    QStringLiteral("it is a symbolic link to a file that does not exist")};
+        return {FileErrorKind::Missing, QStringLiteral("the file does not exist")};
+    }
+    return {FileErrorKind::System, SystemReason(err)};
+}
+
+FileError NotAFileError(mode_t mode) {
+    return {FileErrorKind::NotAFile, QStringLiteral("it is %1, not a file").arg(WhatItIs(mode))};
+}
+
+// Opens a regular file for writing without ever blocking on or writing into anything else:
+// the name is looked at first (a device is not even opened), then the open descriptor is
+// checked again in case the name was swapped in between.
+std::expected<int, QString> OpenRegularForWriting(const QString& path, int flags) {
+    if (path.isEmpty()) return std::unexpected(QStringLiteral("no file name was given"));
+    const QByteArray native = NativeFileName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return std::unexpected(NotAFileMessage(path, st.st_mode));
+    } else if (errno != ENOENT) {
+        return std::unexpected(CannotWrite(path, SystemReason(errno)));
+    }
+    const int fd =
+        ::open(native.constData(), flags | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return std::unexpected(CannotWrite(path, SystemReason(errno)));
+    const bool looked = ::fstat(fd, &st) == 0;
+    const QString problem = !looked                ? CannotWrite(path, SystemReason(errno))
+                            : !S_ISREG(st.st_mode) ? NotAFileMessage(path, st.st_mode)
+                                                   : QString();
+    if (problem.isEmpty()) return fd;
+    ::close(fd);
+    return std::unexpected(problem);
+}
+
+// Whether the name is a regular file of exactly these bytes. Only a file of the right size
+// is opened, and then never blocks: anything else is for the writer to refuse or replace.
+bool HoldsExactly(const QByteArray& native, std::span<const std::uint8_t> bytes) {
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uint64_t>(st.st_size) != bytes.size())
+        return false;
+    UniqueFd fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::uint8_t chunk[4096];
+    std::size_t have = 0;
+    // One byte past the end must read as the end: the file may have grown since stat.
+    while (have <= bytes.size()) {
+        const std::size_t want = std::min(sizeof chunk, bytes.size() + 1 - have);
+        const ssize_t n = ::read(fd.get(), chunk, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return have == bytes.size();
+        const auto got = static_cast<std::size_t>(n);
+        if (have + got > bytes.size() || std::memcmp(chunk, bytes.data() + have, got) != 0)
+            return false;
+        have += got;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::expected<std::vector<std::uint8_t>, FileError> ReadRegularFile(const QString& path,
+                                                                    std::size_t maxBytes,
+                                                                    Oversize oversize,
+                                                                    FileStamp* stamp) {
+    if (path.isEmpty())
+        return std::unexpected(
+            FileError{FileErrorKind::Missing, QStringLiteral("no file name was given")});
+    const QByteArray native = NativeFileName(path);
+
+    // Looking before opening keeps devices closed: opening one can have effects of its own.
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) return std::unexpected(ReadFailure(native, errno));
+    if (!S_ISREG(st.st_mode)) return std::unexpected(NotAFileError(st.st_mode));
+
+    // O_NONBLOCK: a pipe swapped in after the look above cannot make the open wait for a writer.
+    UniqueFd fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) return std::unexpected(ReadFailure(native, errno));
+    if (::fstat(fd.get(), &st) != 0)
+        return std::unexpected(FileError{FileErrorKind::System, SystemReason(errno)});
+    if (!S_ISREG(st.st_mode)) return std::unexpected(NotAFileError(st.st_mode));
+
+    auto tooLarge = [maxBytes](std::int64_t size) {
+        return std::unexpected(
+            FileError{FileErrorKind::TooLarge,
+                      QStringLiteral("it holds %1 bytes, more than the %2 that can be read")
+                          .arg(size)
+                          .arg(static_cast<qulonglong>(maxBytes)),
+                      size});
+    };
+    const auto statSize = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
+    if (oversize == Oversize::Refuse && statSize > maxBytes) return tooLarge(st.st_size);
+
+    // One byte past the limit tells a file that grew since fstat from one that fits.
+    const bool probe =
+        oversize == Oversize::Refuse && maxBytes < std::numeric_limits<std::size_t>::max();
+    const std::size_t limit = probe ? maxBytes + 1 : maxBytes;
+    std::vector<std::uint8_t> data;
+    data.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(statSize, limit)));
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::size_t have = 0;
+    while (have < limit) {
+        const std::size_t want = std::min(kChunk, limit - have);
+        if (data.capacity() < have + want)  // grow by hand so capacity never passes the limit
+            data.reserve(std::min(limit, std::max(have + want, data.capacity() * 2)));
+        data.resize(have + want);
+        const ssize_t n = ::read(fd.get(), data.data() + have, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(FileError{FileErrorKind::System, SystemReason(errno)});
+        }
+        if (n == 0) break;
+        have += static_cast<std::size_t>(n);
+    }
+    data.resize(have);
+    if (probe && have > maxBytes)
+        return tooLarge(std::max<std::int64_t>(st.st_size, static_cast<std::int64_t>(have)));
+    if (stamp != nullptr) {
+        if (::fstat(fd.get(), &st) != 0)
+            return std::unexpected(FileError{FileErrorKind::System, SystemReason(errno)});
+        *stamp = StampOf(st);
+    }
+    return data;
+}
+
+std::expected<void, QString> WriteFilePlain(const QString& path,
+                                            std::span<const std::uint8_t> bytes) {
+    const auto opened = OpenRegularForWriting(path, O_WRONLY);
+    if (!opened) return std::unexpected(opened.error());
+    UniqueFd fd(*opened);
+    if (const int err = WriteAll(fd.get(), bytes); err != 0)
+        return std::unexpected(CannotWrite(path, SystemReason(err)));
+    // Written over in place and cut behind the new end only when the old file was longer:
+    // the sprite bitmaps are rewritten at every start-up with the same size, and a file
+    // truncated to nothing first has its blocks freed and its write-out started on close,
+    // which costs more than the whole import.
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return std::unexpected(CannotWrite(path, SystemReason(errno)));
+    if (static_cast<std::uint64_t>(st.st_size) > bytes.size() &&
+        ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0)
+        return std::unexpected(CannotWrite(path, SystemReason(errno)));
+    if (const int err = fd.close(); err != 0)
+        return std::unexpected(CannotWrite(path, SystemReason(err)));
+    return {};
+}
+
+std::expected<bool, QString> WriteFileIfDifferent(const QString& path,
+                                                  std::span<const std::uint8_t> bytes) {
+    if (!path.isEmpty() && HoldsExactly(NativeFileName(path), bytes)) return false;
+    if (auto written = WriteFilePlain(path, bytes); !written)
+        return std::unexpected(written.error());
+    return true;
+}
+
+bool OverwriteFileStart(const QString& path, std::span<const std::uint8_t> bytes) {
+    const auto opened = OpenRegularForWriting(path, O_WRONLY);
+    if (!opened) return false;
+    UniqueFd fd(*opened);
+    return WriteAll(fd.get(), bytes) == 0 && fd.close() == 0;
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    struct stat sa {
+    }, sb{};
+    return !a.isEmpty() && !b.isEmpty() && ::stat(NativeFileName(a).constData(), &sa) == 0 &&
+           ::stat(NativeFileName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+std::expected<QString, QString> CanonicalPath(const QString& path) {
+    if (path.isEmpty()) return std::unexpected(QStringLiteral("no file name was given"));
+    const QByteArray native = NativeFileName(path);
+    char* real = ::realpath(native.constData(), nullptr);
+    if (real == nullptr) return std::unexpected(ReadFailure(native, errno).reason);
+    const QString canonical = FileNameFromNative(QByteArray(real));
+    std::free(real);
+    return canonical;
+}
+
+}  // namespace vorin
