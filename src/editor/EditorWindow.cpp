@@ -1,5 +1,6 @@
 #include "editor/EditorWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <future>
 #include <type_traits>
@@ -66,9 +68,9 @@ const LayoutControl kLayout[] = {
     {&EditorWindow::rowScroll, "VScroll1", 224, 16, 17, 417},
     {&EditorWindow::loadNameBox, "textLoad", 8, 528, 73, 25},
     {&EditorWindow::levelNameLabel, "Label1", 16, 352, 81, 25, "Level Name"},
-    {&EditorWindow::heightBox, "LevelHeight", 104, 384, 41, 25, nullptr, 3},
+    {&EditorWindow::heightBox, "LevelHeight", 104, 384, 41, 25, nullptr, 4},
     {&EditorWindow::heightLabel, "Label2", 16, 384, 81, 25, "Level Height"},
-    {&EditorWindow::widthBox, "LevelWidth", 104, 416, 41, 25, nullptr, 3},
+    {&EditorWindow::widthBox, "LevelWidth", 104, 416, 41, 25, nullptr, 4},
     {&EditorWindow::widthLabel, "Label3", 16, 416, 81, 25, "Level Width"},
     {&EditorWindow::loadButton, "LoadLevel", 8, 488, 73, 33, "Load Level"},
     {&EditorWindow::saveButton, "SaveLevel", 96, 488, 73, 33, "SaveLevel"},
@@ -116,6 +118,7 @@ EditorWindow::EditorWindow(const QDir& workDir, MessageSink sink, QWidget* paren
         return report;
     });
     createControls();
+    connectKeys();
     startUp(import.get());
 }
 
@@ -168,19 +171,20 @@ void EditorWindow::createControls() {
     playFieldView_ =
         std::make_unique<PlayFieldView>(*playField, *rowScroll, *columnScroll, *outlineTimer);
     playField->onMouseDown = [this](const PointerTwips& pointer) {
-        playFieldView_->show(PressOnPlayField(level_, tools_, playFieldView_->scroll(),
-                                              PlayFieldView::PointerAt(pointer)),
-                             *graphics_, pointer);
+        showFieldEdit(PressOnPlayField(level_, tools_, playFieldView_->scroll(),
+                                       PlayFieldView::PointerAt(pointer)),
+                      pointer);
     };
     playField->onMouseMove = [this](const PointerTwips& pointer) {
-        playFieldView_->show(MoveOnPlayField(level_, tools_, playFieldView_->scroll(),
-                                             PlayFieldView::PointerAt(pointer)),
-                             *graphics_, pointer);
+        showFieldEdit(MoveOnPlayField(level_, tools_, playFieldView_->scroll(),
+                                      PlayFieldView::PointerAt(pointer)),
+                      pointer);
     };
     playField->onMouseUp = [this](const PointerTwips& pointer) {
-        playFieldView_->show(ReleaseOnPlayField(level_, tools_, playFieldView_->scroll(),
-                                                PlayFieldView::PointerAt(pointer)),
-                             *graphics_, pointer);
+        showFieldEdit(ReleaseOnPlayField(level_, tools_, playFieldView_->scroll(),
+                                         PlayFieldView::PointerAt(pointer)),
+                      pointer);
+        history_.endStroke(level_);
     };
     tilePalette->onMouseDown = [this](const PointerTwips& pointer) {
         ClickTilePalette(tools_, level_, graphics_->tileCounts, pointer);
@@ -195,6 +199,21 @@ void EditorWindow::createControls() {
     connect(outlineTimer, &QTimer::timeout, this, [this] { playFieldView_->drawOutline(); });
     connect(redrawTimer, &QTimer::timeout, this, &EditorWindow::redrawLevel);
     // The scroll bars run no code of their own: the view follows them at the next tick.
+}
+
+void EditorWindow::connectKeys() {
+    // Return in a file name box presses its button.
+    connect(loadNameBox, &QLineEdit::returnPressed, loadButton, &QPushButton::click);
+    connect(saveNameBox, &QLineEdit::returnPressed, saveButton, &QPushButton::click);
+    // A focused line edit claims its own undo and redo keys before these see them.
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, this, [this] { stepHistory(false); });
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
+    auto* redo = new QShortcut(this);
+    redo->setKeys(redoKeys);
+    connect(redo, &QShortcut::activated, this, [this] { stepHistory(true); });
 }
 
 void EditorWindow::startUp(const GraphicsReport& report) {
@@ -236,6 +255,47 @@ void EditorWindow::showMessage(const QString& text) {
         ShowMessageBox(this, text);
 }
 
+void EditorWindow::showFieldEdit(const FieldEdit& edit, const PointerTwips& pointer) {
+    history_.record(edit);
+    playFieldView_->show(edit, *graphics_, pointer);
+}
+
+LevelView EditorWindow::viewBeforeStep() const {
+    LevelView view = levelBoxes_;
+    view.scroll = playFieldView_->scroll();
+    return view;
+}
+
+void EditorWindow::finishLevelStep(const LevelView& before) {
+    const LevelView after{levelNameBox->text(), heightBox->text(), widthBox->text(),
+                          playFieldView_->scroll()};
+    history_.recordLevel(spareLevel_, before, level_, after);
+    levelBoxes_ = after;
+}
+
+void EditorWindow::stepHistory(bool forward) {
+    // A line edit claims only the redo keys of the platform's scheme; where that lacks
+    // Ctrl+Y, the key still leaves the level alone while a text box has the focus.
+    if (qobject_cast<QLineEdit*>(QApplication::focusWidget())) return;
+    const auto move = forward ? history_.redo(level_) : history_.undo(level_);
+    if (!move) return;
+    if (const auto& view = move->view) {
+        levelNameBox->setText(view->name);
+        heightBox->setText(view->height);
+        widthBox->setText(view->width);
+        levelBoxes_ = *view;
+        applyScrollRanges();
+        rowScroll->setValue(view->scroll.row);
+        columnScroll->setValue(view->scroll.col);
+    }
+    if (move->tileSetChanged) {
+        DrawTilePalette(*graphics_, tilePalette->image(), level_.tileSet);
+        tilePalette->imageChanged();
+    }
+    // At once, not at the next tick.
+    redrawLevel();
+}
+
 void EditorWindow::applyScrollRanges() {
     // Lowering a maximum below the value lowers the value with it.
     rowScroll->setMinimum(0);
@@ -253,6 +313,8 @@ void EditorWindow::resetLevelView() {
 }
 
 void EditorWindow::newLevel() {
+    const LevelView before = viewBeforeStep();
+    spareLevel_ = level_;  // the level as it was, for the history
     const NewLevelInput input{levelNameBox->text(), heightBox->text(), widthBox->text(),
                               tileSetBox->currentText()};
     if (const auto message = CheckNewLevel(level_, input)) {
@@ -261,6 +323,7 @@ void EditorWindow::newLevel() {
     }
     resetLevelView();
     redrawTimer->start();
+    finishLevelStep(before);
 }
 
 void EditorWindow::saveLevel() {
@@ -271,9 +334,11 @@ void EditorWindow::saveLevel() {
         return;
     }
     encodedLength_ = static_cast<std::int16_t>(saved->encodedLength);
+    levelBoxes_.name = levelNameBox->text();
 }
 
 void EditorWindow::loadLevel() {
+    const LevelView before = viewBeforeStep();
     // The decode works on a copy of the level, so a refused file changes nothing.
     spareLevel_ = level_;
     const auto loaded = LoadLevelAndTrace(loadNameBox->text(), workDir_, spareLevel_);
@@ -291,6 +356,7 @@ void EditorWindow::loadLevel() {
     heightBox->setText(QString::number(level_.lastRow));
     widthBox->setText(QString::number(level_.lastCol));
     redrawTimer->start();
+    finishLevelStep(before);
 }
 
 void EditorWindow::redrawLevel() {

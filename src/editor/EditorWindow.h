@@ -11,6 +11,7 @@
 #include "editor/PlayFieldView.h"
 #include "editor/TextBox.h"
 #include "editor/WrappingButton.h"
+#include "model/EditHistory.h"
 #include "model/EditingTools.h"
 #include "model/Level.h"
 #include "render/Graphics.h"
@@ -77,10 +78,15 @@ class EditorWindow : public QWidget {
 
   private:
     void createControls();
+    void connectKeys();
     void startUp(const GraphicsReport& report);
     void resetLevelView();
     void applyScrollRanges();
     void showMessage(const QString& text);
+    void showFieldEdit(const FieldEdit& edit, const PointerTwips& pointer);
+    LevelView viewBeforeStep() const;
+    void finishLevelStep(const LevelView& before);
+    void stepHistory(bool forward);
 
     QDir workDir_;
     Level level_;
@@ -90,6 +96,10 @@ class EditorWindow : public QWidget {
     // The storage of the level before the last load, reused by the next load.
     Level spareLevel_;
     std::unique_ptr<PlayFieldView> playFieldView_;
+    EditHistory history_;
+    // The name and size boxes as they stood for the current level when it was made or
+    // loaded (the name as last saved): what an undone New Level or load shows again.
+    LevelView levelBoxes_;
     MessageSink sink_;
 };
 

@@ -6,10 +6,18 @@ namespace vorin {
 
 namespace {
 
-// One cell stored and its new look painted at once.
-FieldEdit PaintedCell(LevelCell written, CellPicture picture) {
+// Stores a value into one cell and says what it held before.
+CellWrite Store(Level& level, LevelLayer layer, LevelCell cell, std::uint8_t value) {
+    std::uint8_t& stored = LayerOf(level, layer)[cell.row][cell.col];
+    const CellWrite write{layer, cell, stored, value};
+    stored = value;
+    return write;
+}
+
+// Cells stored and their new look painted at once.
+FieldEdit PaintedCell(std::vector<CellWrite> written, CellPicture picture) {
     FieldEdit edit;
-    edit.written.push_back(written);
+    edit.written = std::move(written);
     edit.pictures.push_back(picture);
     return edit;
 }
@@ -30,10 +38,9 @@ FieldEdit StampBrush(Level& level, const EditingTools& tools, ScrollOffset scrol
             const std::int16_t value = tools.brush[i][j];
             const ViewCell target{at.row + i, at.col + j};
             if (value <= -1 || !IsEditable(level, target.row, target.col)) continue;
-            if (const auto cell = LevelCellAt(scroll, target)) {
-                level.foreground[cell->row][cell->col] = static_cast<std::uint8_t>(value);
-                edit.written.push_back(*cell);
-            }
+            if (const auto cell = LevelCellAt(scroll, target))
+                edit.written.push_back(
+                    Store(level, LevelLayer::Foreground, *cell, static_cast<std::uint8_t>(value)));
         }
     }
     return edit;
@@ -43,17 +50,19 @@ FieldEdit PlacePiece(Level& level, const EditingTools& tools, ScrollOffset scrol
     if (!IsEditable(level, at.row, at.col)) return {};
     const auto cell = LevelCellAt(scroll, at);
     if (!cell) return {};
-    level.background[cell->row][cell->col] = static_cast<std::uint8_t>(tools.selectedPiece - 1);
-    return PaintedCell(*cell, CellPicture{tools.selectedPiece, kPieceSet, at});
+    const auto code = static_cast<std::uint8_t>(tools.selectedPiece - 1);
+    return PaintedCell({Store(level, LevelLayer::Background, *cell, code)},
+                       CellPicture{tools.selectedPiece, kPieceSet, at});
 }
 
 FieldEdit ResetCell(Level& level, ScrollOffset scroll, ViewCell at) {
     if (!IsEditable(level, at.row, at.col)) return {};
     const auto cell = LevelCellAt(scroll, at);
     if (!cell) return {};
-    level.background[cell->row][cell->col] = kResetPieceCode;
-    level.foreground[cell->row][cell->col] = 0;
-    return PaintedCell(*cell, CellPicture{0, kPieceSet, at});
+    // A braced list runs in order: the background first, as the layout stores them.
+    return PaintedCell({Store(level, LevelLayer::Background, *cell, kResetPieceCode),
+                        Store(level, LevelLayer::Foreground, *cell, 0)},
+                       CellPicture{0, kPieceSet, at});
 }
 
 FieldEdit PreviewBrush(const Level& level, const EditingTools& tools, ViewCell at) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/Level.h"
+
 namespace vorin {
 
 // A cell of the 32 x 24 view; -1 and beyond 31 (23) lie off the grid.
@@ -22,10 +24,21 @@ struct LevelCell {
     friend bool operator==(const LevelCell&, const LevelCell&) = default;
 };
 
+// One cell stored to, with the value it held and the value it got: what an
+// undo needs to take the write back.
+struct CellWrite {
+    LevelLayer layer = LevelLayer::Foreground;
+    LevelCell cell;
+    std::uint8_t before = 0;
+    std::uint8_t after = 0;
+    friend bool operator==(const CellWrite&, const CellWrite&) = default;
+};
+
 // The level cell shown in view cell (0, 0): the scroll bars' values.
 struct ScrollOffset {
     std::int16_t row = 0;
     std::int16_t col = 0;
+    friend bool operator==(const ScrollOffset&, const ScrollOffset&) = default;
 };
 
 // One pointer event on the play field as the rules take it.
@@ -54,7 +67,7 @@ enum class OutlineTimer { Unchanged, Start, Stop };
 enum class OutlineCorners { Unchanged, Both, End };
 
 struct FieldEdit {
-    std::vector<LevelCell> written;     // level cells stored to, in order
+    std::vector<CellWrite> written;     // cells stored to, in order
     std::vector<CellPicture> pictures;  // to paint now, in this order
     OutlineTimer outlineTimer = OutlineTimer::Unchanged;
     OutlineCorners outlineCorners = OutlineCorners::Unchanged;

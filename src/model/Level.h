@@ -83,4 +83,13 @@ struct Level {
     friend bool operator==(const Level&, const Level&) = default;
 };
 
+enum class LevelLayer : std::uint8_t { Foreground, Background };
+
+inline Layer& LayerOf(Level& level, LevelLayer layer) {
+    return layer == LevelLayer::Foreground ? level.foreground : level.background;
+}
+inline const Layer& LayerOf(const Level& level, LevelLayer layer) {
+    return layer == LevelLayer::Foreground ? level.foreground : level.background;
+}
+
 }  // namespace vorin

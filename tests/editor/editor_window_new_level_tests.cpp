@@ -51,6 +51,9 @@ const NewLevelCase kCases[] = {
     {"width above 1000 keeps the new height", "a", "10", "2e3", "Forest", "range", 10, 4, 1},
     {"negative width", "a", "10", "-2", "Forest", "range", 10, 4, 1},
     {"tile set checked after the sizes", "a", "-5", "10", "", "range", 3, 4, 1},
+    // The size boxes take four characters: the largest level, and no 5000 cut to 500.
+    {"the largest level typed", "a", "1000", "1000", "Castle", nullptr, 1000, 1000, 5},
+    {"a typed 5000", "a", "5000", "10", "Forest", "range", 3, 4, 1},
 };
 
 TEST_F(NewLevelTest, ChecksRunInOrderAndLeaveThePartialStateTheyReached) {
@@ -100,7 +103,8 @@ TEST_F(NewLevelTest, ScrollMaximaFollowTheLevelSize) {
     const struct {
         const char* size;
         int vmax, hmax;
-    } cases[] = {{"23", 0, 0}, {"24", 1, 0}, {"31", 8, 0}, {"32", 9, 1}, {"1e3", 977, 969}};
+    } cases[] = {{"23", 0, 0}, {"24", 1, 0},      {"31", 8, 0},
+                 {"32", 9, 1}, {"1e3", 977, 969}, {"1000", 977, 969}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         create("s", c.size, c.size, "Forest");

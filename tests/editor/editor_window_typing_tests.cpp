@@ -64,8 +64,8 @@ TEST_F(Typing, AnEntryPickedFromTheListIsTaken) {
 }
 
 TEST_F(Typing, TypingStopsAtTheBoxLimits) {
-    typeInto(form->heightBox, "2000");
-    EXPECT_EQ(form->heightBox->text(), QStringLiteral("200"));
+    typeInto(form->heightBox, "10000");
+    EXPECT_EQ(form->heightBox->text(), QStringLiteral("1000"));
     typeInto(form->levelNameBox, "ninechars");
     EXPECT_EQ(form->levelNameBox->text(), QStringLiteral("ninechar"));
 }

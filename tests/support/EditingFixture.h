@@ -60,7 +60,11 @@ struct FieldRecord {
     void take(const FieldEdit& edit) {
         for (const CellPicture& p : edit.pictures)
             paints.push_back({p.picture, p.set, PictureAt(p.cell.col), PictureAt(p.cell.row)});
-        written.insert(written.end(), edit.written.begin(), edit.written.end());
+        // A reset writes both layers of its cell: the cell counts once.
+        for (std::size_t i = 0; i < edit.written.size(); ++i)
+            if (i == 0 || edit.written[i - 1].cell != edit.written[i].cell)
+                written.push_back(edit.written[i].cell);
+        writes.insert(writes.end(), edit.written.begin(), edit.written.end());
         if (edit.outlineTimer != OutlineTimer::Unchanged)
             timer1.push_back(edit.outlineTimer == OutlineTimer::Start);
     }
@@ -70,9 +74,10 @@ struct FieldRecord {
     std::int16_t scrollRow = 0;
     std::int16_t scrollCol = 0;
     std::vector<Paint> paints;
-    std::vector<LevelCell> written;
-    std::vector<Box> boxes;    // the outlines Timer1 drew, where a test runs it
-    std::vector<bool> timer1;  // every start (true) and stop (false) in order
+    std::vector<LevelCell> written;  // the cells stored to
+    std::vector<CellWrite> writes;   // every write with its layer and values
+    std::vector<Box> boxes;          // the outlines Timer1 drew, where a test runs it
+    std::vector<bool> timer1;        // every start (true) and stop (false) in order
 };
 
 // The value every level cell holds before a test: distinct per cell and never

@@ -1,0 +1,126 @@
+// The undo history at its largest: a load over a level that differs in every
+// cell of both layers (two million changed cells, the biggest step there is),
+// kept, taken back and done again; and a stroke of the largest block the view
+// can stamp. Against two floors: copying the level once, which a load costs the
+// window already, and writing the 16 MB that the largest step keeps into fresh memory.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "BenchSupport.h"
+#include "model/EditHistory.h"
+
+namespace {
+
+using namespace vorin;
+
+struct Levels {
+    Level before;
+    Level after;
+    Levels() {
+        for (int r = 0; r < kLayerDim; ++r)
+            for (int c = 0; c < kLayerDim; ++c) {
+                before.foreground[r][c] = static_cast<std::uint8_t>(1 + (r + c) % 90);
+                before.background[r][c] = static_cast<std::uint8_t>(1 + (r * c) % 60);
+                after.foreground[r][c] = static_cast<std::uint8_t>(before.foreground[r][c] + 1);
+                after.background[r][c] = static_cast<std::uint8_t>(before.background[r][c] + 1);
+            }
+        before.lastRow = before.lastCol = after.lastRow = after.lastCol = kMaxIndex;
+        after.tileSet = 2;
+    }
+};
+
+Levels& TheLevels() {
+    static Levels levels;
+    return levels;
+}
+
+const LevelView kView{"bench", "1000", "1000", {}};
+
+EditHistory StartedHistory() {
+    EditHistory history;
+    history.recordLevel(TheLevels().before, kView, TheLevels().before, kView);
+    return history;
+}
+
+void BM_CopyLevelFloor(benchmark::State& state) {
+    Level copy = TheLevels().before;
+    for (auto _ : state) {
+        copy = TheLevels().after;
+        benchmark::DoNotOptimize(&copy.foreground[0][0]);
+        benchmark::ClobberMemory();
+    }
+}
+
+// Two million changed cells of 8 bytes, allocated and written once.
+void BM_WriteStepBytesFloor(benchmark::State& state) {
+    constexpr std::size_t kBytes = std::size_t{2} * kLayerDim * kLayerDim * 8;
+    for (auto _ : state) {
+        auto bytes = std::make_unique<std::uint8_t[]>(kBytes);
+        benchmark::DoNotOptimize(bytes.get());
+        benchmark::ClobberMemory();
+    }
+}
+
+// Kept and then dropped with the history, as the bound drops the oldest.
+void BM_RecordWholeLevelLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        EditHistory history = StartedHistory();
+        history.recordLevel(TheLevels().before, kView, TheLevels().after, kView);
+        benchmark::DoNotOptimize(history.bytes());
+    }
+    EditHistory history = StartedHistory();
+    history.recordLevel(TheLevels().before, kView, TheLevels().after, kView);
+    state.counters["step_MB"] = double(history.bytes()) / (1 << 20);
+}
+
+void BM_UndoRedoWholeLevelLoad(benchmark::State& state) {
+    EditHistory history = StartedHistory();
+    history.recordLevel(TheLevels().before, kView, TheLevels().after, kView);
+    Level level = TheLevels().after;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(history.undo(level));
+        benchmark::DoNotOptimize(history.redo(level));
+        benchmark::ClobberMemory();
+    }
+}
+
+// The largest block a stamp lays into the view, 24 x 32 cells, as one stroke.
+void BM_StrokeOfAViewBlock(benchmark::State& state) {
+    EditHistory history = StartedHistory();
+    Level level = TheLevels().before;
+    FieldEdit edit;
+    for (int r = 0; r < kViewRows; ++r)
+        for (int c = 0; c < kViewCols; ++c)
+            edit.written.push_back({LevelLayer::Foreground, {r, c}, level.foreground[r][c], 0});
+    for (auto _ : state) {
+        for (const CellWrite& w : edit.written) level.foreground[w.cell.row][w.cell.col] ^= 1;
+        history.record(edit);
+        history.endStroke(level);
+    }
+}
+
+BENCHMARK(BM_CopyLevelFloor)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WriteStepBytesFloor)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RecordWholeLevelLoad)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UndoRedoWholeLevelLoad)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StrokeOfAViewBlock)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return vorin::bench::RunBenchmarks(argc, argv, [](const vorin::bench::MedianReporter& r) {
+        const double copy = r.time("BM_CopyLevelFloor");
+        const double write = r.time("BM_WriteStepBytesFloor");
+        if (copy <= 0 || write <= 0) return;  // filtered out
+        std::printf(
+            "floors: one copy of a level (both layers of 1001 x 1001 cells); "
+            "16 MB allocated and written\n");
+        for (const char* name :
+             {"BM_RecordWholeLevelLoad", "BM_UndoRedoWholeLevelLoad", "BM_StrokeOfAViewBlock"})
+            if (r.time(name) > 0)
+                std::printf("%s / level copy = %.2f, / 16 MB written = %.2f\n", name,
+                            r.time(name) / copy, r.time(name) / write);
+    });
+}
