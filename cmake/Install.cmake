@@ -13,6 +13,13 @@ install(TARGETS ${_vorin_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The Tiled extension; `vorin-level enable-tiled` links it for a user.
 install(FILES ${PROJECT_SOURCE_DIR}/tiled/vorin-level.js
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vorin-pc-editor/tiled)
+# A build that puts the programs into one folder (scripts/run.sh's build-run/bin) gets the
+# extension where an install would put it beside that folder, so enable-tiled works there too.
+if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+  configure_file(${PROJECT_SOURCE_DIR}/tiled/vorin-level.js
+    ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/../${CMAKE_INSTALL_DATADIR}/vorin-pc-editor/tiled/vorin-level.js
+    COPYONLY)
+endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/app/vorin-editor.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -27,6 +34,8 @@ endforeach()
 
 set(VORIN_PACKAGE_MAINTAINER "Vorin Pc Editor developers <vorin-pc-editor@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
+
+include(${CMAKE_CURRENT_LIST_DIR}/PackageDocs.cmake)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vorin-pc-editor)

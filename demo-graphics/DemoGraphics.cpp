@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "Usage: vorin-demo-graphics [OUTPUT_DIR]\n"
     "       vorin-demo-graphics --preview OUT.png\n"
     "       vorin-demo-graphics --sample-level OUT.89y\n"
+    "       vorin-demo-graphics --help | --version\n"
     "Writes main.vrnx.89y and backgraph.89y into OUTPUT_DIR (default: the current\n"
     "directory), or draws every tile set, a sample scene per set and the pieces\n"
     "into OUT.png, or writes the sample Forest level Glade (glade.89y in the demo\n"
@@ -89,6 +90,10 @@ int main(int argc, char** argv) {
     }();
     if (!args.isEmpty() && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!args.isEmpty() && (args[0] == "--version" || args[0] == "-v")) {
+        std::printf("vorin-demo-graphics %s\n", VORIN_VERSION);
         return 0;
     }
     if (!args.isEmpty() && args[0] == "--preview") {

@@ -7,7 +7,8 @@ set -euo pipefail
 
 run=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libpng-dev zlib1g-dev)
 build=("${run[@]}" libgtest-dev libbenchmark-dev libtifiles-dev libx11-dev)
-test=(xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core tiled desktop-file-utils dpkg-dev file)
+test=(xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core tiled desktop-file-utils dpkg-dev file
+      lintian appstream man-db bash-completion)
 fuzz=(clang libclang-rt-14-dev)
 
 wanted=()

@@ -2,14 +2,15 @@
 # Builds the Debian package and checks what is in it: the programs start from
 # the unpacked tree and find their libraries, the desktop entry is valid and
 # names a program and an icon that are in the package, the Tiled extension is
-# where vorin-level enable-tiled finds it.
+# where vorin-level enable-tiled finds it, the documents Debian expects are
+# there, and lintian and appstreamcli find no error and no warning.
 # Usage: package-test.sh [BUILD_DIR]   (default: build/ in the source root)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build}")
 
-# desktop-file-validate, dpkg-shlibdeps and file (which CPack needs to find the programs)
-# come with the test packages.
+# desktop-file-validate, dpkg-shlibdeps, file (which CPack needs to find the programs),
+# lintian and appstreamcli come with the test packages.
 "$root/scripts/install-packages.sh" build test
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -64,13 +65,15 @@ for p in "${programs[@]}"; do
         ok "usr/bin/$p links"
     fi
 done
-if [ -x "$bin/vorin-level" ]; then
-    if out=$(run "$bin/vorin-level" --version 2>&1) && [ -n "$out" ]; then
-        ok "vorin-level --version: $out"
+# Each program names the package's version, without a display.
+for p in "${programs[@]}"; do
+    [ -x "$bin/$p" ] || continue
+    if out=$(run "$bin/$p" --version 2>&1) && [ "$out" = "$p $version" ]; then
+        ok "$p --version: $out"
     else
-        fail "vorin-level --version: ${out:-no output}"
+        fail "$p --version: ${out:-no output}, not '$p $version'"
     fi
-fi
+done
 if [ -x "$bin/vorin-demo-graphics" ]; then
     if run "$bin/vorin-demo-graphics" --help >/dev/null 2>&1 &&
        run "$bin/vorin-demo-graphics" "$scratch/graphics" >/dev/null 2>&1 &&
@@ -121,6 +124,70 @@ else
             fail "icon $icon is not a ${size} PNG: $(file -b "$unpacked/$icon")"
         fi
     done
+fi
+
+# The documents: licence, changelog, a manual page for each program, the completion.
+doc=$unpacked/usr/share/doc/$name
+if grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$doc/copyright" 2>/dev/null && grep -q '^License: MIT' "$doc/copyright"; then
+    ok "usr/share/doc/$name/copyright names the MIT licence"
+else
+    fail "usr/share/doc/$name/copyright is missing or not in Debian's copyright format"
+fi
+if zcat "$doc/changelog.gz" 2>/dev/null | head -1 | grep -qF "$name ($version)"; then
+    ok "usr/share/doc/$name/changelog.gz begins with $version"
+else
+    fail "usr/share/doc/$name/changelog.gz is missing or does not begin with $version"
+fi
+for p in "${programs[@]}"; do
+    page=$unpacked/usr/share/man/man1/$p.1.gz
+    if [ -f "$page" ] && zcat "$page" | grep -q "^\.TH .* \"$name $version\""; then
+        ok "manual page $p(1)"
+    else
+        fail "usr/share/man/man1/$p.1.gz is missing or not of version $version"
+    fi
+done
+if [ -x "$bin/vorin-level" ]; then
+    completion=$unpacked/usr/share/bash-completion/completions/vorin-level
+    if [ -f "$completion" ] && bash -n "$completion"; then ok "bash completion of vorin-level"
+    else fail "usr/share/bash-completion/completions/vorin-level is missing or not bash"; fi
+fi
+
+# Debian's own checker and the software centres' one. Their notes (I:, P:) are shown;
+# an error or a warning fails the check.
+if command -v lintian >/dev/null; then
+    status=0
+    report=$(lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" 2>&1) ||
+        status=$?
+    report=$(grep -v '^running with root' <<<"$report" || true)
+    echo "  lintian $(lintian --print-version):"
+    [ -z "$report" ] || sed 's/^/    /' <<<"$report"
+    if [ "$status" -ne 0 ] || grep -qE '^[EW]: ' <<<"$report"; then
+        fail "lintian reports errors or warnings (status $status)"
+    else
+        ok "lintian: no error, no warning"
+    fi
+else
+    echo "  not run: lintian is not installed"
+fi
+metainfo=$(find "$unpacked/usr/share/metainfo" -name '*.metainfo.xml' 2>/dev/null | head -1)
+if [ -z "$metainfo" ]; then
+    fail "no AppStream metadata under usr/share/metainfo"
+elif command -v appstreamcli >/dev/null; then
+    # The file alone, then with the desktop entry and icon it names, as a software centre reads them.
+    for what in "validate $metainfo" "validate-tree $unpacked"; do
+        # shellcheck disable=SC2086  # the command and its argument
+        if report=$(appstreamcli $what --no-net --pedantic 2>&1) &&
+           ! grep -qE '^[EW]: ' <<<"$report"; then
+            ok "appstreamcli ${what%% *}: $(tail -1 <<<"$report")"
+        else
+            fail "appstreamcli ${what%% *}: $report"
+        fi
+    done
+    grep -qF "<release version=\"$version\"" "$metainfo" ||
+        fail "the AppStream metadata lists no release $version"
+else
+    echo "  not run: appstreamcli is not installed"
 fi
 
 if [ "$problems" -eq 0 ]; then

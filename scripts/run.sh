@@ -1,26 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the editor and the demo-graphics tool (and
-# nothing else), writes the demo graphics and the sample level glade.89y into a
-# working folder when they are missing, and opens the editor in that folder.
-# The folder is ./demo, or the one given as the first argument.
+# Installs what is missing, builds the three programs (and nothing else), writes
+# the demo graphics and the sample level glade.89y into a working folder when
+# they are missing, says where the programs are, and opens the editor in that
+# folder. The folder is ./demo, or the one given as the first argument.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-work=${1:-$root/demo}
+work=$(realpath -m "${1:-$root/demo}")
+bin=$root/build-run/bin
 
 "$root/scripts/install-packages.sh" run
-# Tests and benchmarks stay out of this build: opening the editor needs none of their packages.
+# Tests and benchmarks stay out of this build: the programs need none of their packages.
+# The programs land in one folder, to put on PATH.
 cmake -S "$root" -B "$root/build-run" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORIN_TESTS=OFF \
-    -DVORIN_BENCH=OFF
-cmake --build "$root/build-run" -j"$(nproc)" --target vorin-editor vorin-demo-graphics
+    -DVORIN_BENCH=OFF -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$bin"
+cmake --build "$root/build-run" -j"$(nproc)"
 
-mkdir -p "$work"
-if [ ! -f "$work/main.vrnx.89y" ] || [ ! -f "$work/backgraph.89y" ]; then
-    "$root/build-run/demo-graphics/vorin-demo-graphics" "$work"
-fi
-# A sample level to load (type glade.89y under Load Level); written once, so edits to it stay.
-if [ ! -e "$work/glade.89y" ]; then
-    "$root/build-run/demo-graphics/vorin-demo-graphics" --sample-level "$work/glade.89y"
-fi
+"$root/scripts/demo-folder.sh" "$bin/vorin-demo-graphics" "$work"
+
+cat >&2 <<MSG
+
+The programs are in $bin:
+    vorin-editor  vorin-level  vorin-demo-graphics
+To run them by name in this shell, as the README does:
+    export PATH="$bin:\$PATH"
+Or install them, with their manual pages and vorin-level's completion and Tiled extension
+(Debian puts ~/.local/bin on PATH from the next login):
+    cmake --install "$root/build-run" --prefix ~/.local
+The demo folder is $work; type glade.89y under Load Level and press the button.
+
+MSG
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     cat >&2 <<MSG
@@ -32,4 +40,4 @@ MSG
 fi
 
 cd "$work"
-exec "$root/build-run/app/vorin-editor"
+exec "$bin/vorin-editor"

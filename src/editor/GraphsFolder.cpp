@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "formats/SpriteBitmap.h"
+#include "system/DisplayText.h"
 #include "system/RegularFile.h"
 
 namespace vorin {
@@ -25,6 +26,32 @@ std::expected<QString, QString> OpenGraphsFolder(const QDir& workDir) {
     if (!workDir.mkpath(QString::fromLatin1(kGraphsFolder)))
         return std::unexpected(QStringLiteral("the folder \"%1\" cannot be created").arg(path));
     return path;
+}
+
+// The folder as it can be typed into a shell: quoted when it holds more than
+// letters, digits and the punctuation that file names commonly use.
+QString ShellWord(const QString& path) {
+    static const QString kPlain = QStringLiteral("/._-+,:@%=");
+    const bool plain = std::all_of(path.begin(), path.end(), [](QChar c) {
+        return (c.unicode() < 0x80 && c.isLetterOrNumber()) || kPlain.contains(c);
+    });
+    if (plain && !path.isEmpty()) return path;
+    return QLatin1Char('\'') + QString(path).replace(u'\'', QStringLiteral("'\\''")) +
+           QLatin1Char('\'');
+}
+
+// Where the editor looked for its graphics and the two ways to put some there, as
+// command lines to copy.
+QString WhereGraphicsGo(const QDir& workDir) {
+    const QString folder = Printable(QDir::toNativeSeparators(workDir.absolutePath()));
+    return QStringLiteral(
+               "The editor reads its graphics from the folder it was started in, %1. To put "
+               "the demo graphics there, run:\n"
+               "    vorin-demo-graphics %2\n"
+               "or build graphics from picture sheets with:\n"
+               "    vorin-level build-graphics SHEETS/graphics.json -o %2\n"
+               "then start the editor again.")
+        .arg(folder, ShellWord(folder));
 }
 
 // Writes files into one folder until the first failure, which it keeps. Safe to call from
@@ -109,6 +136,7 @@ std::int16_t ImportGraphicsWithFiles(Graphics& gfx, const QDir& workDir, Graphic
                                "The sprite bitmaps could not be written into the folder "
                                "%1 (%2): the pictures were built in memory instead.")
                                .arg(QString::fromLatin1(kGraphsFolder), written.error());
+    if (report.fileUnread) report.problems << WhereGraphicsGo(workDir);
     LeaveScratchTrace(sprites.trace.last(), workDir, kScratchReadFile);
     return -1;
 }

@@ -24,6 +24,7 @@ std::optional<std::vector<std::uint8_t>> ReadGraphicsFile(const QDir& workDir, c
     const QString path = workDir.filePath(Name(file));
     auto bytes = ReadRegularFile(path, usable, Oversize::ReadPrefix);
     if (!bytes) {
+        report.fileUnread = true;
         if (bytes.error().kind == FileErrorKind::Missing)
             report.problems << QStringLiteral("%1 is missing: %2").arg(Name(file), consequence);
         else
@@ -32,6 +33,7 @@ std::optional<std::vector<std::uint8_t>> ReadGraphicsFile(const QDir& workDir, c
         return std::nullopt;
     }
     if (bytes->empty()) {
+        report.fileUnread = true;
         report.problems << QStringLiteral("%1 is empty: %2").arg(Name(file), consequence);
         return std::nullopt;
     }

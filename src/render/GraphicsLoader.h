@@ -17,6 +17,8 @@ namespace vorin {
 struct GraphicsReport {
     // One line for each missing or unusable file, in words for a designer.
     QStringList problems;
+    // main.vrnx.89y or backgraph.89y gave nothing at all: missing, unreadable or empty.
+    bool fileUnread = false;
 };
 
 // What the pictures were made from, for the files the editor leaves beside them.

@@ -181,6 +181,8 @@ TEST_F(MissingGraphics, WindowOpensAndOneMessageNamesEachMissingFile) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("main.vrnx.89y")) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains("backgraph.89y")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("vorin-demo-graphics " + QDir(dir.path()).absolutePath()))
+        << messages[0].toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("main.vrnx.89y")));
     EXPECT_FALSE(QFile::exists(dir.filePath("backgraph.89y")));
     EXPECT_EQ(form->TileSet->count(), 6);

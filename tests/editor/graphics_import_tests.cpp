@@ -149,6 +149,9 @@ Counts CountsOf(const Graphics& gfx) {
     return c;
 }
 
+// The last line of a report on a graphics file that gave nothing: where to put graphics.
+constexpr const char* kWhereGraphicsGo = "the folder it was started in";
+
 TEST(LoadGraphs, ImportsWhatTheFilesHoldAndReportsTheRest) {
     struct Case {
         const char* label;
@@ -185,16 +188,19 @@ TEST(LoadGraphs, ImportsWhatTheFilesHoldAndReportsTheRest) {
         {"main file missing",
          [](ImportRun& r) { r.write(kPieceFile, PieceFile()); },
          Counts11({}),
-         {"main.vrnx.89y is missing: the tile sets have no pictures."}},
+         {"main.vrnx.89y is missing: the tile sets have no pictures.", kWhereGraphicsGo}},
         {"piece file missing",
          [&](ImportRun& r) { r.write(kMainGraphicsFile, threeSets); },
          Counts11({2, 1, 3}),
-         {"backgraph.89y is missing: the background pieces are blank."}},
+         {"backgraph.89y is missing: the background pieces are blank.", kWhereGraphicsGo}},
         {"both files missing",
          [](ImportRun&) {},
          Counts11({}),
-         {"main.vrnx.89y is missing", "backgraph.89y is missing"}},
-        {"main file empty", withPieces({}), Counts11({}), {"main.vrnx.89y is empty"}},
+         {"main.vrnx.89y is missing", "backgraph.89y is missing", kWhereGraphicsGo}},
+        {"main file empty",
+         withPieces({}),
+         Counts11({}),
+         {"main.vrnx.89y is empty", kWhereGraphicsGo}},
         {"main file ends early",
          withPieces(Cut(MainFile({Set(1), Set(2)}, false), 7)),
          Counts11({1, 2}),
@@ -348,7 +354,7 @@ TEST(LoadGraphs, UsableTemplateIsCopiedIntoEveryFile) {
     r.write(kTemplateFile, templ);
     r.write(kMainGraphicsFile, MainFile({Set(1, 0xFFFF)}));
     r.run();
-    EXPECT_EQ(r.report.problems.size(), 1);  // the missing piece file only
+    EXPECT_EQ(r.report.problems.size(), 2);  // the missing piece file and where graphics go
     for (const char* name : {"tiles.bmp", "tiles0Z1.bmp", "tiles10Z62.bmp"}) {
         const auto file = ReadFileBytes(r.graphs(name));
         ASSERT_EQ(file.size(), 1334u) << name;
@@ -444,9 +450,13 @@ TEST(LoadGraphs, GraphicsFilesThatAreNotFilesAreReportedAndLeftAlone) {
             WithinDeadline(10s, label, [&] { r.run(); });
 
             EXPECT_EQ(Describe(r.path(file)), before);
-            ASSERT_EQ(r.report.problems.size(), 1) << Problems(r.report);
+            // A graphics file that gives nothing is followed by where graphics go; dass.bmp is not.
+            ASSERT_EQ(r.report.problems.size(), templateOk ? 2 : 1) << Problems(r.report);
             EXPECT_TRUE(r.report.problems[0].startsWith(QLatin1String(file))) << Problems(r.report);
             EXPECT_TRUE(r.report.problems[0].contains(kind.says)) << Problems(r.report);
+            if (templateOk) {
+                EXPECT_TRUE(r.report.problems[1].contains(kWhereGraphicsGo));
+            }
 
             // The other files still import.
             const auto colour = templateOk ? TemplateColour : BuiltInColour;
@@ -462,6 +472,24 @@ TEST(LoadGraphs, GraphicsFilesThatAreNotFilesAreReportedAndLeftAlone) {
             EXPECT_EQ(r.gfx->pictures[1][kPieceSet].pixel(15, 0), colour(piecesOk ? 0 : 255));
         }
     }
+}
+
+TEST(LoadGraphs, MissingGraphicsNameTheFolderAndTheCommandsThatFillIt) {
+    const QTemporaryDir tmp;
+    const QString folder = tmp.path() + "/Tom's levels";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Graphics gfx;
+    GraphicsReport report;
+    ImportGraphicsWithFiles(gfx, QDir(folder), report);
+    ASSERT_FALSE(report.problems.isEmpty());
+    const QString where = report.problems.last();
+    // Named as it is, and quoted where it is to be typed into a shell.
+    const QString typed = "'" + tmp.path() + "/Tom'\\''s levels'";
+    EXPECT_TRUE(where.contains("started in, " + folder + ".")) << where.toStdString();
+    EXPECT_TRUE(where.contains("\n    vorin-demo-graphics " + typed + "\n")) << where.toStdString();
+    EXPECT_TRUE(
+        where.contains("\n    vorin-level build-graphics SHEETS/graphics.json -o " + typed + "\n"))
+        << where.toStdString();
 }
 
 TEST(LoadGraphs, MainFileIsReadNoFurtherThanItsLongestForm) {
@@ -516,7 +544,7 @@ TEST(LoadGraphs, ScratchTraceHoldsTheLastWordAndNeverFailsTheImport) {
     blocked.dir().mkpath("dumm.ddd");
     blocked.run();
     EXPECT_EQ(blocked.gfx->tileCounts[0], 2);
-    EXPECT_EQ(blocked.report.problems.size(), 1);  // the missing piece file only
+    EXPECT_EQ(blocked.report.problems.size(), 2);  // the missing piece file and where graphics go
 }
 
 }  // namespace
