@@ -35,22 +35,22 @@ QImage Patterned(int seed) {
 }
 
 struct Scene {
-    struct State : Level, Graphics {};
-    std::unique_ptr<State> st = std::make_unique<State>();
+    std::unique_ptr<Level> level = std::make_unique<Level>();
+    std::unique_ptr<Graphics> gfx = std::make_unique<Graphics>();
     QImage field{553, 417, QImage::Format_RGB32};
 
     Scene() {
-        for (int p = 0; p <= kMaxTilesPerSet; ++p) st->pictures[p][0] = Patterned(p);
-        st->tileCounts[0] = kMaxTilesPerSet;
-        for (int p = 0; p <= kPieceCount; ++p) st->pictures[p][kPieceSet] = Patterned(200 + p);
-        st->tileCounts[kPieceSet] = kPieceCount;
-        st->lastRow = kMaxIndex;
-        st->lastCol = kMaxIndex;
+        for (int p = 0; p <= kMaxTilesPerSet; ++p) gfx->pictures[p][0] = Patterned(p);
+        gfx->tileCounts[0] = kMaxTilesPerSet;
+        for (int p = 0; p <= kPieceCount; ++p) gfx->pictures[p][kPieceSet] = Patterned(200 + p);
+        gfx->tileCounts[kPieceSet] = kPieceCount;
+        level->lastRow = kMaxIndex;
+        level->lastCol = kMaxIndex;
         // Every cell non-zero in both layers, so each of the 1,536 paints happens.
         for (int r = 0; r < kViewRows; ++r)
             for (int c = 0; c < kViewCols; ++c) {
-                st->foreground[r][c] = static_cast<std::uint8_t>(1 + (r * kViewCols + c) % 100);
-                st->background[r][c] = static_cast<std::uint8_t>(1 + (r * 7 + c) % 61);
+                level->foreground[r][c] = static_cast<std::uint8_t>(1 + (r * kViewCols + c) % 100);
+                level->background[r][c] = static_cast<std::uint8_t>(1 + (r * 7 + c) % 61);
             }
     }
 };
@@ -63,8 +63,8 @@ Scene& TheScene() {
 void BM_TimerTickBothLayers(benchmark::State& state) {
     Scene& s = TheScene();
     for (auto _ : state) {
-        DrawForeground(*s.st, *s.st, s.field, 0, 0, 0);
-        DrawBackgroundOver(*s.st, *s.st, s.field, 0, 0);
+        DrawForeground(*s.level, *s.gfx, s.field, {0, 0});
+        DrawBackgroundOver(*s.level, *s.gfx, s.field, {0, 0});
         benchmark::DoNotOptimize(s.field.constBits());
         benchmark::ClobberMemory();
     }
@@ -79,8 +79,9 @@ void BM_MemcpyFloor(benchmark::State& state) {
     for (int layer = 0; layer < 2; ++layer)
         for (int r = 0; r < kViewRows; ++r)
             for (int c = 0; c < kViewCols; ++c) {
-                const int p = layer == 0 ? s.st->foreground[r][c] : s.st->background[r][c] + 1;
-                sources.push_back(s.st->pictures[p][layer == 0 ? 0 : kPieceSet].constBits());
+                const int p =
+                    layer == 0 ? s.level->foreground[r][c] : s.level->background[r][c] + 1;
+                sources.push_back(s.gfx->pictures[p][layer == 0 ? 0 : kPieceSet].constBits());
             }
     std::vector<uchar> target(static_cast<std::size_t>(s.field.sizeInBytes()));
     for (auto _ : state) {

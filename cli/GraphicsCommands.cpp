@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <expected>
 #include <filesystem>
+#include <optional>
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
@@ -102,29 +104,6 @@ std::expected<std::vector<std::uint8_t>, QString> ReadInput(const QString& path,
     return std::move(*bytes);
 }
 
-// The graphics of the built files as the editor imports them, pictures in memory.
-std::unique_ptr<Graphics> ImportBuilt(const BuiltGraphics& built, const BmpTemplate& t) {
-    auto gfx = std::make_unique<Graphics>();
-    ScratchTrace trace;
-    const MainGraphics main = ParseMainGraphics(built.mainFile, trace);
-    const PieceSprites pieces = ParsePieces(built.pieceFile);
-    std::vector<ConvertedSet> sets;
-    sets.reserve(main.sets.size() + 1);
-    for (std::size_t s = 0; s < main.sets.size(); ++s) {
-        const TileSetSprites& set = main.sets[s];
-        ConvertedSet& converted = sets.emplace_back(ConvertedSet{
-            static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(set.count - 1), {}});
-        ConvertSprites(set.planeA, set.planeB, set.count, converted.pixels);
-    }
-    ConvertedSet& piecesSet = sets.emplace_back(ConvertedSet{kPieceSet, kPieceCount - 1, {}});
-    ConvertSprites(pieces.planeA, pieces.planeB, kPieceCount, piecesSet.pixels);
-    const std::vector<std::int16_t> done = BuildSetPictures(*gfx, t, sets);
-    for (std::size_t i = 0; i < sets.size(); ++i)
-        if (done[i] == -1)
-            gfx->tileCounts[sets[i].set] = static_cast<std::uint8_t>(sets[i].last + 1);
-    return gfx;
-}
-
 // Every tile set's palette, one under the other, then the pieces' palette with the
 // last piece in the place after it, which the editor's palette leaves free.
 QImage PreviewImage(const Graphics& gfx, int setCount) {
@@ -209,8 +188,7 @@ int RunExportGraphics(const QStringList& arguments) {
     if (!pieceBytes) return Failed(notExported.arg(Printable(pieceBytes.error())));
 
     // What the editor's import makes of the files, with its own words for what it skips.
-    ScratchTrace trace;
-    const MainGraphics main = ParseMainGraphics(*mainBytes, trace);
+    const MainGraphics main = ParseMainGraphics(*mainBytes);
     if (main.problem) PrintWarning(Printable(*main.problem));
     if (main.truncated)
         PrintWarning(QStringLiteral("%1 ends early: the missing bytes were read as blank pixels, "
@@ -258,7 +236,19 @@ int RunExportGraphics(const QStringList& arguments) {
     return kExitOk;
 }
 
-int RunBuildGraphics(const QStringList& arguments) {
+namespace {
+
+// What a build is asked to do.
+struct BuildJob {
+    QString manifestPath;
+    QString outFolder;
+    ShadeMatch match = ShadeMatch::Exact;
+    std::optional<QString> previewPath;
+};
+
+// The job of the command line, or the exit status when the command is done already (its
+// help, a usage error).
+std::expected<BuildJob, int> ParseBuildOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption output = OutputOption(
         QStringLiteral("The folder to write main.vrnx.89y and backgraph.89y into; made when "
@@ -276,18 +266,25 @@ int RunBuildGraphics(const QStringList& arguments) {
     parser.addOptions({output, nearest, preview});
     parser.addPositionalArgument(QStringLiteral("MANIFEST"),
                                  QStringLiteral("The manifest, graphics.json."));
-    if (const auto done = ParseCommand(parser, kBuildUsage, arguments)) return *done;
+    if (const auto done = ParseCommand(parser, kBuildUsage, arguments))
+        return std::unexpected(*done);
     if (const auto wrong = CheckInputOutput(kBuildUsage, parser, output, "manifest", "-o DIR"))
-        return *wrong;
+        return std::unexpected(*wrong);
     if (parser.isSet(preview) && parser.value(preview).isEmpty())
-        return UsageError(kBuildUsage, QStringLiteral("--preview needs a file name"));
+        return std::unexpected(
+            UsageError(kBuildUsage, QStringLiteral("--preview needs a file name")));
+    BuildJob job{parser.positionalArguments().first(), parser.value(output),
+                 parser.isSet(nearest) ? ShadeMatch::Nearest : ShadeMatch::Exact, std::nullopt};
+    if (parser.isSet(preview)) job.previewPath = parser.value(preview);
+    return job;
+}
 
-    const QString notBuilt = QStringLiteral("The graphics were not built: %1.");
-    const QString manifestPath = parser.positionalArguments().first();
-    const auto manifest = ReadInput(manifestPath, kMaxManifestBytes, Oversize::Refuse);
-    if (!manifest) return Failed(notBuilt.arg(Printable(manifest.error())));
-    const QDir manifestDir = QFileInfo(manifestPath).dir();
-    QStringList inputs{manifestPath};
+// The two files built from the manifest and its sheets; inputs receives every file read.
+std::expected<BuiltGraphics, QString> BuildFromManifest(const BuildJob& job, QStringList& inputs) {
+    const auto manifest = ReadInput(job.manifestPath, kMaxManifestBytes, Oversize::Refuse);
+    if (!manifest) return std::unexpected(manifest.error());
+    const QDir manifestDir = QFileInfo(job.manifestPath).dir();
+    inputs << job.manifestPath;
     const SheetSource sheets = [&](const QString& name) {
         const QString path = QDir::isAbsolutePath(name) ? name : manifestDir.filePath(name);
         inputs << path;
@@ -297,64 +294,95 @@ int RunBuildGraphics(const QStringList& arguments) {
                 std::unexpected(bytes.error().reason));
         return std::expected<std::vector<std::uint8_t>, QString>(std::move(*bytes));
     };
-    auto built = BuildGraphicsFiles(
-        *manifest, sheets, parser.isSet(nearest) ? ShadeMatch::Nearest : ShadeMatch::Exact);
-    if (!built) return Failed(notBuilt.arg(Printable(built.error())));
+    return BuildGraphicsFiles(*manifest, sheets, job.match);
+}
 
-    const QString outFolder = parser.value(output);
-    if (const auto problem = FolderProblem(outFolder))
-        return Failed(notBuilt.arg(Printable(*problem)));
-    std::vector<Output> files{{QDir(outFolder).filePath(Named(kMainGraphicsFile)), built->mainFile},
-                              {QDir(outFolder).filePath(Named(kPieceFile)), built->pieceFile}};
-    QImage previewImage;
-    const QString previewPath = parser.value(preview);
-    if (parser.isSet(preview)) {
-        for (const Output& f : files)
-            if (SameFile(f.path, previewPath) ||
-                QFileInfo(f.path).absoluteFilePath() == QFileInfo(previewPath).absoluteFilePath())
-                return Failed(notBuilt.arg(
-                    QStringLiteral("the preview would be written over %1").arg(Printable(f.path))));
-        const auto gfx = ImportBuilt(*built, ChooseTemplate(QDir(outFolder)));
-        ScratchTrace trace;
-        previewImage = PreviewImage(
-            *gfx, static_cast<int>(ParseMainGraphics(built->mainFile, trace).sets.size()));
-    }
+// What the editor's palettes show of the built files, with the template of the output folder.
+QImage BuiltPreview(const BuildJob& job, const BuiltGraphics& built) {
+    // The built files as the editor imports them, pictures in memory; a fresh build leaves
+    // the import nothing to report.
+    const auto gfx = std::make_unique<Graphics>();
+    GraphicsReport unused;
+    const ImportedSprites sprites = ImportGraphics(
+        *gfx, GraphicsBytes{built.mainFile, built.pieceFile, ChooseTemplate(QDir(job.outFolder))},
+        unused);
+    return PreviewImage(*gfx, static_cast<int>(sprites.sets.size()) - 1);
+}
+
+// Why the build cannot go to its folder: it is no folder, or the preview would replace
+// one of the graphics files.
+std::optional<QString> FolderProblem(const BuildJob& job, const std::vector<Output>& files) {
+    if (const auto problem = FolderProblem(job.outFolder)) return problem;
+    if (!job.previewPath) return std::nullopt;
+    for (const Output& f : files)
+        if (SameFile(f.path, *job.previewPath) ||
+            QFileInfo(f.path).absoluteFilePath() == QFileInfo(*job.previewPath).absoluteFilePath())
+            return QStringLiteral("the preview would be written over %1").arg(f.path);
+    return std::nullopt;
+}
+
+// Why an output cannot be written: it is an input, or is there and is no file.
+std::optional<QString> OutputsProblem(const BuildJob& job, const std::vector<Output>& files,
+                                      const QStringList& inputs) {
     QStringList outputs{files[0].path, files[1].path};
-    if (parser.isSet(preview)) outputs << previewPath;
+    if (job.previewPath) outputs << *job.previewPath;
     for (const QString& path : outputs)
-        if (const auto problem = OutputProblem(path, inputs))
-            return Failed(notBuilt.arg(Printable(*problem)));
+        if (const auto problem = OutputProblem(path, inputs)) return problem;
+    return std::nullopt;
+}
 
-    if (auto written = WriteOutputs(outFolder, files); !written)
+void PrintMoves(const BuiltGraphics& built) {
+    std::int64_t total = 0;
+    QStringList each;
+    for (const SheetMoves& m : built.moved) {
+        total += m.pixels;
+        each << QStringLiteral("%1 in \"%2\"").arg(m.pixels).arg(Printable(m.sheet));
+    }
+    PrintLine(total == 0 ? QStringLiteral("--nearest moved no pixel: every one was a shade")
+                         : QStringLiteral("--nearest moved %1 pixels to the nearest shade: %2")
+                               .arg(total)
+                               .arg(each.join(QStringLiteral(", "))));
+}
+
+int BuildGraphics(const BuildJob& job) {
+    const QString notBuilt = QStringLiteral("The graphics were not built: %1.");
+    QStringList inputs;
+    auto built = BuildFromManifest(job, inputs);
+    if (!built) return Failed(notBuilt.arg(Printable(built.error())));
+    const QDir out(job.outFolder);
+    std::vector<Output> files{{out.filePath(Named(kMainGraphicsFile)), built->mainFile},
+                              {out.filePath(Named(kPieceFile)), built->pieceFile}};
+    if (const auto problem = FolderProblem(job, files))
+        return Failed(notBuilt.arg(Printable(*problem)));
+    const QImage preview = job.previewPath ? BuiltPreview(job, *built) : QImage();
+    if (const auto problem = OutputsProblem(job, files, inputs))
+        return Failed(notBuilt.arg(Printable(*problem)));
+
+    if (auto written = WriteOutputs(job.outFolder, files); !written)
         return Failed(notBuilt.arg(Printable(written.error())));
     PrintLine(QStringLiteral("wrote %1 (%2 bytes) and %3 (%4 bytes)")
                   .arg(Printable(files[0].path))
                   .arg(files[0].bytes.size())
                   .arg(Printable(files[1].path))
                   .arg(files[1].bytes.size()));
-    if (parser.isSet(nearest)) {
-        std::int64_t total = 0;
-        QStringList each;
-        for (const SheetMoves& m : built->moved) {
-            total += m.pixels;
-            each << QStringLiteral("%1 in \"%2\"").arg(m.pixels).arg(Printable(m.sheet));
-        }
-        PrintLine(total == 0 ? QStringLiteral("--nearest moved no pixel: every one was a shade")
-                             : QStringLiteral("--nearest moved %1 pixels to the nearest shade: %2")
-                                   .arg(total)
-                                   .arg(each.join(QStringLiteral(", "))));
-    }
-    if (parser.isSet(preview)) {
-        if (auto saved = SavePreview(previewPath, previewImage); !saved)
-            return Failed(QStringLiteral("The graphics files were written, but the preview was "
-                                         "not: %1.")
-                              .arg(Printable(saved.error())));
-        PrintLine(QStringLiteral("wrote %1 (%2 x %3 pixels)")
-                      .arg(Printable(previewPath))
-                      .arg(previewImage.width())
-                      .arg(previewImage.height()));
-    }
+    if (job.match == ShadeMatch::Nearest) PrintMoves(*built);
+    if (!job.previewPath) return kExitOk;
+    if (auto saved = SavePreview(*job.previewPath, preview); !saved)
+        return Failed(QStringLiteral("The graphics files were written, but the preview was "
+                                     "not: %1.")
+                          .arg(Printable(saved.error())));
+    PrintLine(QStringLiteral("wrote %1 (%2 x %3 pixels)")
+                  .arg(Printable(*job.previewPath))
+                  .arg(preview.width())
+                  .arg(preview.height()));
     return kExitOk;
+}
+
+}  // namespace
+
+int RunBuildGraphics(const QStringList& arguments) {
+    const auto job = ParseBuildOptions(arguments);
+    return job ? BuildGraphics(*job) : job.error();
 }
 
 }  // namespace vorin::cli

@@ -1,6 +1,8 @@
 // render: the whole level as one PNG, drawn exactly as the editor draws its view.
 
 #include <QCommandLineParser>
+#include <expected>
+#include <optional>
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
@@ -32,9 +34,17 @@ constexpr std::int64_t kMaxRenderSide = (kLayerDim * (kSpriteSize + 1) + 1) * 4;
 constexpr std::int64_t kMaxRenderPixels = kMaxRenderSide * kMaxRenderSide;
 static_assert(kMaxRenderSide == 68'072, "the help text names the limit");
 
-}  // namespace
+// What a render is asked to do.
+struct RenderJob {
+    QString levelName;
+    QString outName;
+    QString graphicsFolder;
+    RenderOptions options;
+};
 
-int RunRender(const QStringList& arguments) {
+// The job of the command line, or the exit status when the command is done already (its
+// help, a usage error).
+std::expected<RenderJob, int> ParseRenderOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption output =
         OutputOption(QStringLiteral("The PNG file to write."), QStringLiteral("OUT.png"));
@@ -52,85 +62,109 @@ int RunRender(const QStringList& arguments) {
     const QCommandLineOption graphicsDir = GraphicsOption();
     parser.addOptions({output, layers, scale, grid, graphicsDir});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The level file."));
-    if (const auto done = ParseCommand(parser, kRenderUsage, arguments)) return *done;
-
+    if (const auto done = ParseCommand(parser, kRenderUsage, arguments))
+        return std::unexpected(*done);
     if (const auto wrong =
             CheckInputOutput(kRenderUsage, parser, output, "level file", "-o OUT.png"))
-        return *wrong;
-    RenderOptions options;
+        return std::unexpected(*wrong);
+
+    RenderJob job{
+        parser.positionalArguments().first(), parser.value(output), parser.value(graphicsDir), {}};
     const QString layerText = parser.value(layers);
     if (layerText == u"fg")
-        options.layers = RenderLayers::Foreground;
+        job.options.layers = RenderLayers::Foreground;
     else if (layerText == u"bg")
-        options.layers = RenderLayers::Background;
+        job.options.layers = RenderLayers::Background;
     else if (layerText != u"both")
-        return UsageError(
+        return std::unexpected(UsageError(
             kRenderUsage,
-            QStringLiteral("--layers takes both, fg or bg, not '%1'").arg(Printable(layerText)));
+            QStringLiteral("--layers takes both, fg or bg, not '%1'").arg(Printable(layerText))));
     bool scaleOk = false;
-    options.scale = parser.value(scale).toInt(&scaleOk);
-    if (!scaleOk || options.scale < 1)
-        return UsageError(kRenderUsage, QStringLiteral("--scale takes a whole number of 1 or "
-                                                       "more, not '%1'")
-                                            .arg(Printable(parser.value(scale))));
-    options.grid = parser.isSet(grid);
+    job.options.scale = parser.value(scale).toInt(&scaleOk);
+    if (!scaleOk || job.options.scale < 1)
+        return std::unexpected(
+            UsageError(kRenderUsage, QStringLiteral("--scale takes a whole number of 1 or "
+                                                    "more, not '%1'")
+                                         .arg(Printable(parser.value(scale)))));
+    job.options.grid = parser.isSet(grid);
+    return job;
+}
 
-    const QString levelName = parser.positionalArguments().first();
-    const QString outName = parser.value(output);
-    const auto file = ReadInputLevel(levelName);
-    if (!file) return Failed(file.error());
-    if (SameFile(levelName, outName))
-        return Failed(QStringLiteral("The level \"%1\" was not rendered: the picture would be "
-                                     "written over the level file.")
-                          .arg(Printable(levelName)));
-    const Level& level = file->level;
-    const RenderSize size = RenderedSize(level, options);
-    if (size.width > kMaxPngSide || size.height > kMaxPngSide ||
-        size.width * size.height > kMaxRenderPixels)
-        return Failed(QStringLiteral("The level \"%1\" was not rendered: at scale %2 its picture "
-                                     "would be %3 x %4 pixels, more than the %5 (%6 x %6, the "
-                                     "largest level at scale 4 with the grid) that a render "
-                                     "draws.")
-                          .arg(Printable(levelName))
-                          .arg(options.scale)
-                          .arg(size.width)
-                          .arg(size.height)
-                          .arg(kMaxRenderPixels)
-                          .arg(kMaxRenderSide));
-    const auto gfx = LoadGraphics(parser.value(graphicsDir));
-    if (!gfx) return Failed(gfx.error());
+// Why the level is not drawn at all: the picture would be written over it, or be too large.
+std::optional<QString> RenderRefusal(const RenderJob& job, const RenderSize& size) {
+    const QString levelName = Printable(job.levelName);
+    if (SameFile(job.levelName, job.outName))
+        return QStringLiteral(
+                   "The level \"%1\" was not rendered: the picture would be "
+                   "written over the level file.")
+            .arg(levelName);
+    if (size.width <= kMaxPngSide && size.height <= kMaxPngSide &&
+        size.width * size.height <= kMaxRenderPixels)
+        return std::nullopt;
+    return QStringLiteral(
+               "The level \"%1\" was not rendered: at scale %2 its picture "
+               "would be %3 x %4 pixels, more than the %5 (%6 x %6, the "
+               "largest level at scale 4 with the grid) that a render "
+               "draws.")
+        .arg(levelName)
+        .arg(job.options.scale)
+        .arg(size.width)
+        .arg(size.height)
+        .arg(kMaxRenderPixels)
+        .arg(kMaxRenderSide);
+}
 
-    auto out = SafeFileStream::Open(outName);
-    if (!out) return Failed(QStringLiteral("The picture was not written: %1.").arg(out.error()));
-    const std::vector<QRgb> palette = RenderColours(**gfx, level.tileSet, options);
+// Draws the level row by row into the PNG of a safe save, which replaces the old file only
+// once every row is written.
+std::expected<void, QString> WriteRender(const RenderJob& job, const Level& level,
+                                         const Graphics& gfx, const RenderSize& size) {
+    auto out = SafeFileStream::Open(job.outName);
+    if (!out) return std::unexpected(out.error());
+    const std::vector<QRgb> palette = RenderColours(gfx, level.tileSet, job.options);
     auto png = PngRowWriter::Start(**out, static_cast<int>(size.width),
                                    static_cast<int>(size.height), palette);
-    if (!png) return Failed(QStringLiteral("The picture was not written: %1.").arg(png.error()));
-    ScaledRows rows(**png, static_cast<int>(size.width / options.scale), options.scale, palette);
+    if (!png) return std::unexpected(png.error());
+    ScaledRows rows(**png, static_cast<int>(size.width / job.options.scale), job.options.scale,
+                    palette);
     bool written = false;
     {
         ProgressBar bar(QStringLiteral("rendering"), level.lastRow + 1);
         written = RenderLevelRows(
-            level, **gfx, options, [&](const QRgb* pixels) { return rows.write(pixels); },
+            level, gfx, job.options, [&](const QRgb* pixels) { return rows.write(pixels); },
             [&](int rowsDone) { bar.update(rowsDone); });
     }
     // The palette holds every colour the drawing can make; a miss is a fault of ours.
     if (rows.outsidePalette())
-        return Failed(
-            QStringLiteral("The picture was not written: a colour was drawn that its "
-                           "palette does not hold (a fault of vorin-level)."));
+        return std::unexpected(QStringLiteral(
+            "a colour was drawn that its palette does not hold (a fault of vorin-level)"));
     auto finished = (*png)->finish();
     if (!written || !finished)
-        return Failed(QStringLiteral("The picture was not written: %1.")
-                          .arg(finished ? QStringLiteral("the rows could not be written")
-                                        : finished.error()));
-    if (auto committed = (*out)->commit(); !committed)
-        return Failed(QStringLiteral("The picture was not written: %1.").arg(committed.error()));
+        return std::unexpected(finished ? QStringLiteral("the rows could not be written")
+                                        : finished.error());
+    return (*out)->commit();
+}
+
+int Render(const RenderJob& job) {
+    const auto file = ReadInputLevel(job.levelName);
+    if (!file) return Failed(file.error());
+    const RenderSize size = RenderedSize(file->level, job.options);
+    if (const auto refusal = RenderRefusal(job, size)) return Failed(*refusal);
+    const auto gfx = LoadGraphics(job.graphicsFolder);
+    if (!gfx) return Failed(gfx.error());
+    if (auto written = WriteRender(job, file->level, **gfx, size); !written)
+        return Failed(QStringLiteral("The picture was not written: %1.").arg(written.error()));
     PrintLine(QStringLiteral("wrote %1 (%2 x %3 pixels)")
-                  .arg(Printable(outName))
+                  .arg(Printable(job.outName))
                   .arg(size.width)
                   .arg(size.height));
     return kExitOk;
+}
+
+}  // namespace
+
+int RunRender(const QStringList& arguments) {
+    const auto job = ParseRenderOptions(arguments);
+    return job ? Render(*job) : job.error();
 }
 
 }  // namespace vorin::cli

@@ -7,33 +7,11 @@
 #include <cstring>
 
 #include "cli/CommandLine.h"
-#include "cli/Commands.h"
+#include "cli/CommandTable.h"
 
 namespace {
 
 using namespace vorin::cli;
-
-struct Command {
-    const char* name;
-    const char* summary;
-    int (*run)(const QStringList&);
-};
-
-constexpr Command kCommands[] = {
-    {"info", "show what level files hold: name, tile set, size, codes, checksum", RunInfo},
-    {"check", "one line per level file, OK or the reason; status 1 if any fails", RunCheck},
-    {"fix", "add or mend the checksum of level files, in place", RunFix},
-    {"render", "draw a whole level into a PNG picture, as the editor draws it", RunRender},
-    {"to-tmx", "write a level as a Tiled map with its two tilesets", RunToTmx},
-    {"from-tmx", "write a Tiled map back as a level file", RunFromTmx},
-    {"enable-tiled", "link the Tiled extension, so Tiled opens and saves level files",
-     RunEnableTiled},
-    {"pack", "put level files and main.vrnx.89y into one group file (.89g)", RunPack},
-    {"unpack", "write each variable of a group file as a file of its own", RunUnpack},
-    {"export-graphics", "write the game's graphics as PNG sheets and a manifest",
-     RunExportGraphics},
-    {"build-graphics", "build the game's graphics files from PNG sheets", RunBuildGraphics},
-};
 
 QString GeneralHelp() {
     QString text = QStringLiteral(
@@ -41,8 +19,8 @@ QString GeneralHelp() {
         "Checks, mends, renders and converts level files of the Vorin Pc Editor.\n\n"
         "Commands:\n");
     qsizetype width = 0;  // the longest command's name sets the column of the summaries
-    for (const Command& c : kCommands) width = std::max(width, qsizetype(std::strlen(c.name)));
-    for (const Command& c : kCommands)
+    for (const Command& c : AllCommands()) width = std::max(width, qsizetype(std::strlen(c.name)));
+    for (const Command& c : AllCommands())
         text += QStringLiteral("  %1  %2\n")
                     .arg(QString::fromLatin1(c.name).leftJustified(width),
                          QString::fromLatin1(c.summary));
@@ -83,7 +61,7 @@ int main(int argc, char** argv) {
         std::printf("vorin-level %s\n", VORIN_VERSION);
         return kExitOk;
     }
-    for (const Command& c : kCommands)
+    for (const Command& c : AllCommands())
         if (first == QLatin1String(c.name)) return c.run(arguments);
     if (first.startsWith(u'-'))
         return GeneralUsageError(

@@ -1,4 +1,4 @@
-# vorin_library(NAME FOLDER [QT Core|Gui|Widgets] [LINK libs...])
+# vorin_library(NAME FOLDER [LINK libs...])
 # A folder of src/ as one static library. Its headers are found as
 # "FOLDER/Name.h" through an include folder that holds this folder alone, so a
 # library sees its own headers and those of the libraries it links, and an

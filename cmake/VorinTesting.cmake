@@ -1,4 +1,4 @@
-# The test programs: GoogleTest, one program per tier or tool.
+# The test programs: GoogleTest, one program per library or program.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 find_package(PkgConfig REQUIRED)
@@ -7,8 +7,8 @@ pkg_check_modules(TIFILES REQUIRED IMPORTED_TARGET tifiles2)
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
 # vorin_add_tests(NAME FOLDER LIBRARY [MAIN main.cpp] [LINK libs...])
-# One test program per tier, from every .cpp of its folder, linked to the
-# library of that tier and nothing above it.
+# One test program per library or program, from every .cpp of its folder,
+# linked to that library and nothing above it.
 function(vorin_add_tests name folder library)
   cmake_parse_arguments(arg "" "MAIN;LABEL" "LINK;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)

@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (built->mainFile.size() > kMaxMainGraphicsBytes) __builtin_trap();
 
     // Export what was built and build it again: the same bytes.
-    ScratchTrace trace;
-    const MainGraphics main = ParseMainGraphics(built->mainFile, trace);
+    const MainGraphics main = ParseMainGraphics(built->mainFile);
     if (main.problem || main.truncated) __builtin_trap();
     const PieceSprites pieces = ParsePieces(built->pieceFile);
     ByteReader header(built->mainFile);

@@ -24,7 +24,8 @@ std::expected<EncodedLevel, QString> SaveLevelAndTrace(const Level& level, const
     if (const auto slip = SaveNameSlip(fileName)) return std::unexpected(NotSaved(*slip));
     const QString path = workDir.filePath(fileName);
     auto saved = SaveLevelFile(level, levelName, path);
-    if (saved) LeaveScratchTrace(saved->lastWord, workDir, kScratchWriteFile, path);
+    // The last word a save writes, and a load reads, is the background's CodeCount.
+    if (saved) LeaveScratchTrace(saved->backgroundCodes, workDir, kScratchWriteFile, path);
     return saved;
 }
 
@@ -36,7 +37,7 @@ std::expected<LevelFileFacts, QString> LoadLevelAndTrace(const QString& fileName
     if (!bytes) return std::unexpected(NotLoaded(fileName, bytes.error()));
     auto loaded = DecodeLevelFile(*bytes, level);
     if (!loaded) return std::unexpected(NotLoaded(fileName, loaded.error()));
-    LeaveScratchTrace(loaded->lastWord, workDir, kScratchReadFile, path);
+    LeaveScratchTrace(loaded->backgroundCodes, workDir, kScratchReadFile, path);
     return loaded;
 }
 

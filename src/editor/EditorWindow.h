@@ -9,6 +9,8 @@
 #include "editor/MessageSink.h"
 #include "editor/PictureBox.h"
 #include "editor/PlayFieldView.h"
+#include "editor/TextBox.h"
+#include "editor/WrappingButton.h"
 #include "model/EditingTools.h"
 #include "model/Level.h"
 #include "render/Graphics.h"
@@ -17,7 +19,6 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QScrollBar;
 class QTimer;
@@ -49,29 +50,30 @@ class EditorWindow : public QWidget {
     void loadLevel();
     void redrawLevel();
 
-    // The controls, under the names the layout gives them.
-    PictureBox* Spielfeld = nullptr;
-    PictureBox* tiles = nullptr;
-    PictureBox* objects = nullptr;
-    QScrollBar* HScroll1 = nullptr;
-    QScrollBar* VScroll1 = nullptr;
-    QLineEdit* textLoad = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* LevelHeight = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* LevelWidth = nullptr;
-    QLabel* Label3 = nullptr;
-    QPushButton* LoadLevel = nullptr;
-    QPushButton* SaveLevel = nullptr;
-    QLineEdit* Textsave = nullptr;
-    QLineEdit* LevelName = nullptr;
-    QComboBox* TileSet = nullptr;
-    QLabel* Label4 = nullptr;
-    QPushButton* NewLevel = nullptr;
-    QCheckBox* Backgroundcheck = nullptr;
-    QCheckBox* Foregroundcheck = nullptr;
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
+    // The controls, named for what they hold; their object names are the layout's
+    // ("Spielfeld", "HScroll1", "Timer2" ...), which the tests and the layout find them by.
+    PictureBox* playField = nullptr;
+    PictureBox* tilePalette = nullptr;
+    PictureBox* piecePalette = nullptr;
+    QScrollBar* columnScroll = nullptr;  // the first visible column of the level
+    QScrollBar* rowScroll = nullptr;     // the first visible row
+    TextBox* loadNameBox = nullptr;
+    QLabel* levelNameLabel = nullptr;
+    TextBox* heightBox = nullptr;
+    QLabel* heightLabel = nullptr;
+    TextBox* widthBox = nullptr;
+    QLabel* widthLabel = nullptr;
+    QPushButton* loadButton = nullptr;
+    QPushButton* saveButton = nullptr;
+    TextBox* saveNameBox = nullptr;
+    TextBox* levelNameBox = nullptr;
+    QComboBox* tileSetBox = nullptr;
+    QLabel* tileSetLabel = nullptr;
+    WrappingButton* newLevelButton = nullptr;
+    QCheckBox* backgroundCheck = nullptr;
+    QCheckBox* foregroundCheck = nullptr;
+    QTimer* outlineTimer = nullptr;  // draws the selection outline
+    QTimer* redrawTimer = nullptr;   // redraws the visible part of the level
 
   private:
     void createControls();
@@ -87,7 +89,7 @@ class EditorWindow : public QWidget {
     std::int16_t encodedLength_ = 0;
     // The storage of the level before the last load, reused by the next load.
     Level spareLevel_;
-    std::unique_ptr<PlayFieldView> playField_;
+    std::unique_ptr<PlayFieldView> playFieldView_;
     MessageSink sink_;
 };
 

@@ -128,17 +128,15 @@ std::expected<void, QString> WriteSpriteBitmaps(const QDir& workDir,
     return writer.result();
 }
 
-std::int16_t ImportGraphicsWithFiles(Graphics& gfx, const QDir& workDir, GraphicsReport& report) {
-    ImportedSprites sprites;
-    ImportGraphics(gfx, workDir, report, sprites);
+void ImportGraphicsWithFiles(Graphics& gfx, const QDir& workDir, GraphicsReport& report) {
+    const ImportedSprites sprites = ImportGraphics(gfx, workDir, report);
     if (const auto written = WriteSpriteBitmaps(workDir, sprites); !written)
         report.problems << QStringLiteral(
                                "The sprite bitmaps could not be written into the folder "
                                "%1 (%2): the pictures were built in memory instead.")
                                .arg(QString::fromLatin1(kGraphsFolder), written.error());
     if (report.fileUnread) report.problems << WhereGraphicsGo(workDir);
-    LeaveScratchTrace(sprites.trace.last(), workDir, kScratchReadFile);
-    return -1;
+    LeaveScratchTrace(sprites.lastWordRead, workDir, kScratchReadFile);
 }
 
 }  // namespace vorin

@@ -22,7 +22,7 @@ std::expected<void, QString> WriteSpriteBitmaps(const QDir& workDir,
 
 // The import at the editor's start-up: the pictures, then their bitmaps and the
 // trace, each file complete on disk when it returns. Bitmaps that cannot be
-// written leave the pictures as they are, and the report says so. Returns -1.
-std::int16_t ImportGraphicsWithFiles(Graphics& gfx, const QDir& workDir, GraphicsReport& report);
+// written leave the pictures as they are, and the report says so.
+void ImportGraphicsWithFiles(Graphics& gfx, const QDir& workDir, GraphicsReport& report);
 
 }  // namespace vorin

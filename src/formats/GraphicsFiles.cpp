@@ -13,7 +13,7 @@ constexpr int kMaxEntries = 100;  // the list ends after its hundredth entry at 
 
 }  // namespace
 
-MainGraphics ParseMainGraphics(std::span<const std::uint8_t> bytes, ScratchTrace& trace) {
+MainGraphics ParseMainGraphics(std::span<const std::uint8_t> bytes) {
     MainGraphics out;
     ByteReader in(bytes);
     ReadHeader(in);
@@ -50,10 +50,11 @@ MainGraphics ParseMainGraphics(std::span<const std::uint8_t> bytes, ScratchTrace
         set.count = count;
         for (int n = 0; n < count; ++n) {
             for (int r = 0; r < kSpriteSize; ++r) {
-                set.planeA[n][r] = ReadWordBE(in, trace);
-                set.planeB[n][r] = ReadWordBE(in, trace);
+                set.planeA[n][r] = ReadWordBE(in);
+                set.planeB[n][r] = ReadWordBE(in);
             }
         }
+        out.lastWordRead = set.planeB[count - 1][kSpriteSize - 1];
         out.sets.push_back(set);
     }
     out.truncated = in.overrun();
@@ -105,15 +106,14 @@ std::expected<std::vector<std::uint8_t>, QString> EncodeMainGraphics(
     ByteWriter out;
     out.reserve(fileSize);
     WriteHeader(out, header);
-    ScratchTrace unused;
-    WriteWordBE(out, static_cast<std::int16_t>(dataLength), unused);
+    WriteWordBE(out, static_cast<std::int16_t>(dataLength));
     for (const TileSetSprites& set : sets) {
         out.u8(kSetMarker);
         out.u8(set.count);
         for (int n = 0; n < set.count; ++n)
             for (int r = 0; r < kSpriteSize; ++r) {
-                WriteWordBE(out, set.planeA[n][r], unused);
-                WriteWordBE(out, set.planeB[n][r], unused);
+                WriteWordBE(out, set.planeA[n][r]);
+                WriteWordBE(out, set.planeB[n][r]);
             }
     }
     out.u8(0);

@@ -40,12 +40,15 @@ struct MainGraphics {
     // (a count of 0 or above 100, an eleventh entry); the sets before it stay.
     std::optional<QString> problem;
     bool truncated = false;  // the file ended before the bytes that were read
+    // The last big-endian word read (of missing bytes: 0), which the editor leaves as a
+    // trace of its import; nothing when no sprite was read.
+    std::optional<std::int16_t> lastWordRead;
 };
 
 // The tile sets of "main.vrnx.89y": the 86-byte header, the data length, then
 // entries (marker, count, 64 bytes per sprite, words big-endian) up to a 0
-// marker. Missing bytes read as 0. Each word passes through the trace.
-MainGraphics ParseMainGraphics(std::span<const std::uint8_t> bytes, ScratchTrace& trace);
+// marker. Missing bytes read as 0.
+MainGraphics ParseMainGraphics(std::span<const std::uint8_t> bytes);
 
 struct PieceSprites {
     SpritePlanes planeA{};  // sprites 0..61

@@ -141,11 +141,10 @@ LayerCodeSize MeasureBackground(const Level& level, std::int32_t& encodedLength)
 }
 
 std::expected<std::int16_t, LayerCodeError> ReadLayerCodes(ByteReader& in, Layer& layer,
-                                                           std::int16_t lastCol,
-                                                           ScratchTrace& trace) {
+                                                           std::int16_t lastCol) {
     using Kind = LayerCodeError::Kind;
     if (in.remaining() < 2) return std::unexpected(LayerCodeError{Kind::CountCut, 0, 0, in.pos()});
-    const std::int16_t count = ReadWordBE(in, trace);
+    const std::int16_t count = ReadWordBE(in);
     if (count > 0 && (lastCol < 0 || lastCol > kMaxIndex))
         return std::unexpected(LayerCodeError{Kind::BadWidth, 0, count, in.pos()});
 

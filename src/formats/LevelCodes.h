@@ -73,7 +73,6 @@ struct LayerCodeError {
 // 1000. Returns the CodeCount read. On an error the layer may hold some of the
 // cells already placed.
 std::expected<std::int16_t, LayerCodeError> ReadLayerCodes(ByteReader& in, Layer& layer,
-                                                           std::int16_t lastCol,
-                                                           ScratchTrace& trace);
+                                                           std::int16_t lastCol);
 
 }  // namespace vorin

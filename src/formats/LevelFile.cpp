@@ -87,7 +87,6 @@ std::expected<QByteArray, QString> LevelNameBytes(const QString& name) {
 
 std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
                                                      const QByteArray& levelName) {
-    ScratchTrace trace;
     if (!SizeFitsLayers(level.lastRow, level.lastCol))
         return std::unexpected(NotSaved(QStringLiteral("its size (%1) is outside 0 to %2")
                                             .arg(SizeText(level.lastRow, level.lastCol))
@@ -129,22 +128,22 @@ std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
     out.reserve(static_cast<std::size_t>(fileSize));
     const std::string_view name(levelName.constData(), static_cast<std::size_t>(levelName.size()));
     WriteHeader(out, MakeVariableHeader(name, kLevelVarType, fileSize));
-    WriteWordBE(out, static_cast<std::int16_t>(encodedLength), trace);
+    WriteWordBE(out, static_cast<std::int16_t>(encodedLength));
     out.write(kLevelSignature, sizeof kLevelSignature);
-    WriteWordBE(out, level.headerWords[0], trace);
-    WriteWordBE(out, level.headerWords[1], trace);
+    WriteWordBE(out, level.headerWords[0]);
+    WriteWordBE(out, level.headerWords[1]);
     for (const std::uint8_t kept : {level.headerByte1, level.headerByte2, level.headerByte3})
-        WriteWordBE(out, kept, trace);
+        WriteWordBE(out, kept);
     out.u8(static_cast<std::uint8_t>(level.tileSet + 1));
-    WriteWordBE(out, level.lastRow, trace);
-    WriteWordBE(out, level.lastCol, trace);
-    WriteWordBE(out, static_cast<std::int16_t>(fg.codes), trace);
+    WriteWordBE(out, level.lastRow);
+    WriteWordBE(out, level.lastCol);
+    WriteWordBE(out, static_cast<std::int16_t>(fg.codes));
     WriteLayerCodes(out, level.foreground, level.lastRow, level.lastCol);
-    WriteWordBE(out, static_cast<std::int16_t>(bg.codes), trace);
+    WriteWordBE(out, static_cast<std::int16_t>(bg.codes));
     WriteLayerCodes(out, level.background, level.lastRow, level.lastCol);
     const std::uint16_t sum = VariableChecksum(out.bytes());
     out.le16(static_cast<std::int16_t>(sum));
-    return EncodedLevel{out.take(), encodedLength, trace.last()};
+    return EncodedLevel{out.take(), encodedLength, static_cast<std::int16_t>(bg.codes)};
 }
 
 std::expected<EncodedLevel, QString> SaveLevelFile(const Level& level, const QString& levelName,
@@ -160,7 +159,6 @@ std::expected<EncodedLevel, QString> SaveLevelFile(const Level& level, const QSt
 
 std::expected<LevelFileFacts, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes,
                                                        Level& level) {
-    ScratchTrace trace;
     const std::size_t size = bytes.size();
     ByteReader in(bytes);
     struct Field {
@@ -195,8 +193,8 @@ std::expected<LevelFileFacts, QString> DecodeLevelFile(std::span<const std::uint
     if (missing(kWords)) return cut(kWords);
     // The kept values and the size go into the level only once the whole file has decoded.
     std::array<std::int16_t, 2> headerWords{};
-    headerWords[0] = ReadWordBE(in, trace);
-    headerWords[1] = ReadWordBE(in, trace);
+    headerWords[0] = ReadWordBE(in);
+    headerWords[1] = ReadWordBE(in);
     if (missing(kBytes)) return cut(kBytes);
     std::uint8_t headerBytes[3] = {};
     for (std::uint8_t* kept : {&headerBytes[0], &headerBytes[1], &headerBytes[2]}) {
@@ -215,22 +213,21 @@ std::expected<LevelFileFacts, QString> DecodeLevelFile(std::span<const std::uint
     const auto tileSet = static_cast<std::uint8_t>(tileSetByte - 1);
 
     if (missing(kSize)) return cut(kSize);
-    const std::int16_t lastRow = ReadWordBE(in, trace);
-    const std::int16_t lastCol = ReadWordBE(in, trace);
+    const std::int16_t lastRow = ReadWordBE(in);
+    const std::int16_t lastCol = ReadWordBE(in);
     if (!SizeFitsLayers(lastRow, lastCol))
         return std::unexpected(QStringLiteral("its size (%1) is outside 0 to %2")
                                    .arg(SizeText(lastRow, lastCol))
                                    .arg(kMaxIndex));
 
-    const auto fg = ReadLayerCodes(in, level.foreground, lastCol, trace);
+    const auto fg = ReadLayerCodes(in, level.foreground, lastCol);
     if (!fg) return std::unexpected(CodeProblem(fg.error(), true, size));
-    const auto bg = ReadLayerCodes(in, level.background, lastCol, trace);
+    const auto bg = ReadLayerCodes(in, level.background, lastCol);
     if (!bg) return std::unexpected(CodeProblem(bg.error(), false, size));
     // What follows the codes (the checksum, or nothing) is not read.
     loaded.foregroundCodes = *fg;
     loaded.backgroundCodes = *bg;
     loaded.codesEnd = in.pos();
-    loaded.lastWord = trace.last();
     level.headerWords = headerWords;
     level.headerByte1 = headerBytes[0];
     level.headerByte2 = headerBytes[1];

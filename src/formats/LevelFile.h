@@ -38,15 +38,14 @@ struct LevelFileFacts {
     std::string name;                  // VarName up to its first NUL, Latin-1 bytes
     std::int16_t foregroundCodes = 0;  // the two CodeCounts as the file gives them
     std::int16_t backgroundCodes = 0;
-    std::size_t codesEnd = 0;              // offset of the first byte after the background codes
-    std::optional<std::int16_t> lastWord;  // the last big-endian word read
+    std::size_t codesEnd = 0;  // offset of the first byte after the background codes
 };
 
 // The bytes of a level file and the data length they count.
 struct EncodedLevel {
     std::vector<std::uint8_t> bytes;
     std::int32_t encodedLength = 0;
-    std::optional<std::int16_t> lastWord;  // the last big-endian word written
+    std::int16_t backgroundCodes = 0;  // the CodeCount before the background codes
 };
 
 // The name as the file stores it: Latin-1 bytes (the file cuts it to 8); or

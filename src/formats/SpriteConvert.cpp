@@ -17,14 +17,4 @@ void ConvertSprites(const SpritePlanes& planeA, const SpritePlanes& planeB, int 
     }
 }
 
-std::int16_t ConvertTileSprites(SpriteScratch& st, std::uint8_t count) {
-    ConvertSprites(st.tilePlaneA, st.tilePlaneB, count, st.pixelBuffer);
-    return -1;
-}
-
-std::int16_t ConvertPieceSprites(SpriteScratch& st, std::uint8_t count) {
-    ConvertSprites(st.piecePlaneA, st.piecePlaneB, count, st.pixelBuffer);
-    return -1;
-}
-
 }  // namespace vorin

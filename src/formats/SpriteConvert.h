@@ -7,16 +7,6 @@
 
 namespace vorin {
 
-// The import's working fields: the two bit planes of the set being read and
-// the colour index of each of its pixels. Only the import holds one.
-struct SpriteScratch {
-    SpritePlanes tilePlaneA{};
-    SpritePlanes tilePlaneB{};
-    SpritePlanes piecePlaneA{};
-    SpritePlanes piecePlaneB{};
-    PixelBufferGrid pixelBuffer{};
-};
-
 // Colour index of a pixel by its (plane A, plane B) bits; the indices point
 // into the template bitmap's colour table.
 inline constexpr std::uint8_t kIndexNeither = 255;  // A0 B0: white
@@ -33,10 +23,5 @@ constexpr std::uint8_t ColourIndex(bool a, bool b) {
 // words is the leftmost pixel. Slots above count keep what they held.
 void ConvertSprites(const SpritePlanes& planeA, const SpritePlanes& planeB, int count,
                     PixelBufferGrid& out);
-
-// Sprites 0..count-1 of tilePlaneA/B into pixelBuffer. Returns -1.
-std::int16_t ConvertTileSprites(SpriteScratch& st, std::uint8_t count);
-// The same from piecePlaneA/B. Returns -1.
-std::int16_t ConvertPieceSprites(SpriteScratch& st, std::uint8_t count);
 
 }  // namespace vorin

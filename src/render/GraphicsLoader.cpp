@@ -1,7 +1,5 @@
 #include "render/GraphicsLoader.h"
 
-#include <memory>
-
 #include "formats/GraphicsFiles.h"
 #include "formats/SpriteConvert.h"
 #include "system/RegularFile.h"
@@ -12,6 +10,14 @@ namespace {
 
 QString Name(const char* file) {
     return QString::fromLatin1(file);
+}
+
+QString NoTiles() {
+    return QStringLiteral("the tile sets have no pictures.");
+}
+
+QString NoPieces() {
+    return QStringLiteral("the background pieces are blank.");
 }
 
 // The bytes of a graphics file, or nothing with the report line that says so.
@@ -46,32 +52,24 @@ struct ImportPlan {
     std::vector<ConvertedSet> sets;
     QStringList tileSetNotes;  // after the lines of the sets whose pictures failed
     QStringList pieceNotes;
+    std::optional<std::int16_t> lastWordRead;
 };
 
-void PlanTileSets(SpriteScratch& st, const QDir& workDir, ScratchTrace& trace, ImportPlan& plan,
-                  GraphicsReport& report) {
-    const QString noTiles = QStringLiteral("the tile sets have no pictures.");
-    const auto bytes =
-        ReadGraphicsFile(workDir, kMainGraphicsFile, kMaxMainGraphicsBytes, noTiles, report);
-    if (!bytes) return;
-    const MainGraphics graphics = ParseMainGraphics(*bytes, trace);
+void PlanTileSets(const std::vector<std::uint8_t>& bytes, ImportPlan& plan) {
+    const MainGraphics graphics = ParseMainGraphics(bytes);
+    plan.lastWordRead = graphics.lastWordRead;
     for (std::size_t s = 0; s < graphics.sets.size(); ++s) {
         const TileSetSprites& set = graphics.sets[s];
-        // Each set overwrites the planes from sprite 0 on; later slots keep what was there.
-        for (int n = 0; n < set.count; ++n) {
-            st.tilePlaneA[n] = set.planeA[n];
-            st.tilePlaneB[n] = set.planeB[n];
-        }
-        ConvertTileSprites(st, set.count);
-        plan.sets.push_back({static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(set.count - 1),
-                             st.pixelBuffer});
+        ConvertedSet& converted = plan.sets.emplace_back(ConvertedSet{
+            static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(set.count - 1), {}});
+        ConvertSprites(set.planeA, set.planeB, set.count, converted.pixels);
     }
     if (graphics.problem) plan.tileSetNotes << *graphics.problem;
     if (graphics.sets.empty() && !graphics.problem) {
         plan.tileSetNotes << (graphics.truncated
                                   ? QStringLiteral("%1 ends before its first tile set: %2")
                                   : QStringLiteral("%1 holds no tile set: %2"))
-                                 .arg(Name(kMainGraphicsFile), noTiles);
+                                 .arg(Name(kMainGraphicsFile), NoTiles());
     } else if (graphics.truncated) {
         plan.tileSetNotes << QStringLiteral(
                                  "%1 ends early: the missing bytes of its last tile set "
@@ -80,9 +78,7 @@ void PlanTileSets(SpriteScratch& st, const QDir& workDir, ScratchTrace& trace, I
     }
 }
 
-void PlanPieces(SpriteScratch& st, const QDir& workDir, ImportPlan& plan, GraphicsReport& report) {
-    const auto bytes = ReadGraphicsFile(workDir, kPieceFile, kPieceFileBytes,
-                                        QStringLiteral("the background pieces are blank."), report);
+void PlanPieces(const std::optional<std::vector<std::uint8_t>>& bytes, ImportPlan& plan) {
     // Without the file the pieces are blank, as 62 sprites of zero words would be.
     const PieceSprites pieces = ParsePieces(bytes ? std::span<const std::uint8_t>(*bytes)
                                                   : std::span<const std::uint8_t>());
@@ -93,12 +89,8 @@ void PlanPieces(SpriteScratch& st, const QDir& workDir, ImportPlan& plan, Graphi
                                .arg(Name(kPieceFile))
                                .arg(bytes->size())
                                .arg(kPieceFileBytes);
-    for (int n = 0; n < kPieceCount; ++n) {
-        st.piecePlaneA[n] = pieces.planeA[n];
-        st.piecePlaneB[n] = pieces.planeB[n];
-    }
-    ConvertPieceSprites(st, kPieceCount);
-    plan.sets.push_back({kPieceSet, kPieceCount - 1, st.pixelBuffer});
+    ConvertedSet& converted = plan.sets.emplace_back(ConvertedSet{kPieceSet, kPieceCount - 1, {}});
+    ConvertSprites(pieces.planeA, pieces.planeB, kPieceCount, converted.pixels);
 }
 
 }  // namespace
@@ -119,42 +111,41 @@ BmpTemplate ChooseTemplate(const QDir& workDir, GraphicsReport& report) {
     return ReadBmpTemplate(*bytes);
 }
 
-std::int16_t ImportGraphics(Graphics& gfx, const QDir& workDir, GraphicsReport& report,
-                            ImportedSprites& sprites) {
-    sprites.bitmapTemplate = ChooseTemplate(workDir, report);
-    // The files are read and every set converted first, then the pictures of all sets are made.
-    const auto scratch = std::make_unique<SpriteScratch>();
+GraphicsBytes ReadGraphicsFolder(const QDir& workDir, GraphicsReport& report) {
+    GraphicsBytes files;
+    files.bitmapTemplate = ChooseTemplate(workDir, report);
+    files.mainFile =
+        ReadGraphicsFile(workDir, kMainGraphicsFile, kMaxMainGraphicsBytes, NoTiles(), report);
+    files.pieceFile = ReadGraphicsFile(workDir, kPieceFile, kPieceFileBytes, NoPieces(), report);
+    return files;
+}
+
+ImportedSprites ImportGraphics(Graphics& gfx, const GraphicsBytes& files, GraphicsReport& report) {
+    // Every set is converted first, then the pictures of all sets are made.
     ImportPlan plan;
-    PlanTileSets(*scratch, workDir, sprites.trace, plan, report);
-    PlanPieces(*scratch, workDir, plan, report);
-    const std::vector<std::int16_t> built =
-        BuildSetPictures(gfx, sprites.bitmapTemplate, plan.sets);
+    if (files.mainFile) PlanTileSets(*files.mainFile, plan);
+    PlanPieces(files.pieceFile, plan);
+    const std::vector<bool> built = BuildSetPictures(gfx, files.bitmapTemplate, plan.sets);
     for (std::size_t i = 0; i < plan.sets.size(); ++i) {
         const ConvertedSet& set = plan.sets[i];
-        if (set.set == kPieceSet) {
-            report.problems << plan.tileSetNotes << plan.pieceNotes;
-            if (built[i] == -1)
-                gfx.tileCounts[kPieceSet] = kPieceCount;
-            else
-                report.problems << QStringLiteral(
-                    "The pictures of the background pieces could not be loaded from their "
-                    "bitmaps.");
-        } else if (built[i] == -1) {
+        if (set.set == kPieceSet) report.problems << plan.tileSetNotes << plan.pieceNotes;
+        if (built[i]) {
             gfx.tileCounts[set.set] = static_cast<std::uint8_t>(set.last + 1);
+        } else if (set.set == kPieceSet) {
+            report.problems << QStringLiteral(
+                "The pictures of the background pieces could not be made from their sprites.");
         } else {
             report.problems << QStringLiteral(
-                                   "The pictures of tile set %1 could not be loaded from "
-                                   "their bitmaps.")
+                                   "The pictures of tile set %1 could not be made from its "
+                                   "sprites.")
                                    .arg(set.set);
         }
     }
-    sprites.sets = std::move(plan.sets);
-    return -1;
+    return {files.bitmapTemplate, std::move(plan.sets), plan.lastWordRead};
 }
 
-std::int16_t ImportGraphics(Graphics& gfx, const QDir& workDir, GraphicsReport& report) {
-    ImportedSprites unused;
-    return ImportGraphics(gfx, workDir, report, unused);
+ImportedSprites ImportGraphics(Graphics& gfx, const QDir& workDir, GraphicsReport& report) {
+    return ImportGraphics(gfx, ReadGraphicsFolder(workDir, report), report);
 }
 
 }  // namespace vorin

@@ -1,14 +1,15 @@
 #pragma once
-// The graphics import at start-up: reads "main.vrnx.89y" and "backgraph.89y"
-// and makes the pictures of every set in memory. It writes no file.
+// The graphics import: the bytes of "main.vrnx.89y" and "backgraph.89y" and the
+// template made into the pictures of every set, in memory. It writes no file;
+// the one function that reads a folder only reads.
 
 #include <QDir>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "formats/BmpTemplate.h"
-#include "formats/WordTransfer.h"
 #include "render/Graphics.h"
 #include "render/SpritePictures.h"
 
@@ -21,22 +22,34 @@ struct GraphicsReport {
     bool fileUnread = false;
 };
 
+// What the import works on: the bytes of the two graphics files, nothing for one
+// that could not be read (the report already says why), and the template.
+struct GraphicsBytes {
+    std::optional<std::vector<std::uint8_t>> mainFile;
+    std::optional<std::vector<std::uint8_t>> pieceFile;
+    BmpTemplate bitmapTemplate;  // dass.bmp or the built-in one
+};
+
 // What the pictures were made from, for the files the editor leaves beside them.
 struct ImportedSprites {
-    BmpTemplate bitmapTemplate;      // dass.bmp or the built-in one
-    std::vector<ConvertedSet> sets;  // in the order read: the tile sets, then the pieces
-    ScratchTrace trace;              // the last word read from the main file
+    BmpTemplate bitmapTemplate;
+    std::vector<ConvertedSet> sets;            // in the order read: the tile sets, then the pieces
+    std::optional<std::int16_t> lastWordRead;  // of the main file, for the editor's trace
 };
 
 // The "dass.bmp" of workDir when it is a usable template, the built-in one
 // otherwise; the report says why a file there was not used.
 BmpTemplate ChooseTemplate(const QDir& workDir, GraphicsReport& report);
 
-// Fills Pictures and tileCounts from the files in workDir. Never creates a
-// file and never fails: what went wrong is listed in the report. Returns -1.
-std::int16_t ImportGraphics(Graphics& gfx, const QDir& workDir, GraphicsReport& report);
-// The same, and hands over what the pictures were made from.
-std::int16_t ImportGraphics(Graphics& gfx, const QDir& workDir, GraphicsReport& report,
-                            ImportedSprites& sprites);
+// The graphics files and the template of workDir, read only as far as the
+// import can use them; never creates a file. The report names each file that is
+// missing, empty or unreadable.
+GraphicsBytes ReadGraphicsFolder(const QDir& workDir, GraphicsReport& report);
+
+// Fills Pictures and tileCounts from the bytes. Never fails: what the files lack
+// is listed in the report, and a set without pictures has a count of 0.
+ImportedSprites ImportGraphics(Graphics& gfx, const GraphicsBytes& files, GraphicsReport& report);
+// The same from the files of workDir.
+ImportedSprites ImportGraphics(Graphics& gfx, const QDir& workDir, GraphicsReport& report);
 
 }  // namespace vorin

@@ -33,8 +33,8 @@ void PaintSprite(uchar* dst, qsizetype dstStride, const QImage& picture, PaintMo
 
 // The picture of one cell value in a pass and how it is combined; none for a cell the pass
 // leaves alone.
-const QImage* CellPicture(const Graphics& gfx, std::uint8_t set, LayerPass pass, std::uint8_t v,
-                          PaintMode& mode) {
+const QImage* PictureOfCell(const Graphics& gfx, std::uint8_t set, LayerPass pass, std::uint8_t v,
+                            PaintMode& mode) {
     mode = PaintMode::Copy;
     switch (pass) {
         case LayerPass::Foreground:
@@ -86,7 +86,7 @@ void DrawCells(const Level& level, const Graphics& gfx, QImage& target, std::uin
         for (int col = firstCol; col <= lastCol; ++col) {
             PaintMode mode;
             const QImage* picture =
-                CellPicture(gfx, set, pass, values[static_cast<std::size_t>(col)], mode);
+                PictureOfCell(gfx, set, pass, values[static_cast<std::size_t>(col)], mode);
             if (picture == nullptr) continue;
             const int x = at.x + at.pitch * (col - cells.firstCol);
             const bool whole = picture->width() == kSpriteSize &&
@@ -100,22 +100,20 @@ void DrawCells(const Level& level, const Graphics& gfx, QImage& target, std::uin
     }
 }
 
-void DrawForeground(const Level& level, const Graphics& gfx, QImage& field, std::uint8_t set,
-                    std::int16_t startRow, std::int16_t startCol) {
-    DrawCells(level, gfx, field, set, LayerPass::Foreground, ViewBlock(level, startRow, startCol),
-              ViewPlacement());
+void DrawForeground(const Level& level, const Graphics& gfx, QImage& field, ScrollOffset from) {
+    DrawCells(level, gfx, field, level.tileSet, LayerPass::Foreground,
+              ViewBlock(level, from.row, from.col), ViewPlacement());
 }
 
-void DrawBackgroundOver(const Level& level, const Graphics& gfx, QImage& field,
-                        std::int16_t startRow, std::int16_t startCol) {
+void DrawBackgroundOver(const Level& level, const Graphics& gfx, QImage& field, ScrollOffset from) {
     DrawCells(level, gfx, field, 0, LayerPass::BackgroundOverlay,
-              ViewBlock(level, startRow, startCol), ViewPlacement());
+              ViewBlock(level, from.row, from.col), ViewPlacement());
 }
 
 void DrawBackgroundAlone(const Level& level, const Graphics& gfx, QImage& field,
-                         std::int16_t startRow, std::int16_t startCol) {
+                         ScrollOffset from) {
     DrawCells(level, gfx, field, 0, LayerPass::BackgroundAlone,
-              ViewBlock(level, startRow, startCol), ViewPlacement());
+              ViewBlock(level, from.row, from.col), ViewPlacement());
 }
 
 }  // namespace vorin

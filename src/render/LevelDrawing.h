@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cstdint>
 
+#include "model/FieldEdit.h"
 #include "model/Level.h"
 #include "render/Graphics.h"
 
@@ -31,13 +32,11 @@ struct CellPlacement {
 void DrawCells(const Level& level, const Graphics& gfx, QImage& target, std::uint8_t set,
                LayerPass pass, const CellBlock& cells, const CellPlacement& at);
 
-// The play field's view from (startRow, startCol): min(lastRow, 23) + 1 rows
-// and min(lastCol, 31) + 1 columns, each picture one pixel inside its grid cell.
-void DrawForeground(const Level& level, const Graphics& gfx, QImage& field, std::uint8_t set,
-                    std::int16_t startRow, std::int16_t startCol);
-void DrawBackgroundOver(const Level& level, const Graphics& gfx, QImage& field,
-                        std::int16_t startRow, std::int16_t startCol);
-void DrawBackgroundAlone(const Level& level, const Graphics& gfx, QImage& field,
-                         std::int16_t startRow, std::int16_t startCol);
+// The play field's view from the scroll offset: min(lastRow, 23) + 1 rows and
+// min(lastCol, 31) + 1 columns, each picture one pixel inside its grid cell;
+// the foreground with the pictures of the level's tile set.
+void DrawForeground(const Level& level, const Graphics& gfx, QImage& field, ScrollOffset from);
+void DrawBackgroundOver(const Level& level, const Graphics& gfx, QImage& field, ScrollOffset from);
+void DrawBackgroundAlone(const Level& level, const Graphics& gfx, QImage& field, ScrollOffset from);
 
 }  // namespace vorin

@@ -64,22 +64,22 @@ QImage SpritePicture(const PictureColours& c, const PixelBufferGrid& pixels, int
     return image;
 }
 
-std::vector<std::int16_t> BuildSetPictures(Graphics& gfx, const BmpTemplate& t,
-                                           std::span<const ConvertedSet> sets) {
+std::vector<bool> BuildSetPictures(Graphics& gfx, const BmpTemplate& t,
+                                   std::span<const ConvertedSet> sets) {
     const std::optional<PictureColours> colours = ColoursOfTemplate(t);
-    std::vector<std::int16_t> result;
-    result.reserve(sets.size());
+    std::vector<bool> built;
+    built.reserve(sets.size());
     for (const ConvertedSet& s : sets) {
         if (s.last + 1 >= kMaxPictures || s.set >= kPictureSets) {
-            result.push_back(0);
+            built.push_back(false);
             continue;
         }
         for (int n = 0; n <= s.last + 1; ++n)
             gfx.pictures[static_cast<std::size_t>(n)][s.set] =
                 colours ? SpritePicture(*colours, s.pixels, n) : QImage();
-        result.push_back(colours ? -1 : 0);
+        built.push_back(colours.has_value());
     }
-    return result;
+    return built;
 }
 
 }  // namespace vorin

@@ -42,10 +42,10 @@ struct ConvertedSet {
 };
 
 // Builds Pictures(0, set) as the blank and Pictures(n, set) for n = 1..last+1
-// from sprite n - 1 of each set. The result of each set is -1 when every
-// picture was built, 0 when the template's pictures cannot be made or the set
-// lies outside the table (last above 99, set above 10), which is left alone.
-std::vector<std::int16_t> BuildSetPictures(Graphics& gfx, const BmpTemplate& t,
-                                           std::span<const ConvertedSet> sets);
+// from sprite n - 1 of each set. Whether each set's pictures were built: not
+// when the template's pictures cannot be made, nor for a set that lies outside
+// the table (last above 99, set above 10), which is left alone.
+std::vector<bool> BuildSetPictures(Graphics& gfx, const BmpTemplate& t,
+                                   std::span<const ConvertedSet> sets);
 
 }  // namespace vorin

@@ -92,9 +92,7 @@ TEST_F(GraphicsSheetTest, DemoGraphicsComeBackByteForByteThroughSheetsOfTheFourS
 
     // The sheets as another PNG reader sees them: indexed, ten cells a row, every pixel
     // the shade of its plane bits.
-    ScratchTrace trace;
-    const MainGraphics main =
-        ParseMainGraphics(ReadFileBytes(QDir(gfx).filePath("main.vrnx.89y")), trace);
+    const MainGraphics main = ParseMainGraphics(ReadFileBytes(QDir(gfx).filePath("main.vrnx.89y")));
     const QJsonObject m = manifest();
     const QJsonArray sets = m["tileSets"].toArray();
     ASSERT_EQ(sets.size(), 6);

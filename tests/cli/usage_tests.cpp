@@ -1,5 +1,10 @@
 // The command line itself: help, version, and the wrong uses that exit with 2.
+#include <algorithm>
+#include <map>
+#include <string>
+
 #include "CommandTestSupport.h"
+#include "cli/CommandTable.h"
 
 namespace vorin::testing {
 namespace {
@@ -56,12 +61,12 @@ TEST_F(UsageTest, VersionAndHelp) {
 
     const Ran help = run({"--help"});
     EXPECT_EQ(help.status, 0) << help;
-    for (const char* command : {"info", "check", "fix", "render", "to-tmx", "from-tmx",
-                                "export-graphics", "build-graphics"})
-        EXPECT_TRUE(help.out.contains(QStringLiteral("  %1 ").arg(QLatin1String(command)))) << help;
+    // Every command the program runs, from its own table: the help lists each, and each
+    // has help of its own.
+    for (const cli::Command& c : cli::AllCommands())
+        EXPECT_TRUE(help.out.contains(QStringLiteral("  %1 ").arg(QLatin1String(c.name)))) << help;
 
-    const std::vector<std::pair<const char*, QStringList>> commands = {
-        {"info", {}},
+    const std::map<std::string, QStringList> options = {
         {"check", {"--strict"}},
         {"fix", {"--dry-run"}},
         {"render", {"--output", "--layers", "--scale", "--grid", "--graphics"}},
@@ -69,15 +74,24 @@ TEST_F(UsageTest, VersionAndHelp) {
         {"from-tmx", {"--output"}},
         {"export-graphics", {"--output", "--graphics"}},
         {"build-graphics", {"--output", "--nearest", "--preview"}},
+        {"pack", {"--output", "--archive"}},
+        {"unpack", {"--output", "--force"}},
     };
-    for (const auto& [command, options] : commands) {
+    for (const auto& [command, _] : options)
+        EXPECT_TRUE(std::ranges::any_of(cli::AllCommands(),
+                                        [&](const cli::Command& c) { return command == c.name; }))
+            << command << " is no command of the program";
+    for (const cli::Command& c : cli::AllCommands()) {
+        const char* command = c.name;
         SCOPED_TRACE(command);
         const Ran r = run({QLatin1String(command), "--help"});
         EXPECT_EQ(r.status, 0) << r;
         EXPECT_TRUE(r.out.startsWith(
             QStringLiteral("Usage: vorin-level %1 [options]").arg(QLatin1String(command))))
             << r;
-        for (const QString& option : options) EXPECT_TRUE(r.out.contains(option)) << r;
+        if (const auto known = options.find(command); known != options.end()) {
+            for (const QString& option : known->second) EXPECT_TRUE(r.out.contains(option)) << r;
+        }
         EXPECT_TRUE(r.err.isEmpty()) << r;
     }
 }

@@ -72,10 +72,10 @@ class WindowTest : public ::testing::Test {
     // lies after New Level. What a person types is typed by typeNewLevel.
     void setNewLevel(const QString& name, const QString& height, const QString& width,
                      const QString& set) {
-        form->LevelName->setText(name);
-        form->LevelHeight->setText(height);
-        form->LevelWidth->setText(width);
-        form->TileSet->setEditText(set);
+        form->levelNameBox->setText(name);
+        form->heightBox->setText(height);
+        form->widthBox->setText(width);
+        form->tileSetBox->setEditText(set);
         form->newLevel();
     }
 
@@ -101,12 +101,12 @@ class WindowTest : public ::testing::Test {
     // (it loses focus, as it does when a person moves on), the button clicked.
     void typeNewLevel(const QString& name, const QString& height, const QString& width,
                       const QString& set) {
-        typeInto(form->LevelName, name);
-        typeInto(form->LevelHeight, height);
-        typeInto(form->LevelWidth, width);
-        typeInto(form->TileSet, set);
+        typeInto(form->levelNameBox, name);
+        typeInto(form->heightBox, height);
+        typeInto(form->widthBox, width);
+        typeInto(form->tileSetBox, set);
         tab();
-        click(form->NewLevel);
+        click(form->newLevelButton);
     }
 
     QTemporaryDir dir;

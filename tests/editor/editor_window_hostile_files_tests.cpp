@@ -41,15 +41,15 @@ struct Snapshot {
           tileCount(form.graphics().tileCounts),
           pictures(form.graphics().pictures),
           encodedLength(form.encodedLength()),
-          boxes{form.LevelName->text(), form.LevelHeight->text(), form.LevelWidth->text(),
-                form.textLoad->text(), form.Textsave->text()},
-          vMax(form.VScroll1->maximum()),
-          vValue(form.VScroll1->value()),
-          hMax(form.HScroll1->maximum()),
-          hValue(form.HScroll1->value()),
-          field(form.Spielfeld->image().copy()),
-          palette(form.tiles->image().copy()),
-          pieces(form.objects->image().copy()) {}
+          boxes{form.levelNameBox->text(), form.heightBox->text(), form.widthBox->text(),
+                form.loadNameBox->text(), form.saveNameBox->text()},
+          vMax(form.rowScroll->maximum()),
+          vValue(form.rowScroll->value()),
+          hMax(form.columnScroll->maximum()),
+          hValue(form.columnScroll->value()),
+          field(form.playField->image().copy()),
+          palette(form.tilePalette->image().copy()),
+          pieces(form.piecePalette->image().copy()) {}
 
     // The file-name boxes are left out: the test writes each hostile name into them.
     void expectSame(const Snapshot& after) const {
@@ -105,7 +105,7 @@ class HostileFiles : public WindowTest {
         ASSERT_TRUE(messages.isEmpty());
         level().foreground[3][4] = 5;
         level().background[7][8] = 9;
-        form->VScroll1->setValue(3);
+        form->rowScroll->setValue(3);
         form->redrawLevel();
         makeHostileNames(dir.filePath("h"));
     }
@@ -147,7 +147,7 @@ TEST_F(HostileFiles, LoadRefusesAndChangesNothing) {
         messages.clear();
         const Snapshot before(*form);
         const auto files = Listing(dir.path());
-        form->textLoad->setText(name(c.what));
+        form->loadNameBox->setText(name(c.what));
         WithinDeadline(10s, std::string("loading ") + c.what, [&] { form->loadLevel(); });
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The level \"")));
@@ -174,7 +174,7 @@ TEST_F(HostileFiles, SaveRefusesAndTouchesNothing) {
         messages.clear();
         const Snapshot before(*form);
         const auto files = Listing(dir.path());
-        form->Textsave->setText(name(c.what));
+        form->saveNameBox->setText(name(c.what));
         WithinDeadline(10s, std::string("saving ") + c.what, [&] { form->saveLevel(); });
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The level was not saved:")));
@@ -193,7 +193,7 @@ TEST_F(HostileFiles, SaveThroughALinkKeepsTheLink) {
     WriteFileBytes(dir.filePath("levels/real.89y"), Hex("01 02 03"));
     ASSERT_EQ(symlink("levels/real.89y", QFile::encodeName(dir.filePath("link.89y")).constData()),
               0);
-    form->Textsave->setText("link.89y");
+    form->saveNameBox->setText("link.89y");
     form->saveLevel();
     ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo(dir.filePath("link.89y")).isSymLink());

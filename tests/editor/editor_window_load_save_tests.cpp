@@ -17,11 +17,11 @@ class LoadSaveWindow : public WindowTest {
         ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     }
     void save(const QString& file) {
-        form->Textsave->setText(file);
+        form->saveNameBox->setText(file);
         form->saveLevel();
     }
     void load(const QString& file) {
-        form->textLoad->setText(file);
+        form->loadNameBox->setText(file);
         form->loadLevel();
     }
 };
@@ -35,51 +35,51 @@ TEST_F(LoadSaveWindow, LoadShowsTheLevelInTheBoxesPaletteAndView) {
 
     // A second window starts from nothing and loads the file.
     EditorWindow other(QDir(dir.path()), [this](const QString& text) { messages << text; });
-    other.textLoad->setText("big.89y");
+    other.loadNameBox->setText("big.89y");
     other.loadLevel();
     ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    EXPECT_EQ(other.LevelName->text(), QStringLiteral("big"));
-    EXPECT_EQ(other.LevelHeight->text(), QStringLiteral("40"));
-    EXPECT_EQ(other.LevelWidth->text(), QStringLiteral("60"));
+    EXPECT_EQ(other.levelNameBox->text(), QStringLiteral("big"));
+    EXPECT_EQ(other.heightBox->text(), QStringLiteral("40"));
+    EXPECT_EQ(other.widthBox->text(), QStringLiteral("60"));
     EXPECT_EQ(other.level().tileSet, 4);
-    EXPECT_EQ(other.VScroll1->maximum(), 17);
-    EXPECT_EQ(other.HScroll1->maximum(), 29);
-    EXPECT_TRUE(other.Timer2->isActive());
+    EXPECT_EQ(other.rowScroll->maximum(), 17);
+    EXPECT_EQ(other.columnScroll->maximum(), 29);
+    EXPECT_TRUE(other.redrawTimer->isActive());
     EXPECT_EQ(other.level().foreground[0][0], 7);
     EXPECT_EQ(other.level().background[39][59], 3);
     // The foreground is drawn from row 0, column 0 and the palette shows set 4.
-    EXPECT_EQ(other.Spielfeld->image().copy(3, 3, 16, 16), other.graphics().pictures[7][4]);
-    EXPECT_EQ(other.tiles->image().copy(17, 0, 16, 16), other.graphics().pictures[1][4]);
+    EXPECT_EQ(other.playField->image().copy(3, 3, 16, 16), other.graphics().pictures[7][4]);
+    EXPECT_EQ(other.tilePalette->image().copy(17, 0, 16, 16), other.graphics().pictures[1][4]);
 }
 
 TEST_F(LoadSaveWindow, RefusedLoadLeavesTheWindowAsItWas) {
     newLevel("keep", "30", "40", "Forest");
     level().foreground[3][3] = 2;
-    form->VScroll1->setValue(4);
+    form->rowScroll->setValue(4);
     WriteFileBytes(dir.filePath("short.89y"), std::vector<std::uint8_t>(50, 0));
 
     for (const char* file : {"missing.89y", "short.89y", ""}) {
         SCOPED_TRACE(file);
         messages.clear();
-        const QImage field = form->Spielfeld->image().copy();
-        const QImage palette = form->tiles->image().copy();
+        const QImage field = form->playField->image().copy();
+        const QImage palette = form->tilePalette->image().copy();
         load(file);
         ASSERT_EQ(messages.size(), 1);
         if (*file) {
             EXPECT_TRUE(messages[0].contains(file)) << messages[0].toStdString();
         }
-        EXPECT_EQ(form->LevelName->text(), QStringLiteral("keep"));
-        EXPECT_EQ(form->LevelHeight->text(), QStringLiteral("30"));
-        EXPECT_EQ(form->LevelWidth->text(), QStringLiteral("40"));
-        EXPECT_EQ(form->VScroll1->maximum(), 7);
-        EXPECT_EQ(form->VScroll1->value(), 4);
-        EXPECT_EQ(form->HScroll1->maximum(), 9);
+        EXPECT_EQ(form->levelNameBox->text(), QStringLiteral("keep"));
+        EXPECT_EQ(form->heightBox->text(), QStringLiteral("30"));
+        EXPECT_EQ(form->widthBox->text(), QStringLiteral("40"));
+        EXPECT_EQ(form->rowScroll->maximum(), 7);
+        EXPECT_EQ(form->rowScroll->value(), 4);
+        EXPECT_EQ(form->columnScroll->maximum(), 9);
         EXPECT_EQ(level().lastRow, 30);
         EXPECT_EQ(level().lastCol, 40);
         EXPECT_EQ(level().tileSet, 2);
         EXPECT_EQ(level().foreground[3][3], 2);
-        EXPECT_EQ(form->Spielfeld->image(), field);
-        EXPECT_EQ(form->tiles->image(), palette);
+        EXPECT_EQ(form->playField->image(), field);
+        EXPECT_EQ(form->tilePalette->image(), palette);
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("missing.89y")));
 }

@@ -58,8 +58,8 @@ TEST_F(NewLevelTest, ChecksRunInOrderAndLeaveThePartialStateTheyReached) {
         ASSERT_TRUE(messages.isEmpty());
         level().foreground[2][2] = 9;
         level().background[2][2] = 7;
-        const int vmax = form->VScroll1->maximum(), hmax = form->HScroll1->maximum();
-        form->Timer2->stop();
+        const int vmax = form->rowScroll->maximum(), hmax = form->columnScroll->maximum();
+        form->redrawTimer->stop();
 
         create(c.name, c.height, c.width, c.set);
         EXPECT_EQ(level().lastRow, c.lastRow);
@@ -67,7 +67,7 @@ TEST_F(NewLevelTest, ChecksRunInOrderAndLeaveThePartialStateTheyReached) {
         EXPECT_EQ(level().tileSet, c.tileSet);
         if (!c.message) {
             EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-            EXPECT_TRUE(form->Timer2->isActive());
+            EXPECT_TRUE(form->redrawTimer->isActive());
             EXPECT_EQ(level().foreground[2][2], c.lastRow >= 2 && c.lastCol >= 2 ? 0 : 9);
         } else {
             ASSERT_EQ(messages.size(), 1);
@@ -75,10 +75,10 @@ TEST_F(NewLevelTest, ChecksRunInOrderAndLeaveThePartialStateTheyReached) {
                 EXPECT_TRUE(messages[0].contains("0 to 1000")) << messages[0].toStdString();
             else
                 EXPECT_EQ(messages[0], QString::fromLatin1(c.message));
-            EXPECT_FALSE(form->Timer2->isActive());
+            EXPECT_FALSE(form->redrawTimer->isActive());
             EXPECT_EQ(level().foreground[2][2], 9) << "layers stay on a message path";
-            EXPECT_EQ(form->VScroll1->maximum(), vmax);
-            EXPECT_EQ(form->HScroll1->maximum(), hmax);
+            EXPECT_EQ(form->rowScroll->maximum(), vmax);
+            EXPECT_EQ(form->columnScroll->maximum(), hmax);
         }
         EXPECT_EQ(level().background[2][2], 7);
         messages.clear();
@@ -88,8 +88,8 @@ TEST_F(NewLevelTest, ChecksRunInOrderAndLeaveThePartialStateTheyReached) {
 TEST_F(NewLevelTest, FirstNewLevelWithoutATileSetShowsOnlyTheTileSetMessage) {
     create("lvl", "10", "10", "");
     ASSERT_EQ(messages, QStringList{QString::fromLatin1(kMsgNoTileSet)});
-    EXPECT_FALSE(form->Timer2->isActive());
-    EXPECT_EQ(form->VScroll1->maximum(), 0);
+    EXPECT_FALSE(form->redrawTimer->isActive());
+    EXPECT_EQ(form->rowScroll->maximum(), 0);
 }
 
 TEST_F(NewLevelTest, ScrollMaximaFollowTheLevelSize) {
@@ -101,29 +101,29 @@ TEST_F(NewLevelTest, ScrollMaximaFollowTheLevelSize) {
         SCOPED_TRACE(c.size);
         create("s", c.size, c.size, "Forest");
         ASSERT_TRUE(messages.isEmpty());
-        EXPECT_EQ(form->VScroll1->minimum(), 0);
-        EXPECT_EQ(form->VScroll1->maximum(), c.vmax);
-        EXPECT_EQ(form->HScroll1->minimum(), 0);
-        EXPECT_EQ(form->HScroll1->maximum(), c.hmax);
+        EXPECT_EQ(form->rowScroll->minimum(), 0);
+        EXPECT_EQ(form->rowScroll->maximum(), c.vmax);
+        EXPECT_EQ(form->columnScroll->minimum(), 0);
+        EXPECT_EQ(form->columnScroll->maximum(), c.hmax);
     }
 }
 
 TEST_F(NewLevelTest, ScrollValueStaysWhenItFitsTheNewMaximumAndIsLoweredOtherwise) {
     create("w", "10", "200", "Forest");
-    form->HScroll1->setValue(50);
+    form->columnScroll->setValue(50);
     create("w", "10", "100", "Forest");  // new maximum 69
-    EXPECT_EQ(form->HScroll1->maximum(), 69);
-    EXPECT_EQ(form->HScroll1->value(), 50);
+    EXPECT_EQ(form->columnScroll->maximum(), 69);
+    EXPECT_EQ(form->columnScroll->value(), 50);
 
     // The view follows the scroll bar at the next tick: level column 50 shows in view column 0.
     level().foreground[0][50] = 5;
     form->redrawLevel();
     const QImage& tile5 = graphics().pictures[5][2];
-    EXPECT_EQ(form->Spielfeld->image().copy(3, 3, 16, 16), tile5);
+    EXPECT_EQ(form->playField->image().copy(3, 3, 16, 16), tile5);
 
-    form->HScroll1->setValue(60);
+    form->columnScroll->setValue(60);
     create("w", "10", "40", "Forest");  // new maximum 9
-    EXPECT_EQ(form->HScroll1->value(), 9);
+    EXPECT_EQ(form->columnScroll->value(), 9);
 }
 
 TEST_F(NewLevelTest, NewLevelClearsExactlyTheForegroundOfTheNewSize) {
@@ -141,7 +141,7 @@ TEST_F(NewLevelTest, NewLevelClearsExactlyTheForegroundOfTheNewSize) {
     for (auto [r, c] : {std::pair{0, 0}, {10, 200}, {11, 0}, {0, 201}})
         EXPECT_EQ(level().background[r][c], 6);
     // The tile palette shows the new set: picture 1 of set 2 at position 1.
-    EXPECT_EQ(form->tiles->image().copy(17, 0, 16, 16), graphics().pictures[1][2]);
+    EXPECT_EQ(form->tilePalette->image().copy(17, 0, 16, 16), graphics().pictures[1][2]);
 }
 
 }  // namespace

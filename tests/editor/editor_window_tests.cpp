@@ -67,9 +67,9 @@ TEST_F(WindowLayout, EveryControlSitsAtItsPlaceWithItsCaptionAndLimits) {
         }
     }
     // The picture boxes draw in their whole area.
-    EXPECT_EQ(form->Spielfeld->image().size(), QSize(553, 417));
-    EXPECT_EQ(form->tiles->image().size(), QSize(193, 313));
-    EXPECT_EQ(form->objects->image().size(), QSize(353, 81));
+    EXPECT_EQ(form->playField->image().size(), QSize(553, 417));
+    EXPECT_EQ(form->tilePalette->image().size(), QSize(193, 313));
+    EXPECT_EQ(form->piecePalette->image().size(), QSize(353, 81));
 }
 
 TEST_F(WindowLayout, TabOrderFollowsTheTabIndices) {
@@ -78,7 +78,7 @@ TEST_F(WindowLayout, TabOrderFollowsTheTabIndices) {
                                   "LoadLevel", "SaveLevel", "Textsave",        "LevelName",
                                   "TileSet",   "NewLevel",  "Backgroundcheck", "Foregroundcheck"};
     QStringList seen;
-    QWidget* w = form->Spielfeld;
+    QWidget* w = form->playField;
     for (int guard = 0; guard < 200 && seen.size() < expected.size(); ++guard) {
         if (expected.contains(w->objectName()) && !seen.contains(w->objectName()))
             seen << w->objectName();
@@ -88,26 +88,26 @@ TEST_F(WindowLayout, TabOrderFollowsTheTabIndices) {
 }
 
 TEST_F(WindowLayout, StartUpLeavesTheEditorIdleWithoutALevel) {
-    EXPECT_EQ(form->VScroll1->minimum(), 0);
-    EXPECT_EQ(form->VScroll1->maximum(), 0);
-    EXPECT_EQ(form->HScroll1->minimum(), 0);
-    EXPECT_EQ(form->HScroll1->maximum(), 0);
-    EXPECT_EQ(form->VScroll1->value(), 0);
-    EXPECT_EQ(form->HScroll1->value(), 0);
+    EXPECT_EQ(form->rowScroll->minimum(), 0);
+    EXPECT_EQ(form->rowScroll->maximum(), 0);
+    EXPECT_EQ(form->columnScroll->minimum(), 0);
+    EXPECT_EQ(form->columnScroll->maximum(), 0);
+    EXPECT_EQ(form->rowScroll->value(), 0);
+    EXPECT_EQ(form->columnScroll->value(), 0);
 
     QStringList names;
-    for (int i = 0; i < form->TileSet->count(); ++i) names << form->TileSet->itemText(i);
+    for (int i = 0; i < form->tileSetBox->count(); ++i) names << form->tileSetBox->itemText(i);
     EXPECT_EQ(names, QStringList({"Canyon", "Island", "Forest", "Clouds", "Snow", "Castle"}));
-    EXPECT_TRUE(form->TileSet->currentText().isEmpty());
-    EXPECT_TRUE(form->TileSet->isEditable());
+    EXPECT_TRUE(form->tileSetBox->currentText().isEmpty());
+    EXPECT_TRUE(form->tileSetBox->isEditable());
 
-    EXPECT_TRUE(form->Backgroundcheck->isChecked());
-    EXPECT_TRUE(form->Foregroundcheck->isChecked());
-    EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_FALSE(form->Timer2->isActive());
-    EXPECT_EQ(form->Timer1->interval(), 100);
-    EXPECT_EQ(form->Timer2->interval(), 400);
-    EXPECT_TRUE(form->Spielfeld->hasMouseTracking())
+    EXPECT_TRUE(form->backgroundCheck->isChecked());
+    EXPECT_TRUE(form->foregroundCheck->isChecked());
+    EXPECT_FALSE(form->outlineTimer->isActive());
+    EXPECT_FALSE(form->redrawTimer->isActive());
+    EXPECT_EQ(form->outlineTimer->interval(), 100);
+    EXPECT_EQ(form->redrawTimer->interval(), 400);
+    EXPECT_TRUE(form->playField->hasMouseTracking())
         << "the preview follows a pointer with no button";
 
     EXPECT_EQ(level().lastRow, 0);
@@ -123,7 +123,7 @@ TEST_F(WindowLayout, StartUpLeavesTheEditorIdleWithoutALevel) {
 }
 
 TEST_F(WindowLayout, GridHasThirtyOneVerticalAndTwentyThreeHorizontalLines) {
-    const QImage& img = form->Spielfeld->image();
+    const QImage& img = form->playField->image();
     const QRgb black = qRgb(0, 0, 0);
     std::vector<int> columns, rows;
     for (int x = 0; x < img.width(); ++x) {
@@ -143,13 +143,13 @@ TEST_F(WindowLayout, GridHasThirtyOneVerticalAndTwentyThreeHorizontalLines) {
 }
 
 TEST_F(WindowLayout, PiecePaletteIsShownAndTilePaletteBlank) {
-    const QImage& tilesImg = form->tiles->image();
+    const QImage& tilesImg = form->tilePalette->image();
     const QColor back = PictureBox::kBackColour;
     for (int y = 0; y < tilesImg.height(); ++y)
         for (int x = 0; x < tilesImg.width(); ++x)
             ASSERT_EQ(tilesImg.pixel(x, y), back.rgb()) << x << "," << y;
     // The pieces are light grey everywhere; picture 0 (blank) is white.
-    const QImage& objectsImg = form->objects->image();
+    const QImage& objectsImg = form->piecePalette->image();
     EXPECT_EQ(objectsImg.pixel(8, 8), qRgb(255, 255, 255));
     const QRgb piece = objectsImg.pixel(17 + 8, 8);
     EXPECT_NE(piece, qRgb(255, 255, 255));
@@ -163,14 +163,14 @@ TEST_F(WindowLayout, Timer2WithNeitherLayerShownPaintsNothing) {
     setNewLevel("a", "5", "5", "Forest");
     ASSERT_TRUE(messages.isEmpty());
     level().foreground[0][0] = 3;
-    form->Foregroundcheck->setChecked(false);
-    form->Backgroundcheck->setChecked(false);
-    const QImage before = form->Spielfeld->image().copy();
+    form->foregroundCheck->setChecked(false);
+    form->backgroundCheck->setChecked(false);
+    const QImage before = form->playField->image().copy();
     form->redrawLevel();
-    EXPECT_EQ(form->Spielfeld->image(), before);
-    form->Foregroundcheck->setChecked(true);
+    EXPECT_EQ(form->playField->image(), before);
+    form->foregroundCheck->setChecked(true);
     form->redrawLevel();
-    EXPECT_NE(form->Spielfeld->image(), before);
+    EXPECT_NE(form->playField->image(), before);
 }
 
 class MissingGraphics : public WindowTest {
@@ -185,7 +185,7 @@ TEST_F(MissingGraphics, WindowOpensAndOneMessageNamesEachMissingFile) {
         << messages[0].toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("main.vrnx.89y")));
     EXPECT_FALSE(QFile::exists(dir.filePath("backgraph.89y")));
-    EXPECT_EQ(form->TileSet->count(), 6);
+    EXPECT_EQ(form->tileSetBox->count(), 6);
     EXPECT_EQ(graphics().tileCounts[0], 0);
 }
 

@@ -36,7 +36,7 @@ TEST_F(Typing, TileSetNamesReachTheRulesExactlyAsTyped) {
         messages.clear();
         level().tileSet = 0;
         typeNewLevel("lvl", "10", "12", QString::fromLatin1(c.typed));
-        EXPECT_EQ(form->TileSet->currentText(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(form->tileSetBox->currentText(), QString::fromLatin1(c.typed));
         if (c.tileSet < 0) {
             EXPECT_EQ(messages, QStringList{QString::fromLatin1(kMsgNoTileSet)});
             EXPECT_EQ(level().tileSet, 0);
@@ -44,30 +44,30 @@ TEST_F(Typing, TileSetNamesReachTheRulesExactlyAsTyped) {
             EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
             EXPECT_EQ(level().tileSet, c.tileSet);
         }
-        EXPECT_EQ(form->TileSet->count(), 6) << "typed text is never added to the list";
+        EXPECT_EQ(form->tileSetBox->count(), 6) << "typed text is never added to the list";
     }
 }
 
 TEST_F(Typing, AnEntryPickedFromTheListIsTaken) {
-    typeInto(form->LevelName, "lvl");
-    typeInto(form->LevelHeight, "10");
-    typeInto(form->LevelWidth, "12");
-    form->TileSet->showPopup();
-    auto* view = form->TileSet->view();
+    typeInto(form->levelNameBox, "lvl");
+    typeInto(form->heightBox, "10");
+    typeInto(form->widthBox, "12");
+    form->tileSetBox->showPopup();
+    auto* view = form->tileSetBox->view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
     const QModelIndex snow = view->model()->index(4, 0);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(snow).center());
-    EXPECT_EQ(form->TileSet->currentText(), QStringLiteral("Snow"));
-    click(form->NewLevel);
+    EXPECT_EQ(form->tileSetBox->currentText(), QStringLiteral("Snow"));
+    click(form->newLevelButton);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_EQ(level().tileSet, 4);
 }
 
 TEST_F(Typing, TypingStopsAtTheBoxLimits) {
-    typeInto(form->LevelHeight, "2000");
-    EXPECT_EQ(form->LevelHeight->text(), QStringLiteral("200"));
-    typeInto(form->LevelName, "ninechars");
-    EXPECT_EQ(form->LevelName->text(), QStringLiteral("ninechar"));
+    typeInto(form->heightBox, "2000");
+    EXPECT_EQ(form->heightBox->text(), QStringLiteral("200"));
+    typeInto(form->levelNameBox, "ninechars");
+    EXPECT_EQ(form->levelNameBox->text(), QStringLiteral("ninechar"));
 }
 
 // A 1001 x 1001 level cannot be saved, but a file may say so and hold no codes at all.
@@ -82,16 +82,16 @@ std::vector<std::uint8_t> LargestLevelFile() {
 
 TEST_F(Typing, ALoaded1000ShowsWholeAndNewLevelKeepsIt) {
     WriteFileBytes(dir.filePath("huge.89y"), LargestLevelFile());
-    typeInto(form->textLoad, "huge.89y");
-    click(form->LoadLevel);
+    typeInto(form->loadNameBox, "huge.89y");
+    click(form->loadButton);
     ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    EXPECT_EQ(form->LevelHeight->text(), QStringLiteral("1000"));
-    EXPECT_EQ(form->LevelWidth->text(), QStringLiteral("1000"));
+    EXPECT_EQ(form->heightBox->text(), QStringLiteral("1000"));
+    EXPECT_EQ(form->widthBox->text(), QStringLiteral("1000"));
 
-    typeInto(form->LevelName, "big");
-    typeInto(form->TileSet, "Island");
+    typeInto(form->levelNameBox, "big");
+    typeInto(form->tileSetBox, "Island");
     tab();
-    click(form->NewLevel);
+    click(form->newLevelButton);
     ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_EQ(level().lastRow, 1000);
     EXPECT_EQ(level().lastCol, 1000);
@@ -100,18 +100,18 @@ TEST_F(Typing, ALoaded1000ShowsWholeAndNewLevelKeepsIt) {
 TEST_F(Typing, TabReachesTheScrollBarsAndTheArrowsMoveThem) {
     typeNewLevel("wide", "100", "100", "Forest");
     ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    form->objects->setFocus(Qt::TabFocusReason);
+    form->piecePalette->setFocus(Qt::TabFocusReason);
     tab();
-    EXPECT_EQ(QApplication::focusWidget(), form->HScroll1);
-    QTest::keyClick(form->HScroll1, Qt::Key_End);
-    EXPECT_EQ(form->HScroll1->value(), 69);
+    EXPECT_EQ(QApplication::focusWidget(), form->columnScroll);
+    QTest::keyClick(form->columnScroll, Qt::Key_End);
+    EXPECT_EQ(form->columnScroll->value(), 69);
     tab();
-    EXPECT_EQ(QApplication::focusWidget(), form->VScroll1);
-    QTest::keyClick(form->VScroll1, Qt::Key_Down);
-    QTest::keyClick(form->VScroll1, Qt::Key_Down);
-    EXPECT_EQ(form->VScroll1->value(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), form->rowScroll);
+    QTest::keyClick(form->rowScroll, Qt::Key_Down);
+    QTest::keyClick(form->rowScroll, Qt::Key_Down);
+    EXPECT_EQ(form->rowScroll->value(), 2);
     tab();
-    EXPECT_EQ(QApplication::focusWidget(), form->textLoad);
+    EXPECT_EQ(QApplication::focusWidget(), form->loadNameBox);
 }
 
 }  // namespace

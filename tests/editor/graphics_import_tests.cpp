@@ -81,12 +81,12 @@ class ImportRun {
     // The editor's import, with its files.
     void run() {
         noteInputs();
-        EXPECT_EQ(ImportGraphicsWithFiles(*gfx, dir_, report), -1);
+        ImportGraphicsWithFiles(*gfx, dir_, report);
     }
     // The pictures alone, as a program without files imports them.
     void runInMemory() {
         noteInputs();
-        EXPECT_EQ(ImportGraphics(*gfx, dir_, report, sprites), -1);
+        sprites = ImportGraphics(*gfx, dir_, report);
     }
     // Input files that were missing are still missing.
     void expectInputsUncreated() const {

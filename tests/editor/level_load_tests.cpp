@@ -23,7 +23,7 @@ class LoadLevelTest : public TempWorkDir {
         auto loaded = LoadLevelAndTrace(file, work(), copy);
         if (!loaded) return std::unexpected(loaded.error());
         level = std::move(copy);
-        lastWord = loaded->lastWord;
+        lastWord = loaded->backgroundCodes;  // the last word read
         return loaded->name;
     }
 };

@@ -17,9 +17,9 @@ class PlayFieldInWindow : public WindowTest {
         setNewLevel("view", "100", "100", "Forest");
         ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
         // Only what the mouse paints may reach the image here.
-        form->Timer2->stop();
-        form->VScroll1->setValue(5);
-        form->HScroll1->setValue(7);
+        form->redrawTimer->stop();
+        form->rowScroll->setValue(5);
+        form->columnScroll->setValue(7);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -37,9 +37,9 @@ class PlayFieldInWindow : public WindowTest {
     }
     // The pixels of the picture of view cell (row, col).
     QImage CellImage(int row, int col) const {
-        return form->Spielfeld->image().copy(17 * col + 3, 17 * row + 3, 16, 16);
+        return form->playField->image().copy(17 * col + 3, 17 * row + 3, 16, 16);
     }
-    QRgb Pixel(int px, int py) const { return form->Spielfeld->image().pixel(px, py); }
+    QRgb Pixel(int px, int py) const { return form->playField->image().pixel(px, py); }
 };
 
 TEST_F(PlayFieldInWindow, EditsTheScrolledCellAndPaintsAtTheViewCell) {
@@ -58,7 +58,7 @@ TEST_F(PlayFieldInWindow, EditsTheScrolledCellAndPaintsAtTheViewCell) {
     PressAt(Qt::LeftButton, Qt::NoModifier, 20, 60);  // (3, 1)
     ReleaseAt(Qt::LeftButton, Qt::NoModifier, 20, 60);
     EXPECT_EQ(level().foreground[8][8], 5);
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(form->outlineTimer->isActive());
 }
 
 TEST_F(PlayFieldInWindow, ACtrlDragRunsTimer1ForTheOutlineAndCopiesTheShownCells) {
@@ -67,14 +67,14 @@ TEST_F(PlayFieldInWindow, ACtrlDragRunsTimer1ForTheOutlineAndCopiesTheShownCells
     const QRgb black = qRgb(0, 0, 0);
     ASSERT_NE(Pixel(40, 20), black);
     PressAt(Qt::LeftButton, Qt::ControlModifier, 20, 20);  // 300, 300 twips: (1, 1)
-    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(form->outlineTimer->isActive());
     MoveTo(Qt::ControlModifier, 60, 40);  // 900, 600 twips: (2, 3)
     // The next tick outlines the rectangle from pixel (20, 20) to (60, 40).
     EXPECT_TRUE(QTest::qWaitFor([&] { return Pixel(40, 20) == black; }, 5000));
     EXPECT_EQ(Pixel(20, 30), black);
     EXPECT_EQ(Pixel(60, 40), black);
     ReleaseAt(Qt::LeftButton, Qt::ControlModifier, 60, 40);
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(form->outlineTimer->isActive());
     EXPECT_FALSE(tools().selecting);
     EXPECT_EQ(tools().brush[0][0], 4);
     EXPECT_EQ(tools().brush[1][2], 6);

@@ -77,8 +77,7 @@ TEST(ParseMainGraphics, EntriesUpToTheZeroMarkerBecomeSets) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        ScratchTrace trace;
-        const MainGraphics g = ParseMainGraphics(c.bytes, trace);
+        const MainGraphics g = ParseMainGraphics(c.bytes);
         EXPECT_EQ(Counts(g), c.counts);
         if (c.problem) {
             ASSERT_TRUE(g.problem);
@@ -91,15 +90,14 @@ TEST(ParseMainGraphics, EntriesUpToTheZeroMarkerBecomeSets) {
 }
 
 TEST(ParseMainGraphics, SetsBeforeAMarkerWithoutCountAreWhole) {
-    ScratchTrace trace;
-    const MainGraphics g = ParseMainGraphics(Plus(MainFile({Set(2, 0xBEEF)}, false), 1), trace);
+    const MainGraphics g = ParseMainGraphics(Plus(MainFile({Set(2, 0xBEEF)}, false), 1));
     ASSERT_EQ(Counts(g), std::vector<int>{2});
     for (int n = 0; n < 2; ++n)
         for (int r = 0; r < kSpriteSize; ++r) {
             ASSERT_EQ(g.sets[0].planeA[n][r], static_cast<std::int16_t>(0xBEEF)) << n << "/" << r;
             ASSERT_EQ(g.sets[0].planeB[n][r], static_cast<std::int16_t>(0xBEEF)) << n << "/" << r;
         }
-    EXPECT_EQ(trace.last(), static_cast<std::int16_t>(0xBEEF));
+    EXPECT_EQ(g.lastWordRead, static_cast<std::int16_t>(0xBEEF));
 }
 
 TEST(ParseMainGraphics, WordsAreBigEndianSignedAndMissingBytesReadZero) {
@@ -110,8 +108,7 @@ TEST(ParseMainGraphics, WordsAreBigEndianSignedAndMissingBytesReadZero) {
     bytes.insert(bytes.end(), entry.begin(), entry.end());
     bytes.resize(bytes.size() + 60, 0x11);
     bytes.push_back(0xAB);
-    ScratchTrace trace;
-    const MainGraphics g = ParseMainGraphics(bytes, trace);
+    const MainGraphics g = ParseMainGraphics(bytes);
     ASSERT_EQ(Counts(g), std::vector<int>{2});
     EXPECT_EQ(g.sets[0].planeA[0][0], -32767);
     EXPECT_EQ(g.sets[0].planeB[0][0], 0x7FFE);
@@ -119,7 +116,7 @@ TEST(ParseMainGraphics, WordsAreBigEndianSignedAndMissingBytesReadZero) {
     EXPECT_EQ(g.sets[0].planeA[1][0], static_cast<std::int16_t>(0xAB00));
     EXPECT_EQ(g.sets[0].planeB[1][15], 0);
     EXPECT_TRUE(g.truncated);
-    EXPECT_EQ(trace.last(), 0);  // the last word read, of missing bytes
+    EXPECT_EQ(g.lastWordRead, 0);  // the last word read, of missing bytes
 }
 
 TEST(ParsePieces, SixtyTwoSpritesFromByteZeroLittleEndian) {

@@ -116,11 +116,10 @@ TEST(LevelCodes, DecodesCodesIntoCellsInScanOrder) {
 
         const auto bytes = Hex(c.stream);
         ByteReader in(bytes);
-        ScratchTrace trace;
-        const auto read = ReadLayerCodes(in, layer, c.lastCol, trace);
+        const auto read = ReadLayerCodes(in, layer, c.lastCol);
         ASSERT_TRUE(read.has_value());
         EXPECT_TRUE(layer == expected);
-        EXPECT_EQ(trace.last(), static_cast<std::int16_t>(bytes[0] << 8 | bytes[1]));
+        EXPECT_EQ(*read, static_cast<std::int16_t>(bytes[0] << 8 | bytes[1]));
     }
 }
 
@@ -147,8 +146,7 @@ TEST(LevelCodes, RefusesStreamsThatEndEarlyOrRunPastRow1000) {
         Layer layer;
         const auto bytes = Hex(c.stream);
         ByteReader in(bytes);
-        ScratchTrace trace;
-        const auto read = ReadLayerCodes(in, layer, 0, trace);
+        const auto read = ReadLayerCodes(in, layer, 0);
         if (!c.error) {
             ASSERT_TRUE(read.has_value());
             EXPECT_EQ(layer[1000][0], 7);

@@ -45,7 +45,7 @@ TEST(SpriteBitmap, BuiltInTemplateGives1334ByteFilesWithTheFourGreys) {
 
 TEST(SpriteBitmap, PixelRowsAreStoredBottomUpLeftmostFirst) {
     const auto st = MarkedSprite();
-    const auto bytes = SpriteBitmap(BitmapPrefix(BuiltInTemplate()), st->pixelBuffer, 1);
+    const auto bytes = SpriteBitmap(BitmapPrefix(BuiltInTemplate()), *st, 1);
     ASSERT_EQ(bytes.size(), 1334u);
     const std::string expected = "00 " + RepeatHex("FF", 15)       // stored row 0: sprite row 15
                                  + RepeatHex("FF", 16 * 7)         // sprite rows 14..8

@@ -38,28 +38,30 @@ const RowCase kRowCases[] = {
 TEST(SpriteConvert, RowsGiveTheColourIndicesOfTheirPlaneBits) {
     for (const RowCase& c : kRowCases) {
         SCOPED_TRACE(c.label);
-        auto st = std::make_unique<SpriteScratch>();
-        st->tilePlaneA[4][9] = static_cast<std::int16_t>(c.a);
-        st->tilePlaneB[4][9] = static_cast<std::int16_t>(c.b);
-        EXPECT_EQ(ConvertTileSprites(*st, 5), -1);
-        EXPECT_EQ(RowIndices(st->pixelBuffer, 9, 4), Hex(c.indices));
-        EXPECT_EQ(RowIndices(st->pixelBuffer, 8, 4), std::vector<std::uint8_t>(16, 0xFF));
+        SpritePlanes a{}, b{};
+        a[4][9] = static_cast<std::int16_t>(c.a);
+        b[4][9] = static_cast<std::int16_t>(c.b);
+        auto pixels = std::make_unique<PixelBufferGrid>();
+        ConvertSprites(a, b, 5, *pixels);
+        EXPECT_EQ(RowIndices(*pixels, 9, 4), Hex(c.indices));
+        EXPECT_EQ(RowIndices(*pixels, 8, 4), std::vector<std::uint8_t>(16, 0xFF));
     }
 }
 
-TEST(SpriteConvert, PiecesReadTheirOwnPlanesAndLaterSlotsStay) {
-    auto st = std::make_unique<SpriteScratch>();
-    st->pixelBuffer[0][0][3] = 42;  // left by an earlier, larger set
-    st->tilePlaneA[0][0] = -1;      // must not be read for pieces
-    st->piecePlaneB[2][0] = 0x0001;
-    EXPECT_EQ(ConvertPieceSprites(*st, 3), -1);
-    EXPECT_EQ(st->pixelBuffer[0][0][0], 255);
-    EXPECT_EQ(st->pixelBuffer[0][0][2], 91);
-    EXPECT_EQ(st->pixelBuffer[0][0][3], 42);
+TEST(SpriteConvert, OnlyTheCountedSlotsChange) {
+    SpritePlanes a{}, b{};
+    auto pixels = std::make_unique<PixelBufferGrid>();
+    (*pixels)[0][0][3] = 42;  // left by an earlier, larger set
+    b[2][0] = 0x0001;
+    ConvertSprites(a, b, 3, *pixels);
+    EXPECT_EQ((*pixels)[0][0][0], 255);
+    EXPECT_EQ((*pixels)[0][0][2], 91);
+    EXPECT_EQ((*pixels)[0][0][3], 42);
 
     // A count above the buffer's 101 slots converts the 101 and stops there.
-    ConvertTileSprites(*st, 255);
-    EXPECT_EQ(st->pixelBuffer[0][0][0], 247);
+    a[0][0] = -1;
+    ConvertSprites(a, b, 255, *pixels);
+    EXPECT_EQ((*pixels)[0][0][0], 247);
 }
 
 }  // namespace

@@ -83,16 +83,12 @@ TEST(WordTransfer, ReadsAndWritesBigEndianWords) {
         SCOPED_TRACE(c.hex);
         const auto bytes = Hex(c.hex);
         ByteReader in(bytes);
-        ScratchTrace readTrace;
-        EXPECT_EQ(ReadWordBE(in, readTrace), c.value);
+        EXPECT_EQ(ReadWordBE(in), c.value);
         EXPECT_EQ(in.pos(), 2u);
-        EXPECT_EQ(readTrace.last(), c.value);
 
         ByteWriter out;
-        ScratchTrace writeTrace;
-        WriteWordBE(out, c.value, writeTrace);
+        WriteWordBE(out, c.value);
         EXPECT_EQ(out.bytes(), bytes);
-        EXPECT_EQ(writeTrace.last(), c.value);
     }
 }
 

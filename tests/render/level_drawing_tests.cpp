@@ -38,34 +38,32 @@ bool ShowsColour(const QImage& field, QPoint at, QRgb colour) {
     return ShowsPicture(field, at, testing::SolidPicture(colour));
 }
 
-// What the drawing reads: the level and the graphics.
-struct DrawState : Level, Graphics {};
-
 class Drawing : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (int p = 0; p <= 20; ++p) st->pictures[p][0] = testing::SolidPicture(TileColour(p));
-        st->tileCounts[0] = 20;
-        st->pictures[21][0] =
+        for (int p = 0; p <= 20; ++p) gfx->pictures[p][0] = testing::SolidPicture(TileColour(p));
+        gfx->tileCounts[0] = 20;
+        gfx->pictures[21][0] =
             testing::SolidPicture(qRgb(1, 2, 3));  // a slot above the count: never shown
-        st->pictures[0][kPieceSet] = testing::SolidPicture(qRgb(255, 255, 255));
+        gfx->pictures[0][kPieceSet] = testing::SolidPicture(qRgb(255, 255, 255));
         for (int p = 1; p <= kPieceCount; ++p)
-            st->pictures[p][kPieceSet] = HalfWhite(qRgb(p, 0x0F, 0xF0));
-        st->tileCounts[kPieceSet] = kPieceCount;
-        st->lastRow = kMaxIndex;
-        st->lastCol = kMaxIndex;
+            gfx->pictures[p][kPieceSet] = HalfWhite(qRgb(p, 0x0F, 0xF0));
+        gfx->tileCounts[kPieceSet] = kPieceCount;
+        level->lastRow = kMaxIndex;
+        level->lastCol = kMaxIndex;
         field.fill(kSentinel);
     }
     const QImage& img() const { return field; }
 
-    std::unique_ptr<DrawState> st = std::make_unique<DrawState>();
+    std::unique_ptr<Level> level = std::make_unique<Level>();
+    std::unique_ptr<Graphics> gfx = std::make_unique<Graphics>();
     QImage field{553, 417, QImage::Format_RGB32};
 };
 
 TEST_F(Drawing, CellsArePaintedRelativeToTheViewOrigin) {
-    st->foreground[5][7] = 3;
-    st->foreground[6][9] = 4;
-    DrawForeground(*st, *st, field, 0, 5, 7);
+    level->foreground[5][7] = 3;
+    level->foreground[6][9] = 4;
+    DrawForeground(*level, *gfx, field, {5, 7});
     EXPECT_TRUE(ShowsColour(img(), {3, 3}, TileColour(3)));
     EXPECT_TRUE(ShowsColour(img(), {37, 20}, TileColour(4)));
     // Each picture sits one pixel inside its grid cell; the grid pixels stay as they were.
@@ -78,13 +76,13 @@ TEST_F(Drawing, CellsArePaintedRelativeToTheViewOrigin) {
 
 TEST_F(Drawing, PiecesAreLaidOverTilesByAnd) {
     const QRgb tile = qRgb(0x3C, 0xA5, 0xF0);
-    st->pictures[2][0] = testing::SolidPicture(tile);
-    st->foreground[0][0] = 2;
-    st->background[0][0] = 0x3B;  // picture 0x3C of the pieces: right half (3C, 0F, F0)
-    st->foreground[0][1] = 2;
-    st->background[0][1] = 0;  // code 0 leaves the tile
-    DrawForeground(*st, *st, field, 0, 0, 0);
-    DrawBackgroundOver(*st, *st, field, 0, 0);
+    gfx->pictures[2][0] = testing::SolidPicture(tile);
+    level->foreground[0][0] = 2;
+    level->background[0][0] = 0x3B;  // picture 0x3C of the pieces: right half (3C, 0F, F0)
+    level->foreground[0][1] = 2;
+    level->background[0][1] = 0;  // code 0 leaves the tile
+    DrawForeground(*level, *gfx, field, {0, 0});
+    DrawBackgroundOver(*level, *gfx, field, {0, 0});
     const QPoint a = CellPixel(0, 0);
     EXPECT_EQ(img().pixel(a.x() + 2, a.y() + 5), tile);  // white part of the piece
     EXPECT_EQ(img().pixel(a.x() + 12, a.y() + 5), qRgb(0x3C, 0x05, 0xF0));
@@ -92,35 +90,35 @@ TEST_F(Drawing, PiecesAreLaidOverTilesByAnd) {
 }
 
 TEST_F(Drawing, AndDoesNotAccumulateWhenTheForegroundIsDrawnFirst) {
-    st->pictures[2][0] = testing::SolidPicture(qRgb(0xFF, 0xFF, 0xFF));
-    st->foreground[0][0] = 2;
-    st->background[0][0] = 0x0F;  // picture 0x10: right half (10, 0F, F0)
-    DrawForeground(*st, *st, field, 0, 0, 0);
-    DrawBackgroundOver(*st, *st, field, 0, 0);
-    st->background[0][0] = 0x2F;  // picture 0x30: right half (30, 0F, F0); 10 & 30 = 10
-    DrawForeground(*st, *st, field, 0, 0, 0);
-    DrawBackgroundOver(*st, *st, field, 0, 0);
+    gfx->pictures[2][0] = testing::SolidPicture(qRgb(0xFF, 0xFF, 0xFF));
+    level->foreground[0][0] = 2;
+    level->background[0][0] = 0x0F;  // picture 0x10: right half (10, 0F, F0)
+    DrawForeground(*level, *gfx, field, {0, 0});
+    DrawBackgroundOver(*level, *gfx, field, {0, 0});
+    level->background[0][0] = 0x2F;  // picture 0x30: right half (30, 0F, F0); 10 & 30 = 10
+    DrawForeground(*level, *gfx, field, {0, 0});
+    DrawBackgroundOver(*level, *gfx, field, {0, 0});
     const QPoint a = CellPixel(0, 0);
     EXPECT_EQ(img().pixel(a.x() + 12, a.y() + 5), qRgb(0x30, 0x0F, 0xF0));
 }
 
-TEST_F(Drawing, Background2CopiesEveryPieceCode0Included) {
-    st->foreground[0][0] = 5;
-    st->background[0][0] = 0;
-    st->background[0][1] = 4;
-    DrawForeground(*st, *st, field, 0, 0, 0);
-    DrawBackgroundAlone(*st, *st, field, 0, 0);
-    EXPECT_TRUE(ShowsPicture(img(), CellPixel(0, 0), st->pictures[1][kPieceSet]));
+TEST_F(Drawing, BackgroundAloneCopiesEveryPieceCode0Included) {
+    level->foreground[0][0] = 5;
+    level->background[0][0] = 0;
+    level->background[0][1] = 4;
+    DrawForeground(*level, *gfx, field, {0, 0});
+    DrawBackgroundAlone(*level, *gfx, field, {0, 0});
+    EXPECT_TRUE(ShowsPicture(img(), CellPixel(0, 0), gfx->pictures[1][kPieceSet]));
     // A plain copy: the white half shows white, not the tile below.
-    EXPECT_TRUE(ShowsPicture(img(), CellPixel(0, 1), st->pictures[5][kPieceSet]));
+    EXPECT_TRUE(ShowsPicture(img(), CellPixel(0, 1), gfx->pictures[5][kPieceSet]));
 }
 
 TEST_F(Drawing, SmallLevelIsDrawnWholeAndNothingBeyondIt) {
-    st->lastRow = 9;
-    st->lastCol = 9;
+    level->lastRow = 9;
+    level->lastCol = 9;
     for (int r = 0; r <= 30; ++r)
-        for (int c = 0; c <= 40; ++c) st->foreground[r][c] = 1;
-    DrawForeground(*st, *st, field, 0, 0, 0);
+        for (int c = 0; c <= 40; ++c) level->foreground[r][c] = 1;
+    DrawForeground(*level, *gfx, field, {0, 0});
     EXPECT_TRUE(ShowsColour(img(), CellPixel(0, 0), TileColour(1)));
     EXPECT_TRUE(ShowsColour(img(), CellPixel(9, 9), TileColour(1)));
     EXPECT_TRUE(ShowsColour(img(), CellPixel(10, 0), kSentinel));
@@ -129,25 +127,25 @@ TEST_F(Drawing, SmallLevelIsDrawnWholeAndNothingBeyondIt) {
 }
 
 TEST_F(Drawing, NegativeLevelSizeDrawsNothing) {
-    st->lastRow = -1;
-    DrawForeground(*st, *st, field, 0, 0, 0);
-    DrawBackgroundAlone(*st, *st, field, 0, 0);
-    st->lastRow = 5;
-    st->lastCol = -3;
-    DrawForeground(*st, *st, field, 0, 0, 0);
+    level->lastRow = -1;
+    DrawForeground(*level, *gfx, field, {0, 0});
+    DrawBackgroundAlone(*level, *gfx, field, {0, 0});
+    level->lastRow = 5;
+    level->lastCol = -3;
+    DrawForeground(*level, *gfx, field, {0, 0});
     EXPECT_TRUE(ShowsColour(img(), CellPixel(0, 0), kSentinel));
 }
 
 TEST_F(Drawing, CellsOutsideTheLayersAreNeitherReadNorPainted) {
-    st->foreground[1000][1000] = 7;
+    level->foreground[1000][1000] = 7;
     // An origin that runs past the last layer row and column, and one before the first.
-    DrawForeground(*st, *st, field, 0, 990, 980);
+    DrawForeground(*level, *gfx, field, {990, 980});
     EXPECT_TRUE(ShowsColour(img(), CellPixel(10, 20), TileColour(7)));
     EXPECT_TRUE(ShowsColour(img(), CellPixel(11, 20), kSentinel));
     EXPECT_TRUE(ShowsColour(img(), CellPixel(10, 21), kSentinel));
     field.fill(kSentinel);
-    st->foreground[0][0] = 8;
-    DrawForeground(*st, *st, field, 0, -2, -1);
+    level->foreground[0][0] = 8;
+    DrawForeground(*level, *gfx, field, {-2, -1});
     EXPECT_TRUE(ShowsColour(img(), CellPixel(1, 0), kSentinel));
     EXPECT_TRUE(ShowsColour(img(), CellPixel(2, 1), TileColour(8)));
 }
@@ -155,9 +153,9 @@ TEST_F(Drawing, CellsOutsideTheLayersAreNeitherReadNorPainted) {
 TEST_F(Drawing, PicturesAreClippedToTheBox) {
     QImage small(30, 25, QImage::Format_RGB32);
     small.fill(kSentinel);
-    st->foreground[0][1] = 6;
-    st->foreground[1][0] = 7;
-    DrawForeground(*st, *st, small, 0, 0, 0);
+    level->foreground[0][1] = 6;
+    level->foreground[1][0] = 7;
+    DrawForeground(*level, *gfx, small, {0, 0});
     // Cell (0, 1) starts at pixel 20 and is cut at 30; cell (1, 0) starts at row 20, cut at 25.
     EXPECT_EQ(small.pixel(20, 3), TileColour(6));
     EXPECT_EQ(small.pixel(29, 18), TileColour(6));
@@ -167,27 +165,28 @@ TEST_F(Drawing, PicturesAreClippedToTheBox) {
 
 TEST_F(Drawing, ValuesWithoutAPictureShowTheMarker) {
     const QRgb black = qRgb(0, 0, 0);
-    st->pictures[2][0] = testing::SolidPicture(black);
-    st->foreground[0][0] = 21;  // above the count, though the slot holds an image
-    st->foreground[0][1] = 200;
-    st->foreground[0][2] = 2;
-    st->background[0][2] = 62;  // picture 63 of the pieces does not exist
-    st->foreground[0][3] = 2;
-    st->background[0][3] = 61;  // picture 62, the last piece
-    DrawForeground(*st, *st, field, 0, 0, 0);
-    DrawBackgroundOver(*st, *st, field, 0, 0);
+    gfx->pictures[2][0] = testing::SolidPicture(black);
+    level->foreground[0][0] = 21;  // above the count, though the slot holds an image
+    level->foreground[0][1] = 200;
+    level->foreground[0][2] = 2;
+    level->background[0][2] = 62;  // picture 63 of the pieces does not exist
+    level->foreground[0][3] = 2;
+    level->background[0][3] = 61;  // picture 62, the last piece
+    DrawForeground(*level, *gfx, field, {0, 0});
+    DrawBackgroundOver(*level, *gfx, field, {0, 0});
     EXPECT_TRUE(ShowsPicture(img(), CellPixel(0, 0), UnknownMarker()));
     EXPECT_TRUE(ShowsPicture(img(), CellPixel(0, 1), UnknownMarker()));
     // The marker is copied, not ANDed: over a black tile an AND would hide it.
     EXPECT_TRUE(ShowsPicture(img(), CellPixel(0, 2), UnknownMarker()));
     EXPECT_TRUE(ShowsColour(img(), CellPixel(0, 3), black));
 
-    DrawBackgroundAlone(*st, *st, field, 0, 0);
+    DrawBackgroundAlone(*level, *gfx, field, {0, 0});
     EXPECT_TRUE(ShowsPicture(img(), CellPixel(0, 2), UnknownMarker()));
-    EXPECT_TRUE(ShowsPicture(img(), CellPixel(0, 3), st->pictures[62][kPieceSet]));
+    EXPECT_TRUE(ShowsPicture(img(), CellPixel(0, 3), gfx->pictures[62][kPieceSet]));
 
     // A tile set that was never imported.
-    DrawForeground(*st, *st, field, 3, 0, 0);
+    level->tileSet = 3;
+    DrawForeground(*level, *gfx, field, {0, 0});
     EXPECT_TRUE(ShowsPicture(img(), CellPixel(0, 3), UnknownMarker()));
 }
 
@@ -197,33 +196,33 @@ TEST_F(Drawing, CellBlocksGoWhereverThePlacementPutsThem) {
     sheet.fill(kSentinel);
     for (int r = 10; r <= 11; ++r)
         for (int c = 20; c <= 22; ++c) {
-            st->foreground[r][c] = static_cast<std::uint8_t>(r + c - 29);
-            st->background[r][c] = static_cast<std::uint8_t>(c == 21 ? 0 : 4);
+            level->foreground[r][c] = static_cast<std::uint8_t>(r + c - 29);
+            level->background[r][c] = static_cast<std::uint8_t>(c == 21 ? 0 : 4);
         }
     const CellBlock block{10, 11, 20, 22};
     const CellPlacement at{0, 0, kSpriteSize};
-    DrawCells(*st, *st, sheet, 0, LayerPass::Foreground, block, at);
+    DrawCells(*level, *gfx, sheet, 0, LayerPass::Foreground, block, at);
     EXPECT_TRUE(ShowsColour(sheet, {0, 0}, TileColour(1)));
     EXPECT_TRUE(ShowsColour(sheet, {32, 16}, TileColour(4)));
-    DrawCells(*st, *st, sheet, 0, LayerPass::BackgroundOverlay, block, at);
+    DrawCells(*level, *gfx, sheet, 0, LayerPass::BackgroundOverlay, block, at);
     EXPECT_EQ(sheet.pixel(2, 2), TileColour(1));  // white half of piece 4
     EXPECT_EQ(sheet.pixel(12, 2), TileColour(1) & qRgb(5, 0x0F, 0xF0));
     EXPECT_TRUE(ShowsColour(sheet, {16, 0}, TileColour(2)));  // code 0 left alone
-    DrawCells(*st, *st, sheet, 0, LayerPass::BackgroundAlone, block, at);
-    EXPECT_TRUE(ShowsPicture(sheet, {16, 0}, st->pictures[1][kPieceSet]));
+    DrawCells(*level, *gfx, sheet, 0, LayerPass::BackgroundAlone, block, at);
+    EXPECT_TRUE(ShowsPicture(sheet, {16, 0}, gfx->pictures[1][kPieceSet]));
 }
 
 TEST(PictureLookup, KnownPicturesAndTheMarker) {
-    auto st = std::make_unique<Graphics>();
-    for (int p = 0; p <= 12; ++p) st->pictures[p][4] = testing::SolidPicture(TileColour(p));
-    st->tileCounts[4] = 12;
-    st->pictures[13][4] = testing::SolidPicture(qRgb(9, 9, 9));  // left over above the count
+    auto gfx = std::make_unique<Graphics>();
+    for (int p = 0; p <= 12; ++p) gfx->pictures[p][4] = testing::SolidPicture(TileColour(p));
+    gfx->tileCounts[4] = 12;
+    gfx->pictures[13][4] = testing::SolidPicture(qRgb(9, 9, 9));  // left over above the count
     for (int p = 0; p <= kPieceCount; ++p)
-        st->pictures[p][kPieceSet] = testing::SolidPicture(qRgb(p, p, p));
-    st->tileCounts[kPieceSet] = kPieceCount;
-    st->pictures[100][kPieceSet] = testing::SolidPicture(qRgb(9, 9, 9));
-    st->pictures[5][6] = QImage(kSpriteSize, kSpriteSize, QImage::Format_Indexed8);
-    st->tileCounts[6] = 10;
+        gfx->pictures[p][kPieceSet] = testing::SolidPicture(qRgb(p, p, p));
+    gfx->tileCounts[kPieceSet] = kPieceCount;
+    gfx->pictures[100][kPieceSet] = testing::SolidPicture(qRgb(9, 9, 9));
+    gfx->pictures[5][6] = QImage(kSpriteSize, kSpriteSize, QImage::Format_Indexed8);
+    gfx->tileCounts[6] = 10;
 
     struct Case {
         int picture, set;
@@ -248,9 +247,9 @@ TEST(PictureLookup, KnownPicturesAndTheMarker) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "picture " << c.picture << " set " << c.set);
-        const QImage& got = PictureFor(*st, c.picture, c.set);
+        const QImage& got = PictureFor(*gfx, c.picture, c.set);
         if (c.known)
-            EXPECT_EQ(&got, &st->pictures[c.picture][c.set]);
+            EXPECT_EQ(&got, &gfx->pictures[c.picture][c.set]);
         else
             EXPECT_EQ(&got, &UnknownMarker());
     }

@@ -64,9 +64,7 @@ std::vector<ConvertedSet> DemoSets() {
     const Ran tool = RunProgram(QStringLiteral(VORIN_DEMO_TOOL_PATH), {dir.path()}, QString(),
                                 QProcessEnvironment::systemEnvironment(), kStepLimitMs);
     EXPECT_EQ(tool.status, 0) << tool;
-    ScratchTrace trace;
-    const MainGraphics main =
-        ParseMainGraphics(ReadFileBytes(dir.filePath(kMainGraphicsFile)), trace);
+    const MainGraphics main = ParseMainGraphics(ReadFileBytes(dir.filePath(kMainGraphicsFile)));
     const PieceSprites pieces = ParsePieces(ReadFileBytes(dir.filePath(kPieceFile)));
     EXPECT_FALSE(main.sets.empty());
     std::vector<ConvertedSet> sets;
@@ -166,12 +164,11 @@ TEST(SpritePictures, MarkedSpriteStandsTheRightWayUp) {
     const auto st = MarkedSprite();
     const auto colours = ColoursOfTemplate(BuiltInTemplate());
     ASSERT_TRUE(colours);
-    ExpectMarkedSprite(SpritePicture(*colours, st->pixelBuffer, 1));
-    ExpectMarkedSprite(
-        QtReadsBitmap(SpriteBitmap(BitmapPrefix(BuiltInTemplate()), st->pixelBuffer, 1)));
+    ExpectMarkedSprite(SpritePicture(*colours, *st, 1));
+    ExpectMarkedSprite(QtReadsBitmap(SpriteBitmap(BitmapPrefix(BuiltInTemplate()), *st, 1)));
 }
 
-std::int16_t BuildOneSet(Graphics& gfx, const PixelBufferGrid& pixels, int last, int set) {
+bool BuildOneSet(Graphics& gfx, const PixelBufferGrid& pixels, int last, int set) {
     const ConvertedSet one{static_cast<std::uint8_t>(set), static_cast<std::uint8_t>(last), pixels};
     return BuildSetPictures(gfx, BuiltInTemplate(), std::span(&one, 1)).front();
 }
@@ -179,16 +176,16 @@ std::int16_t BuildOneSet(Graphics& gfx, const PixelBufferGrid& pixels, int last,
 TEST(SpritePictures, SetPicturesAreBuiltWithinTheTable) {
     const auto st = MarkedSprite();
     const auto gfx = std::make_unique<Graphics>();
-    ASSERT_EQ(BuildOneSet(*gfx, st->pixelBuffer, 0, 3), -1);
+    ASSERT_TRUE(BuildOneSet(*gfx, *st, 0, 3));
     EXPECT_TRUE(gfx->pictures[0][3] == SolidPicture(qRgb(0xFF, 0xFF, 0xFF)));
     ExpectMarkedSprite(gfx->pictures[1][3]);
     EXPECT_TRUE(gfx->pictures[2][3].isNull());
 
     // Pictures 0..last + 1 must lie inside the table, and so must the set: nothing is touched.
-    EXPECT_EQ(BuildOneSet(*gfx, st->pixelBuffer, kMaxPictures - 1, 0), 0);
-    EXPECT_EQ(BuildOneSet(*gfx, st->pixelBuffer, 0, kPictureSets), 0);
+    EXPECT_FALSE(BuildOneSet(*gfx, *st, kMaxPictures - 1, 0));
+    EXPECT_FALSE(BuildOneSet(*gfx, *st, 0, kPictureSets));
     EXPECT_TRUE(gfx->pictures[0][0].isNull());
-    EXPECT_EQ(BuildOneSet(*gfx, st->pixelBuffer, kMaxPictures - 2, 0), -1);
+    EXPECT_TRUE(BuildOneSet(*gfx, *st, kMaxPictures - 2, 0));
     EXPECT_FALSE(gfx->pictures[kMaxPictures - 1][0].isNull());
 }
 

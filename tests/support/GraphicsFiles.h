@@ -1,6 +1,6 @@
 #pragma once
-// The bytes of graphics files for the import tests of the model and the
-// screen tiers (Qt Core only).
+// The bytes of graphics files for the tests of the formats, render and the
+// editor's import (Qt Core only).
 
 #include <cstdint>
 #include <memory>
@@ -62,14 +62,15 @@ inline std::vector<std::uint8_t> PieceFile(std::uint16_t word = 0x00FF) {
 // Sprite 0 of a set with: row 15 black at its leftmost pixel, row 7 dark grey
 // at its second pixel, row 0 light grey at its rightmost pixel; converted into
 // the colour indices.
-inline std::unique_ptr<SpriteScratch> MarkedSprite() {
-    auto st = std::make_unique<SpriteScratch>();
-    st->tilePlaneA[0][15] = static_cast<std::int16_t>(0x8000);
-    st->tilePlaneB[0][15] = static_cast<std::int16_t>(0x8000);
-    st->tilePlaneB[0][7] = 0x4000;
-    st->tilePlaneA[0][0] = 0x0001;
-    ConvertTileSprites(*st, 1);
-    return st;
+inline std::unique_ptr<PixelBufferGrid> MarkedSprite() {
+    SpritePlanes a{}, b{};
+    a[0][15] = static_cast<std::int16_t>(0x8000);
+    b[0][15] = static_cast<std::int16_t>(0x8000);
+    b[0][7] = 0x4000;
+    a[0][0] = 0x0001;
+    auto pixels = std::make_unique<PixelBufferGrid>();
+    ConvertSprites(a, b, 1, *pixels);
+    return pixels;
 }
 
 }  // namespace vorin::testing

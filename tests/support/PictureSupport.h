@@ -1,5 +1,5 @@
 #pragma once
-// Pictures for the tests of the screen and window tiers.
+// Pictures for the tests of render, the editor and the programs that draw.
 
 #include <QImage>
 #include <QPoint>

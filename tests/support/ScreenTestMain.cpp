@@ -1,4 +1,4 @@
-// Test main of the screen tier: images need a QGuiApplication, on the
+// Test main of the libraries and programs that draw: images need a QGuiApplication, on the
 // offscreen platform unless a display is asked for; no widget is made.
 #include <gtest/gtest.h>
 

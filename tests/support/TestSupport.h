@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers shared by the tests of every tier: bytes and files (Qt Core only).
+// Small helpers shared by the tests of every library: bytes and files (Qt Core only).
 
 #include <QByteArray>
 #include <QFile>

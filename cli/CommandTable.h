@@ -1,0 +1,21 @@
+#pragma once
+// The commands of vorin-level: what its help lists and what its main runs, in
+// one table, so a command cannot be run without being listed, nor listed
+// without being run.
+
+#include <QStringList>
+#include <span>
+
+namespace vorin::cli {
+
+struct Command {
+    const char* name;     // "render"
+    const char* summary;  // the line the general help shows
+    // Takes the arguments after the program's name (the command name first) and
+    // gives the program's exit status.
+    int (*run)(const QStringList& arguments);
+};
+
+std::span<const Command> AllCommands();
+
+}  // namespace vorin::cli
