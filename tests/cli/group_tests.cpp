@@ -303,7 +303,7 @@ TEST_F(GroupTest, UnpackRefusesAndWritesNothing) {
          "The group \"clash.89g\" was not unpacked: its variables \"a/b\" and \"a_b\" would both "
          "be written as \"a_b.89y\"."},
         {{"g.89g", "-o", "notdir"},
-         "The group \"g.89g\" was not unpacked: \"notdir\" is not a folder."},
+         "The group \"g.89g\" was not unpacked: \"notdir\" is there and is not a folder."},
         {{"pipe.89g", "-o", "new"},
          "The group \"pipe.89g\" was not read: it is a named pipe, not a file."},
         {{"bad.89g", "-o", "new"},
