@@ -89,24 +89,34 @@ struct Folder {
         return std::chrono::duration<double>(t1 - t0).count();
     }
 
+    // Plain writes of every file, each with one byte changed near its end: what the import
+    // that follows finds, so that it must read, compare and write every file again.
     double floor() {
         const auto t0 = Clock::now();
-        for (const auto& [path, bytes] : files) (void)WriteFilePlain(path, bytes);
+        for (auto& [path, bytes] : files) {
+            bytes[bytes.size() - 3] ^= 0x01;
+            (void)WriteFilePlain(path, bytes);
+            bytes[bytes.size() - 3] ^= 0x01;
+        }
         return std::chrono::duration<double>(Clock::now() - t0).count();
     }
 };
 
-// All three measured in every iteration, one after the other, so that they meet the same
-// state of the file system; the reported time is the editor's import.
-void BM_LoadGraphsAgainstPlainWrites(benchmark::State& state) {
+// All four measured in every iteration, one after the other, so that they meet the same
+// state of the file system: the import that finds every file changed and writes it again, the
+// import that finds every file right (a warm start) and writes none, and the pictures alone.
+// The reported time is that of the import that writes.
+void BM_GraphicsImportAgainstPlainWrites(benchmark::State& state) {
     static Folder folder;
-    double importTotal = 0, floorTotal = 0, picturesTotal = 0;
+    double importTotal = 0, warmTotal = 0, floorTotal = 0, picturesTotal = 0;
     for (auto _ : state) {
         const double f = folder.floor();
         const double i = folder.importWithFiles();
+        const double w = folder.importWithFiles();
         const double p = folder.importPictures();
         floorTotal += f;
         importTotal += i;
+        warmTotal += w;
         picturesTotal += p;
         state.SetIterationTime(i);
     }
@@ -115,11 +125,14 @@ void BM_LoadGraphsAgainstPlainWrites(benchmark::State& state) {
         benchmark::Counter(floorTotal * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["pictures_ms"] =
         benchmark::Counter(picturesTotal * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["warm_ms"] =
+        benchmark::Counter(warmTotal * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = importTotal / floorTotal;
+    state.counters["warm_ratio"] = warmTotal / floorTotal;
     state.counters["pictures_ratio"] = picturesTotal / floorTotal;
 }
 
-BENCHMARK(BM_LoadGraphsAgainstPlainWrites)
+BENCHMARK(BM_GraphicsImportAgainstPlainWrites)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
@@ -131,11 +144,18 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     return vorin::bench::RunBenchmarks(argc, argv, [](const vorin::bench::MedianReporter& r) {
-        const double ratio = r.counter("BM_LoadGraphsAgainstPlainWrites", "ratio");
+        const char* name = "BM_GraphicsImportAgainstPlainWrites";
+        const double ratio = r.counter(name, "ratio");
         if (ratio > 0)
-            std::printf("ImportGraphicsWithFiles / plain-write floor = %.2f (target at most 2.0)\n",
-                        ratio);
-        const double pictures = r.counter("BM_LoadGraphsAgainstPlainWrites", "pictures_ratio");
+            std::printf(
+                "ImportGraphicsWithFiles, every file written / plain-write floor = %.2f "
+                "(target at most 2.0)\n",
+                ratio);
+        const double warm = r.counter(name, "warm_ratio");
+        if (warm > 0)
+            std::printf("ImportGraphicsWithFiles, every file right / plain-write floor = %.2f\n",
+                        warm);
+        const double pictures = r.counter(name, "pictures_ratio");
         if (pictures > 0)
             std::printf("ImportGraphics, pictures alone / plain-write floor = %.2f\n", pictures);
     });

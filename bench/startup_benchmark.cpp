@@ -2,7 +2,9 @@
 // bitmap files, from the start of its process until its window is mapped on a private Xvfb,
 // against two floors started the same way in the same run: a window of the editor's controls
 // at their places with no logic and no graphics, and a bare QWidget of the same size and
-// title. The programs take turns at going first, so all meet the same state of the machine.
+// title. The editor starts warm (its Graphs folder is right from an earlier start) and first
+// (without a Graphs folder, which it writes whole). The programs take turns at going first,
+// so all meet the same state of the machine.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -140,15 +142,18 @@ class Session {
         const QDir base(tmp_.path());
         base.mkdir(QStringLiteral("work"));
         base.mkdir(QStringLiteral("empty"));
+        base.mkdir(QStringLiteral("first"));
         base.mkdir(QStringLiteral("runtime"));
         QFile::setPermissions(base.filePath(QStringLiteral("runtime")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         work_ = QDir(base.filePath(QStringLiteral("work")));
         empty_ = QDir(base.filePath(QStringLiteral("empty")));
+        first_ = QDir(base.filePath(QStringLiteral("first")));
         log_ = base.filePath(QStringLiteral("programs.log"));
-        if (!WriteFilePlain(work_.filePath(kMainGraphicsFile), FullMainFile()) ||
-            !WriteFilePlain(work_.filePath(kPieceFile), PieceFile()))
-            return fail(error, "the graphics files cannot be written");
+        for (const QDir& folder : {work_, first_})
+            if (!WriteFilePlain(folder.filePath(kMainGraphicsFile), FullMainFile()) ||
+                !WriteFilePlain(folder.filePath(kPieceFile), PieceFile()))
+                return fail(error, "the graphics files cannot be written");
 
         xvfb_ = std::make_unique<QProcess>();
         xvfb_->setStandardErrorFile(base.filePath(QStringLiteral("xvfb.log")));
@@ -213,6 +218,12 @@ class Session {
 
     // A folder without graphics: the editor there makes its controls and imports nothing.
     QString emptyFolder() const { return empty_.path(); }
+    // A folder with the graphics and no Graphs folder yet, as before the editor's first start
+    // there; false when the Graphs folder of the last start cannot be removed.
+    std::optional<QString> firstStartFolder() {
+        if (!QDir(first_.filePath(QStringLiteral("Graphs"))).removeRecursively()) return {};
+        return first_.path();
+    }
 
     // Seconds from the start of the program until its top-level window of the editor's title
     // is mapped; nothing on failure. The program is killed once its window is up. It runs in
@@ -308,6 +319,7 @@ class Session {
     QTemporaryDir tmp_;
     QDir work_;
     QDir empty_;
+    QDir first_;
     QString log_;
     std::unique_ptr<QProcess> xvfb_;
     QString displayName_;
@@ -320,11 +332,12 @@ class Session {
 
 std::unique_ptr<Session> g_session;
 
-// The programs of one repetition: the editor with full graphics, the two floors, and the editor
-// in a folder without graphics, which tells what its start-up costs beyond its controls.
-enum Program { kEditor, kControls, kBare, kEditorWithoutGraphics, kPrograms };
+// The programs of one repetition: the editor with full graphics, warm, the two floors, the
+// editor in a folder without graphics, which tells what its start-up costs beyond its
+// controls, and the editor's first start with full graphics.
+enum Program { kEditor, kControls, kBare, kEditorWithoutGraphics, kEditorFirstStart, kPrograms };
 constexpr std::array<const char*, kPrograms> kCounterNames = {"editor_ms", "controls_ms", "bare_ms",
-                                                              "no_graphics_ms"};
+                                                              "no_graphics_ms", "first_start_ms"};
 
 std::optional<double> TimeProgram(Program program, std::string* error) {
     switch (program) {
@@ -334,9 +347,17 @@ std::optional<double> TimeProgram(Program program, std::string* error) {
             return g_session->timeToMap(QStringLiteral(VORIN_CONTROLS_WINDOW_PATH), error);
         case kBare:
             return g_session->timeToMap(QStringLiteral(VORIN_BARE_WINDOW_PATH), error);
-        default:
+        case kEditorWithoutGraphics:
             return g_session->timeToMap(QStringLiteral(VORIN_EDITOR_PATH), error,
                                         g_session->emptyFolder());
+        default: {
+            const auto folder = g_session->firstStartFolder();
+            if (!folder) {
+                *error = "the Graphs folder of the last first start cannot be removed";
+                return std::nullopt;
+            }
+            return g_session->timeToMap(QStringLiteral(VORIN_EDITOR_PATH), error, *folder);
+        }
     }
 }
 
@@ -394,13 +415,16 @@ int main(int argc, char** argv) {
             for (int p = 0; p < kPrograms; ++p) ms[p] = r.counter(kBenchmarkName, kCounterNames[p]);
             if (std::any_of(ms.begin(), ms.end(), [](double v) { return v <= 0; })) return;
             std::printf(
-                "median start-up to a mapped window: editor %.1f ms; controls-only window %.1f "
-                "ms; bare window %.1f ms; editor without graphics %.1f ms\n",
-                ms[kEditor], ms[kControls], ms[kBare], ms[kEditorWithoutGraphics]);
+                "median start-up to a mapped window: editor %.1f ms (first start %.1f ms); "
+                "controls-only window %.1f ms; bare window %.1f ms; editor without graphics "
+                "%.1f ms\n",
+                ms[kEditor], ms[kEditorFirstStart], ms[kControls], ms[kBare],
+                ms[kEditorWithoutGraphics]);
             std::printf(
-                "editor / controls-only window = %.2f (target at most 1.05; this machine: %u "
-                "cores)\n",
-                ms[kEditor] / ms[kControls], std::thread::hardware_concurrency());
+                "editor, warm / controls-only window = %.2f (target at most 1.05; this machine: "
+                "%u cores); first start / controls-only window = %.2f\n",
+                ms[kEditor] / ms[kControls], std::thread::hardware_concurrency(),
+                ms[kEditorFirstStart] / ms[kControls]);
             std::printf(
                 "editor / bare window = %.2f; controls-only / bare window = %.2f; editor without "
                 "graphics / controls-only window = %.2f\n",

@@ -13,6 +13,7 @@
 #include "cli/Commands.h"
 #include "cli/LevelInput.h"
 #include "cli/OutputFiles.h"
+#include "cli/PngRows.h"
 #include "formats/GraphicsSheets.h"
 #include "formats/SpriteConvert.h"
 #include "render/GraphicsLoader.h"
@@ -110,6 +111,22 @@ QImage PreviewImage(const Graphics& gfx, int setCount) {
         std::copy_n(reinterpret_cast<const QRgb*>(pieces.constScanLine(y)), pieces.width(),
                     reinterpret_cast<QRgb*>(preview.scanLine(piecesTop + y)));
     return preview;
+}
+
+// The preview's PNG, made in memory: it is saved with the graphics files, all or none.
+std::vector<std::uint8_t> PreviewPng(const QImage& image) {
+    std::vector<std::uint8_t> bytes;
+    const PngSink collect = [&bytes](std::span<const std::uint8_t> part) {
+        bytes.insert(bytes.end(), part.begin(), part.end());
+        return std::optional<QString>();
+    };
+    auto png = PngRowWriter::Start(collect, image.width(), image.height(), {});
+    if (!png) return {};
+    ScaledRows rows(**png, image.width(), 1, {});
+    for (int y = 0; y < image.height(); ++y)
+        if (!rows.write(reinterpret_cast<const QRgb*>(image.constScanLine(y)))) return {};
+    if (!(*png)->finish()) return {};
+    return bytes;
 }
 
 }  // namespace
@@ -311,10 +328,10 @@ int BuildGraphics(const BuildJob& job) {
     // The preview is one of the outputs: written with the graphics files, or none of them is.
     const QImage preview = job.previewPath ? BuiltPreview(job, *built) : QImage();
     if (job.previewPath) {
-        const QByteArray png = PngBytes(preview);
-        if (png.isEmpty())
+        std::vector<std::uint8_t> png = PreviewPng(preview);
+        if (png.empty())
             return Failed(notBuilt.arg(QStringLiteral("the preview could not be encoded")));
-        files.push_back({*job.previewPath, {png.begin(), png.end()}});
+        files.push_back({*job.previewPath, std::move(png)});
     }
     if (const auto problem = OutputsProblem(files, inputs))
         return Failed(notBuilt.arg(Printable(*problem)));

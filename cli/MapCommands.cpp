@@ -1,5 +1,6 @@
 // to-tmx and from-tmx: a level as a Tiled map with its two tilesets, and back.
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -43,6 +44,14 @@ const CommandUsage kFromTmxUsage{
     "becomes foreground 0, background 1, as the middle button leaves a cell. Other layers, "
     "objects and image layers are passed over, unless --only-level refuses a map that "
     "holds any the level would lose."};
+
+QByteArray PngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return {};
+    return bytes;
+}
 
 struct OutputFile {
     QString path;

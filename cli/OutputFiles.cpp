@@ -1,7 +1,5 @@
 #include "cli/OutputFiles.h"
 
-#include <QBuffer>
-
 #include "system/DisplayText.h"
 #include "system/NewFolders.h"
 #include "system/RegularFile.h"
@@ -36,14 +34,6 @@ std::expected<void, QString> WriteOutputs(const QString& folder,
     if (auto written = WriteFilesSafely(files); !written) return written;
     if (made) made->keep();
     return {};
-}
-
-QByteArray PngBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return {};
-    return bytes;
 }
 
 std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {

@@ -4,7 +4,6 @@
 // by the file it is (device and inode, links followed), never by how its name is spelt.
 
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <expected>
@@ -25,9 +24,6 @@ std::optional<QString> FolderProblem(const QString& path);
 // it that is missing (none when empty). The folders made go again when the save fails.
 std::expected<void, QString> WriteOutputs(const QString& folder,
                                           std::span<const FileToWrite> files);
-
-// The bytes of the picture as a PNG file, or none when it cannot be encoded.
-QByteArray PngBytes(const QImage& image);
 
 // A QByteArray as the bytes a save takes.
 std::span<const std::uint8_t> Bytes(const QByteArray& bytes);

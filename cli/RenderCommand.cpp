@@ -98,7 +98,7 @@ std::optional<QString> RenderRefusal(const RenderJob& job, const RenderSize& siz
                    "The level \"%1\" was not rendered: the picture would be "
                    "written over the level file.")
             .arg(levelName);
-    if (size.width <= kMaxPngSide && size.height <= kMaxPngSide &&
+    if (size.width <= kMaxPngWriteSide && size.height <= kMaxPngWriteSide &&
         size.width * size.height <= kMaxRenderPixels)
         return std::nullopt;
     return QStringLiteral(
@@ -121,8 +121,8 @@ std::expected<void, QString> WriteRender(const RenderJob& job, const Level& leve
     auto out = SafeFileStream::Open(job.outName);
     if (!out) return std::unexpected(out.error());
     const std::vector<QRgb> palette = RenderColours(gfx, level.tileSet, job.options);
-    auto png = PngRowWriter::Start(**out, static_cast<int>(size.width),
-                                   static_cast<int>(size.height), palette);
+    auto png =
+        StartPng(**out, static_cast<int>(size.width), static_cast<int>(size.height), palette);
     if (!png) return std::unexpected(png.error());
     ScaledRows rows(**png, static_cast<int>(size.width / job.options.scale), job.options.scale,
                     palette);

@@ -62,7 +62,8 @@ class BitmapWriter {
 
     void write(const QString& name, std::span<const std::uint8_t> bytes) {
         if (failed_.load(std::memory_order_relaxed)) return;
-        const auto written = WriteFilePlain(folder_ + QLatin1Char('/') + name, bytes);
+        // A file that holds its bytes already is not written again: at a warm start none is.
+        const auto written = WriteFileIfDifferent(folder_ + QLatin1Char('/') + name, bytes);
         if (written) return;
         const std::lock_guard lock(mutex_);
         if (!failure_) failure_ = written.error();

@@ -15,8 +15,10 @@ inline constexpr const char* kGraphsFolder = "Graphs";
 
 // Writes "tiles.bmp" once for every set, in the order of the sets, then every
 // set's "tiles<set>Z<n>.bmp" into the Graphs folder of workDir, which is made
-// when missing; the pictures' files are written on several threads at once.
-// The first file that cannot be written ends the writing, and the error says why.
+// when missing; the pictures' files are written on several threads at once. A
+// file that holds its bytes already is left as it is, so a start in a folder
+// whose bitmaps are right writes none, and may find the folder read-only. The
+// first file that cannot be written ends the writing, and the error says why.
 std::expected<void, QString> WriteSpriteBitmaps(const QDir& workDir,
                                                 const ImportedSprites& sprites);
 

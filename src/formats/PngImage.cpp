@@ -17,7 +17,6 @@ constexpr std::size_t kSignatureSize = 8;
 struct Session {
     std::span<const std::uint8_t> input;
     std::size_t pos = 0;
-    std::vector<std::uint8_t>* output = nullptr;
     char message[200] = {};
 };
 
@@ -35,13 +34,6 @@ void OnRead(png_structp png, png_bytep data, std::size_t length) {
     std::memcpy(data, s->input.data() + s->pos, length);
     s->pos += length;
 }
-
-void OnWrite(png_structp png, png_bytep data, std::size_t length) {
-    auto* s = static_cast<Session*>(png_get_io_ptr(png));
-    s->output->insert(s->output->end(), data, data + length);
-}
-
-void OnFlush(png_structp) {}
 
 // Reads the header and sets the transforms that give one byte a pixel for a
 // palette picture, and otherwise four in the order of an Argb in memory.
@@ -96,19 +88,6 @@ bool ReadRows(png_structp png, png_bytepp rows) {
     return true;
 }
 
-bool WriteAll(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height,
-              png_colorp colours, int colourCount, png_bytepp rows) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, colours, colourCount);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_write_info(png, info);
-    png_write_image(png, rows);
-    png_write_end(png, info);
-    return true;
-}
-
 QString LibpngSays(const Session& s) {
     return QStringLiteral("it is not a PNG that can be read (%1)")
         .arg(QString::fromLatin1(s.message));
@@ -135,7 +114,7 @@ std::expected<PngPixels, QString> DecodePng(std::span<const std::uint8_t> bytes)
                     .arg(height)
                     .arg(kMaxPngDecodeSide));
     }
-    Session session{.input = bytes, .pos = 0, .output = nullptr, .message = {}};
+    Session session{.input = bytes, .pos = 0, .message = {}};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -176,29 +155,122 @@ std::expected<PngPixels, QString> DecodePng(std::span<const std::uint8_t> bytes)
     return result;
 }
 
-std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<const Argb> palette,
-                                           std::span<const std::uint8_t> indices) {
-    std::vector<std::uint8_t> out;
-    Session session{.input = {}, .pos = 0, .output = &out, .message = {}};
+// PngRowWriter: every call into libpng sits in a function of its own that sets the jump and
+// holds no object with a destructor, so the jump never skips one.
+
+PngRowWriter::PngRowWriter(PngSink sink) : sink_(std::move(sink)) {}
+
+PngRowWriter::~PngRowWriter() {
+    if (png_) png_destroy_write_struct(&png_, info_ ? &info_ : nullptr);
+}
+
+void PngRowWriter::OnError(png_structp png, png_const_charp message) {
+    auto* self = static_cast<PngRowWriter*>(png_get_error_ptr(png));
+    std::strncpy(self->message_, message ? message : "", sizeof self->message_ - 1);
+    self->failed_ = true;
+    png_longjmp(png, 1);
+}
+
+void PngRowWriter::OnWarning(png_structp, png_const_charp) {}
+
+bool PngRowWriter::deliver(const std::uint8_t* data, std::size_t length) {
+    if (auto problem = sink_(std::span<const std::uint8_t>(data, length))) {
+        sinkError_ = std::move(*problem);
+        return false;
+    }
+    return true;
+}
+
+void PngRowWriter::OnWrite(png_structp png, png_bytep data, std::size_t length) {
+    if (!static_cast<PngRowWriter*>(png_get_io_ptr(png))->deliver(data, length))
+        png_error(png, "the bytes could not be written");
+}
+
+void PngRowWriter::OnFlush(png_structp) {}
+
+QString PngRowWriter::failure() const {
+    if (sinkError_) return *sinkError_;
+    return QStringLiteral("the PNG could not be written: %1").arg(QString::fromLatin1(message_));
+}
+
+std::expected<std::unique_ptr<PngRowWriter>, QString> PngRowWriter::Start(
+    PngSink sink, int width, int height, std::span<const Argb> palette, Compression compression) {
+    if (width < 1 || height < 1 || width > kMaxPngWriteSide || height > kMaxPngWriteSide)
+        return std::unexpected(
+            QStringLiteral("a picture of %1 x %2 pixels is beyond what a PNG reader takes (at "
+                           "most %3 pixels a side)")
+                .arg(width)
+                .arg(height)
+                .arg(kMaxPngWriteSide));
+    if (palette.size() > PNG_MAX_PALETTE_LENGTH)
+        return std::unexpected(QStringLiteral("a palette holds at most 256 colours"));
+    std::unique_ptr<PngRowWriter> writer(new PngRowWriter(std::move(sink)));
+    writer->png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, writer.get(), OnError, OnWarning);
+    if (writer->png_) writer->info_ = png_create_info_struct(writer->png_);
+    if (!writer->png_ || !writer->info_)
+        return std::unexpected(QStringLiteral("libpng could not start: out of memory"));
+    if (!writer->begin(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                       palette, compression))
+        return std::unexpected(writer->failure());
+    return writer;
+}
+
+bool PngRowWriter::begin(std::uint32_t width, std::uint32_t height, std::span<const Argb> palette,
+                         Compression compression) {
     png_color colours[PNG_MAX_PALETTE_LENGTH] = {};
-    const int colourCount =
-        static_cast<int>(std::min<std::size_t>(palette.size(), PNG_MAX_PALETTE_LENGTH));
-    for (int i = 0; i < colourCount; ++i)
+    for (std::size_t i = 0; i < palette.size(); ++i)
         colours[i] = {static_cast<png_byte>(palette[i] >> 16),
                       static_cast<png_byte>(palette[i] >> 8), static_cast<png_byte>(palette[i])};
-    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    if (setjmp(png_jmpbuf(png_))) return false;
+    png_set_write_fn(png_, this, OnWrite, OnFlush);
+    png_set_user_limits(png_, kMaxPngWriteSide, kMaxPngWriteSide);
+    const bool indexed = !palette.empty();
+    png_set_IHDR(png_, info_, width, height, 8,
+                 indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (indexed) png_set_PLTE(png_, info_, colours, static_cast<int>(palette.size()));
+    // The slower levels buy a few percent on a render and cost several times the time.
+    if (compression == Compression::Fast) png_set_compression_level(png_, 1);
+    // Indices are no quantities, so only for RGB does a filter help the deflate.
+    png_set_filter(png_, PNG_FILTER_TYPE_BASE, indexed ? PNG_FILTER_NONE : PNG_FILTER_SUB);
+    png_write_info(png_, info_);
+    return true;
+}
+
+bool PngRowWriter::writeRow(const std::uint8_t* row) {
+    if (failed_) return false;
+    if (setjmp(png_jmpbuf(png_))) return false;
+    png_write_row(png_, row);
+    return true;
+}
+
+std::expected<void, QString> PngRowWriter::finish() {
+    if (!failed_ && !end()) failed_ = true;
+    if (failed_) return std::unexpected(failure());
+    return {};
+}
+
+bool PngRowWriter::end() {
+    if (setjmp(png_jmpbuf(png_))) return false;
+    png_write_end(png_, info_);
+    return true;
+}
+
+std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<const Argb> palette,
+                                           std::span<const std::uint8_t> indices) {
+    if (palette.empty()) return {};
+    std::vector<std::uint8_t> out;
+    auto png = PngRowWriter::Start(
+        [&out](std::span<const std::uint8_t> bytes) -> std::optional<QString> {
+            out.insert(out.end(), bytes.begin(), bytes.end());
+            return std::nullopt;
+        },
+        width, height, palette.first(std::min<std::size_t>(palette.size(), PNG_MAX_PALETTE_LENGTH)),
+        PngRowWriter::Compression::Small);
+    if (!png) return {};
     for (int y = 0; y < height; ++y)
-        rows[y] = const_cast<png_bytep>(indices.data() + static_cast<std::size_t>(y) * width);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool written = false;
-    if (info) {
-        png_set_write_fn(png, &session, OnWrite, OnFlush);
-        written = WriteAll(png, info, static_cast<png_uint_32>(width),
-                           static_cast<png_uint_32>(height), colours, colourCount, rows.data());
-    }
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    if (!written) out.clear();
+        if (!(*png)->writeRow(indices.data() + static_cast<std::size_t>(y) * width)) return {};
+    if (!(*png)->finish()) return {};
     return out;
 }
 

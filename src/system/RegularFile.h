@@ -57,6 +57,12 @@ std::expected<std::vector<std::uint8_t>, FileError> ReadRegularFile(const QStrin
 std::expected<void, QString> WriteFilePlain(const QString& path,
                                             std::span<const std::uint8_t> bytes);
 
+// Makes the file hold exactly the bytes as WriteFilePlain does, but only reads it when it
+// holds them already: a file that is right is left untouched, so a folder of generated
+// files that is up to date may be read-only. Gives whether it wrote.
+std::expected<bool, QString> WriteFileIfDifferent(const QString& path,
+                                                  std::span<const std::uint8_t> bytes);
+
 // Overwrites the first bytes of a file, creating it when missing and keeping whatever stands
 // after them. Returns false when that cannot be done, also for a name that is not a regular
 // file (which is left alone, without blocking on it).

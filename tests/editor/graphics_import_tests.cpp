@@ -1,5 +1,6 @@
 // The whole graphics import at start-up: sets, pieces, bad and missing input,
 // files that are not files, the template, and the files the editor leaves.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 
 #include "Deadline.h"
 #include "GraphicsFiles.h"
+#include "OrdinaryUser.h"
 #include "PictureSupport.h"
 #include "TestSupport.h"
 #include "editor/GraphsFolder.h"
@@ -81,6 +83,7 @@ class ImportRun {
     // The editor's import, with its files.
     void run() {
         noteInputs();
+        report = {};
         ImportGraphicsWithFiles(*gfx, dir_, report);
     }
     // The pictures alone, as a program without files imports them.
@@ -152,7 +155,7 @@ Counts CountsOf(const Graphics& gfx) {
 // The last line of a report on a graphics file that gave nothing: where to put graphics.
 constexpr const char* kWhereGraphicsGo = "the folder it was started in";
 
-TEST(LoadGraphs, ImportsWhatTheFilesHoldAndReportsTheRest) {
+TEST(GraphicsImport, ImportsWhatTheFilesHoldAndReportsTheRest) {
     struct Case {
         const char* label;
         std::function<void(ImportRun&)> setup;
@@ -300,7 +303,7 @@ TEST(LoadGraphs, ImportsWhatTheFilesHoldAndReportsTheRest) {
     }
 }
 
-TEST(LoadGraphs, WordOrderReachesThePictureFiles) {
+TEST(GraphicsImport, WordOrderReachesThePictureFiles) {
     ImportRun r;
     // One tile whose row 0 has plane A 80 01 (big-endian); one piece file whose
     // row 0 has plane A 01 80 (little-endian): both are -32767, light grey at
@@ -338,7 +341,7 @@ TEST(LoadGraphs, WordOrderReachesThePictureFiles) {
     EXPECT_EQ(r.gfx->pictures[1][0].pixel(1, 0), qRgb(0xFF, 0xFF, 0xFF));
 }
 
-TEST(LoadGraphs, MissingPieceFileGivesBlankPieces) {
+TEST(GraphicsImport, MissingPieceFileGivesBlankPieces) {
     ImportRun r;
     r.run();
     const auto file = ReadFileBytes(r.graphs("tiles10Z62.bmp"));
@@ -348,7 +351,7 @@ TEST(LoadGraphs, MissingPieceFileGivesBlankPieces) {
     EXPECT_TRUE(r.gfx->pictures[62][10] == SolidPicture(qRgb(0xFF, 0xFF, 0xFF)));
 }
 
-TEST(LoadGraphs, UsableTemplateIsCopiedIntoEveryFile) {
+TEST(GraphicsImport, UsableTemplateIsCopiedIntoEveryFile) {
     ImportRun r;
     const auto templ = TemplateWithEntries(256);
     r.write(kTemplateFile, templ);
@@ -364,7 +367,7 @@ TEST(LoadGraphs, UsableTemplateIsCopiedIntoEveryFile) {
     EXPECT_EQ(r.gfx->pictures[1][0].pixel(3, 3), qRgb(0x40, 0xFF, 0x00));
 }
 
-TEST(LoadGraphs, TemplateWithoutTheSpritesColoursGivesWayToTheBuiltInOne) {
+TEST(GraphicsImport, TemplateWithoutTheSpritesColoursGivesWayToTheBuiltInOne) {
     // Four entries: the indices 91, 247 and 255 of the sprites lie past the table.
     ImportRun r;
     r.write(kTemplateFile, TemplateWithEntries(4));
@@ -422,7 +425,7 @@ void MakeOdd(Odd odd, const QString& path) {
     }
 }
 
-TEST(LoadGraphs, GraphicsFilesThatAreNotFilesAreReportedAndLeftAlone) {
+TEST(GraphicsImport, GraphicsFilesThatAreNotFilesAreReportedAndLeftAlone) {
     const struct {
         const char* label;
         Odd odd;
@@ -474,7 +477,7 @@ TEST(LoadGraphs, GraphicsFilesThatAreNotFilesAreReportedAndLeftAlone) {
     }
 }
 
-TEST(LoadGraphs, MissingGraphicsNameTheFolderAndTheCommandsThatFillIt) {
+TEST(GraphicsImport, MissingGraphicsNameTheFolderAndTheCommandsThatFillIt) {
     const QTemporaryDir tmp;
     const QString folder = tmp.path() + "/Tom's levels";
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -492,7 +495,7 @@ TEST(LoadGraphs, MissingGraphicsNameTheFolderAndTheCommandsThatFillIt) {
         << where.toStdString();
 }
 
-TEST(LoadGraphs, MainFileIsReadNoFurtherThanItsLongestForm) {
+TEST(GraphicsImport, MainFileIsReadNoFurtherThanItsLongestForm) {
     // Ten full sets and the end marker: every byte the import can use, and then junk.
     std::vector<Entry> sets;
     for (int s = 0; s < kTileSetSlots; ++s) sets.push_back(Set(100, 0x1111 * (s + 1)));
@@ -515,7 +518,7 @@ TEST(LoadGraphs, MainFileIsReadNoFurtherThanItsLongestForm) {
     EXPECT_EQ(ReadFileBytes(withJunk.path("dumm.ddd")), ReadFileBytes(plain.path("dumm.ddd")));
 }
 
-TEST(LoadGraphs, WithoutFilesThePicturesAreTheSameAndNothingIsWritten) {
+TEST(GraphicsImport, WithoutFilesThePicturesAreTheSameAndNothingIsWritten) {
     ImportRun withFiles, inMemory;
     for (ImportRun* r : {&withFiles, &inMemory}) {
         r->write(kMainGraphicsFile, MainFile({Set(2, 0x0F0F), Set(1, 0x8001), Set(3, 0xF00F)}));
@@ -531,7 +534,72 @@ TEST(LoadGraphs, WithoutFilesThePicturesAreTheSameAndNothingIsWritten) {
     EXPECT_EQ(inMemory.entries(), QStringList({"backgraph.89y", "dass.bmp", "main.vrnx.89y"}));
 }
 
-TEST(LoadGraphs, ScratchTraceHoldsTheLastWordAndNeverFailsTheImport) {
+// Dates a file back, to tell a file written again from one left alone.
+void DateBack(const QString& path) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0)
+        << path.toStdString();
+}
+
+bool DatedBack(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_mtime == 1'000'000'000;
+}
+
+// A warm start finds its bitmaps right and writes none of them; one that was changed or cut
+// is written again, and a Graphs folder the user may not write is then no problem, unless a
+// file in it is wrong.
+TEST(GraphicsImport, AStartWritesOnlyTheBitmapsThatDiffer) {
+    ImportRun r;
+    r.write(kMainGraphicsFile, MainFile({Set(3), Set(2)}));
+    r.write(kPieceFile, PieceFile());
+    r.run();
+    ASSERT_TRUE(r.report.problems.isEmpty()) << Problems(r.report);
+    const QStringList names = r.bitmapFiles();
+    ASSERT_EQ(names.size(), 1 + 3 + 2 + kPieceCount);
+    const QString changed = r.graphs("tiles0Z2.bmp");
+    const QString cut = r.graphs("tiles10Z5.bmp");
+    const auto rightChanged = ReadFileBytes(changed);
+    const auto rightCut = ReadFileBytes(cut);
+    auto wrong = rightChanged;
+    wrong[1100] ^= 0xFF;
+    WriteFileBytes(changed, wrong);
+    WriteFileBytes(cut, std::vector<std::uint8_t>(rightCut.begin(), rightCut.begin() + 100));
+    for (const QString& name : names) DateBack(r.graphs(name));
+
+    r.run();
+    EXPECT_TRUE(r.report.problems.isEmpty()) << Problems(r.report);
+    EXPECT_EQ(ReadFileBytes(changed), rightChanged);
+    EXPECT_EQ(ReadFileBytes(cut), rightCut);
+    for (const QString& name : names) {
+        const QString path = r.graphs(name);
+        EXPECT_EQ(DatedBack(path), path != changed && path != cut) << name.toStdString();
+    }
+
+    // The user acting keeps root's group, so the group's bits count as well as the others'.
+    constexpr auto kRead = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    constexpr auto kReadable = kRead | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(r.dir().path(), kReadable | QFile::WriteOwner));
+    for (const QString& name : names) ASSERT_TRUE(QFile::setPermissions(r.graphs(name), kRead));
+    ASSERT_TRUE(QFile::setPermissions(r.path("Graphs"), kReadable));
+    {
+        AsOrdinaryUser user;
+        r.run();
+    }
+    EXPECT_TRUE(r.report.problems.isEmpty()) << Problems(r.report);
+    WriteFileBytes(changed, wrong);
+    {
+        AsOrdinaryUser user;
+        r.run();
+    }
+    ASSERT_EQ(r.report.problems.size(), 1) << Problems(r.report);
+    EXPECT_TRUE(r.report.problems[0].contains("built in memory")) << Problems(r.report);
+    EXPECT_TRUE(r.report.problems[0].contains("tiles0Z2.bmp")) << Problems(r.report);
+    EXPECT_EQ(r.gfx->tileCounts[0], 3);
+    QFile::setPermissions(r.path("Graphs"), kReadable | QFile::WriteOwner);
+}
+
+TEST(GraphicsImport, ScratchTraceHoldsTheLastWordAndNeverFailsTheImport) {
     ImportRun r;
     r.write(kMainGraphicsFile, MainFile({Set(1), Set(2, 0xBEEF)}));
     r.write(kPieceFile, PieceFile());

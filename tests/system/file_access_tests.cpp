@@ -590,6 +590,10 @@ TEST_F(FileAccessTest, PlainWritesAndTracesRefuseWhatIsNotARegularFileWithoutBlo
         EXPECT_TRUE(plain.error().contains(QLatin1String(c.says))) << Text(plain.error());
         EXPECT_FALSE(
             WithinDeadline(kLimit, c.what, [&] { return OverwriteFileStart(path, Bytes(2, 18)); }));
+        const auto ifDifferent = WithinDeadline(
+            kLimit, c.what, [&] { return WriteFileIfDifferent(path, Bytes(20, 17)); });
+        ASSERT_FALSE(ifDifferent.has_value());
+        EXPECT_EQ(ifDifferent.error(), plain.error());
         const auto after = LookAt(path);
         ASSERT_TRUE(after.has_value());
         EXPECT_EQ(after->st_mode, before->st_mode);
@@ -605,6 +609,14 @@ TEST_F(FileAccessTest, PlainWritesReplaceTheFileAndTracesKeepItsTail) {
     EXPECT_EQ(ReadFileBytes(at("new.bmp")), Bytes(5, 21));
     ASSERT_TRUE(WriteFilePlain(at("new.bmp"), Bytes(8, 22)).has_value());
     EXPECT_EQ(ReadFileBytes(at("new.bmp")), Bytes(8, 22));
+    // Written only when the bytes differ: in content, in length, or with no file at all.
+    EXPECT_EQ(WriteFileIfDifferent(at("new.bmp"), Bytes(8, 22)), false);
+    EXPECT_EQ(WriteFileIfDifferent(at("new.bmp"), Bytes(8, 23)), true);
+    EXPECT_EQ(ReadFileBytes(at("new.bmp")), Bytes(8, 23));
+    EXPECT_EQ(WriteFileIfDifferent(at("new.bmp"), Bytes(9, 23)), true);
+    EXPECT_EQ(ReadFileBytes(at("new.bmp")), Bytes(9, 23));
+    EXPECT_EQ(WriteFileIfDifferent(at("other.bmp"), Bytes(3, 24)), true);
+    EXPECT_EQ(ReadFileBytes(at("other.bmp")), Bytes(3, 24));
 
     ASSERT_TRUE(OverwriteFileStart(at("trace"), std::vector<std::uint8_t>{0xAA, 0xBB}));
     EXPECT_EQ(ReadFileBytes(at("trace")), (std::vector<std::uint8_t>{0xAA, 0xBB}));
