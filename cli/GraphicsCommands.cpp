@@ -205,9 +205,10 @@ int RunExportGraphics(const QStringList& arguments) {
             return Failed(notExported.arg(Printable(*problem)));
     if (auto written = WriteOutputs(outFolder, files); !written)
         return Failed(notExported.arg(Printable(written.error())));
-    PrintLine(QStringLiteral("wrote %1 with %2 tile set sheets and the pieces' sheet")
+    PrintLine(QStringLiteral("wrote %1 with %2 and the pieces' sheet")
                   .arg(Printable(files.back().path))
-                  .arg(main.sets.size()));
+                  .arg(Counted(static_cast<std::int64_t>(main.sets.size()), "tile set sheet",
+                               "tile set sheets")));
     return kExitOk;
 }
 
@@ -310,8 +311,8 @@ void PrintMoves(const BuiltGraphics& built) {
         each << QStringLiteral("%1 in \"%2\"").arg(m.pixels).arg(Printable(m.sheet));
     }
     PrintLine(total == 0 ? QStringLiteral("--nearest moved no pixel: every one was a shade")
-                         : QStringLiteral("--nearest moved %1 pixels to the nearest shade: %2")
-                               .arg(total)
+                         : QStringLiteral("--nearest moved %1 to the nearest shade: %2")
+                               .arg(Counted(total, "pixel", "pixels"))
                                .arg(each.join(QStringLiteral(", "))));
 }
 

@@ -145,10 +145,8 @@ int RunPack(const QStringList& arguments) {
         return Failed(
             QStringLiteral("The group \"%1\" was not written: %2.").arg(shownOut, written.error()));
     const std::size_t count = group.variables.size();
-    PrintLine(QStringLiteral("%1: %2 %3, %4 bytes")
-                  .arg(shownOut)
-                  .arg(count)
-                  .arg(count == 1 ? QStringLiteral("variable") : QStringLiteral("variables"))
+    PrintLine(QStringLiteral("%1: %2, %3 bytes")
+                  .arg(shownOut, Counted(static_cast<std::int64_t>(count), "variable", "variables"))
                   .arg(bytes->size()));
     return kExitOk;
 }

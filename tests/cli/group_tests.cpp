@@ -350,7 +350,7 @@ TEST_F(GroupTest, InfoAndCheckReadGroups) {
     ASSERT_EQ(blocks.size(), 4) << info;
     EXPECT_TRUE(blocks[0].startsWith(QStringLiteral(
         "g.89g\n"
-        "  group:       3 variables in 3 folders\n"
+        "  group:       3 variables in 3 folders, 2 of them levels\n"
         "  lvl1               type 0x1C, 30 bytes, in RAM, checksum 0x012B matching\n"
         "  main\\vrnx          type 0x1C, ")))
         << info;
@@ -364,7 +364,8 @@ TEST_F(GroupTest, InfoAndCheckReadGroups) {
     EXPECT_TRUE(blocks[3].startsWith(QStringLiteral("lvl2.89y\n")));
 
     EXPECT_EQ(run({"check", "g.89g"}).out,
-              QStringLiteral("g.89g: lvl1: OK\ng.89g: vorin\\lvl3: OK\n"));
+              QStringLiteral("g.89g: a group of 3 variables in 3 folders, 2 of them levels\n"
+                             "g.89g: lvl1: OK\ng.89g: vorin\\lvl3: OK\n"));
     // A level entry whose checksum went wrong, and one the editor would refuse.
     auto group = bytes("g.89g");
     group.back() = 0x02;  // vorin\lvl3 is last
