@@ -321,6 +321,16 @@ int BuildGraphics(const BuildJob& job) {
     QStringList inputs;
     auto built = BuildFromManifest(job, inputs);
     if (!built) return Failed(notBuilt.arg(Printable(built.error())));
+    // The artist's files are built as drawn; the warning says what the editor will make of them.
+    for (const int piece : DrawnEmptyPieces(ParsePieces(built->pieceFile)))
+        PrintWarning(
+            piece == kEmptyPieceCode
+                ? QStringLiteral("piece 0 (the first cell of the pieces' sheet) is not blank: "
+                                 "background code 0 is the empty code, so every empty cell "
+                                 "shows it when only the background is shown")
+                : QStringLiteral("piece 1 (the second cell of the pieces' sheet) is not blank: "
+                                 "the middle button stores code 1, so every cell it resets "
+                                 "shows it"));
     const QDir out(job.outFolder);
     std::vector<Output> files{{out.filePath(Named(kMainGraphicsFile)), built->mainFile},
                               {out.filePath(Named(kPieceFile)), built->pieceFile}};

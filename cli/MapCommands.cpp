@@ -34,14 +34,15 @@ constexpr std::size_t kMaxAllTilesetBytes = 4 * kMaxTilesetBytes;
 const CommandUsage kToTmxUsage{
     "to-tmx", "FILE -o MAP.tmx",
     "Writes the level as a Tiled map: the tile layers \"foreground\" and \"background\", one "
-    "16 x 16 tile per cell, with the level's tile set and the pieces as two tilesets whose "
-    "pictures are written beside the map (MAP-tiles.png, MAP-pieces.png), or with "
+    "16 x 16 tile per cell (background code 0, no piece, as an empty cell), with the level's "
+    "tile set and the pieces as two tilesets whose pictures are written beside the map "
+    "(MAP-tiles.png, MAP-pieces.png; the pieces' white is transparent), or with "
     "--tileset-cache into the user's cache folder, one folder per graphics folder."};
 const CommandUsage kFromTmxUsage{
     "from-tmx", "MAP.tmx -o FILE",
     "Writes a Tiled map back as a level file, with the editor's own encoder and checks. Reads "
     "CSV and base64 data (plain, zlib or gzip) and external .tsx tilesets. An empty cell "
-    "becomes foreground 0, background 1, as the middle button leaves a cell. Other layers, "
+    "becomes foreground 0 and background 0: the blank tile and no piece. Other layers, "
     "objects and image layers are passed over, unless --only-level refuses a map that "
     "holds any the level would lose."};
 

@@ -27,7 +27,22 @@ QImage ForegroundTilesetImage(const Graphics& gfx, std::uint8_t tileSet) {
 }
 
 QImage PiecesTilesetImage(const Graphics& gfx) {
-    return TilesetImage([&](int v) -> const QImage& { return PictureFor(gfx, v + 1, kPieceSet); });
+    QImage image = TilesetImage([&](int v) -> const QImage& {
+                       return PictureFor(gfx, v + 1, kPieceSet);
+                   }).convertToFormat(QImage::Format_ARGB32);
+    // In the picture's alpha, not as the map's "trans" colour: the map then holds nothing of
+    // the graphics, and a picture whose bytes change is written again as any other change.
+    // The blank picture is the template's white, index 255 in every pixel. Without pieces
+    // there is no white to leave out: the marker stands in every tile.
+    const QImage& blank = PictureFor(gfx, 0, kPieceSet);
+    if (&blank == &UnknownMarker()) return image;
+    const QRgb white = blank.pixel(0, 0) | 0xFF000000u;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] == white) row[x] = white & RGB_MASK;
+    }
+    return image;
 }
 
 }  // namespace vorin::cli

@@ -1,5 +1,7 @@
 // The 62 background pieces. The editor ANDs them over the tiles, so white is
 // their transparent surround and everything else darkens what lies below.
+// Pieces 0 and 1 are blank: code 0 is the empty code and the middle button stores
+// code 1, so both stand for "nothing here"; the art fills pieces 2 to 61.
 
 #include <cmath>
 #include <cstdio>
@@ -866,15 +868,6 @@ Sprite SnowyPine() {
     return s;
 }
 
-Sprite Arrow(bool right) {
-    Sprite s;
-    FillRect(s, 2, 6, 9, 9, kLight);
-    for (int i = 0; i < 5; ++i) FillRect(s, 9 + i, 3 + i, 9 + i, 12 - i, kLight);
-    Outline(s);
-    ShadeRims(s, kLight, kWhite, kDark);
-    return right ? s : MirrorX(s);
-}
-
 Sprite Heart() {
     Sprite s;
     Disc(s, 5.0, 6.0, 3.3, kLight);
@@ -900,6 +893,8 @@ Sprite Waterfall() {
 SpriteSet BackgroundPieces() {
     SpriteSet p;
     p.name = "Pieces";
+    p.add("empty", Sprite());
+    p.add("reset", Sprite());
     p.add("round tree", RoundTree());
     p.add("pine tree", PineTree());
     p.add("palm tree", PalmTree());
@@ -963,8 +958,6 @@ SpriteSet BackgroundPieces() {
     p.add("butterfly", Butterfly());
     p.add("snowman", Snowman());
     p.add("snowy pine", SnowyPine());
-    p.add("arrow right", Arrow(true));
-    p.add("arrow left", Arrow(false));
     p.add("heart", Heart());
     p.add("waterfall", Waterfall());
     if (p.tiles.size() != kPieceCount) {

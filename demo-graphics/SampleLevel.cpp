@@ -89,7 +89,8 @@ constexpr Stroke kStrokes[] = {
     {kSmallMushrooms, 18, 21, 18, 21},
 };
 
-// A piece as the piece palette numbers it (the first, 0, is the empty one), and
+// A piece as the piece palette numbers it (the first three, 0 to 2, are blank: the
+// palette's blank picture and the two pieces that stand for "nothing here"), and
 // where the right button places it.
 struct Placed {
     int piece;
@@ -97,12 +98,12 @@ struct Placed {
 };
 
 constexpr Placed kPieces[] = {
-    {12, 18, 3},  {12, 18, 11},                             // tulips
-    {13, 18, 7},  {13, 18, 20},                             // daisies
-    {6, 17, 28},  {7, 17, 29},  {8, 18, 28},  {9, 18, 29},  // the big tree, in four quarters
-    {37, 18, 26}, {38, 18, 27},                             // fence
-    {23, 4, 13},  {24, 3, 19},  {25, 3, 20},  {26, 2, 29},  // clouds, the sun, a bird
-    {55, 6, 17},  {55, 7, 15},  {56, 15, 17},               // butterflies
+    {14, 18, 3},  {14, 18, 11},                              // tulips
+    {15, 18, 7},  {15, 18, 20},                              // daisies
+    {8, 17, 28},  {9, 17, 29},  {10, 18, 28}, {11, 18, 29},  // the big tree, in four quarters
+    {39, 18, 26}, {40, 18, 27},                              // fence
+    {25, 4, 13},  {26, 3, 19},  {27, 3, 20},  {28, 2, 29},   // clouds, the sun, a bird
+    {57, 6, 17},  {57, 7, 15},  {58, 15, 17},                // butterflies
 };
 
 }  // namespace
@@ -116,7 +117,7 @@ std::unique_ptr<Level> SampleLevel() {
         for (int r = std::min(s.row, s.lastRow); r <= std::max(s.row, s.lastRow); ++r)
             for (int c = std::min(s.col, s.lastCol); c <= std::max(s.col, s.lastCol); ++c)
                 level->foreground[r][c] = static_cast<std::uint8_t>(s.tile);
-    // The editor keeps a piece's palette number less one: 0 is the first real piece.
+    // The editor keeps a piece's palette number less one: code 2 is the first drawn piece.
     for (const Placed& p : kPieces)
         level->background[p.row][p.col] = static_cast<std::uint8_t>(p.piece - 1);
     return level;

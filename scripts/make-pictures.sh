@@ -166,21 +166,22 @@ tile $fern; paint 18 1 18 1
 tile $stump; paint 18 9 18 9
 tile $small_mushrooms; paint 18 21 18 21
 
-# Background pieces (piece palette, twenty a row; the first cell is the empty piece).
-piece 12; place 18,3 18,11        # tulips
-piece 13; place 18,7 18,20        # daisies
-piece 6;  place 17,28             # the big tree, in four quarters
-piece 7;  place 17,29
-piece 8;  place 18,28
-piece 9;  place 18,29
-piece 37; place 18,26             # fence
-piece 38; place 18,27
-piece 23; place 4,13              # clouds, the sun, a bird, a butterfly
-piece 24; place 3,19
-piece 25; place 3,20
-piece 26; place 2,29
-piece 55; place 6,17 7,15
-piece 56; place 15,17
+# Background pieces (piece palette, twenty a row; the first three cells are blank: the
+# palette's blank picture and the two pieces that stand for "nothing here").
+piece 14; place 18,3 18,11        # tulips
+piece 15; place 18,7 18,20        # daisies
+piece 8;  place 17,28             # the big tree, in four quarters
+piece 9;  place 17,29
+piece 10; place 18,28
+piece 11; place 18,29
+piece 39; place 18,26             # fence
+piece 40; place 18,27
+piece 25; place 4,13              # clouds, the sun, a bird, a butterfly
+piece 26; place 3,19
+piece 27; place 3,20
+piece 28; place 2,29
+piece 57; place 6,17 7,15
+piece 58; place 15,17
 
 xdotool mousemove --window "$win" 700 560    # off the play field
 sleep 1                                      # the play field is redrawn every 400 ms

@@ -242,7 +242,7 @@ void EditorWindow::applyScrollRanges() {
 }
 
 void EditorWindow::resetLevelView() {
-    ClearLevelForeground(level_);
+    ClearLevelLayers(level_);
     DrawTilePalette(*graphics_, tilePalette->image(), level_.tileSet);
     tilePalette->imageChanged();
     DrawForeground(level_, *graphics_, playField->image(), {0, 0});

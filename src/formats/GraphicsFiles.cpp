@@ -74,6 +74,17 @@ PieceSprites ParsePieces(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
+std::vector<int> DrawnEmptyPieces(const PieceSprites& pieces) {
+    std::vector<int> drawn;
+    for (const int n : {int{kEmptyPieceCode}, int{kResetPieceCode}})
+        for (int r = 0; r < kSpriteSize; ++r)
+            if (pieces.planeA[n][r] != 0 || pieces.planeB[n][r] != 0) {
+                drawn.push_back(n);
+                break;
+            }
+    return drawn;
+}
+
 std::expected<std::vector<std::uint8_t>, QString> EncodeMainGraphics(
     std::span<const TileSetSprites> sets, const MainGraphicsNames& names) {
     if (sets.size() > static_cast<std::size_t>(kTileSetSlots))

@@ -59,6 +59,10 @@ struct PieceSprites {
 // The 62 pieces of "backgraph.89y" from byte 0, words little-endian.
 PieceSprites ParsePieces(std::span<const std::uint8_t> bytes);
 
+// Which of the pieces that stand for "nothing here" (sprite 0, the empty code's, and
+// sprite 1, what the middle button leaves) hold a pixel other than white.
+std::vector<int> DrawnEmptyPieces(const PieceSprites& pieces);
+
 inline constexpr std::uint8_t kSetMarker = 1;  // what a writer puts before each set
 // The calculator keeps a variable in one heap block, its length word and its data, and
 // AMS allocates at most 65,532 bytes a block (TI-89 / TI-92 Plus Developer Guide,

@@ -2,7 +2,8 @@
 // A level as a Tiled map (TMX) and back: the names and numbers that the reader
 // (TmxReader.h) and the writer (TmxWriter.h) share. A map has two tile layers,
 // "foreground" and "background", each drawn with its own tileset of 196 tiles
-// of 16 x 16 pixels: tile v of a tileset stands for cell value v. The level's
+// of 16 x 16 pixels: tile v of a tileset stands for cell value v, except that
+// background code 0 is written as an empty cell, as the editor shows it. The level's
 // name, tile set and kept header values travel as map properties. Pure: bytes
 // in, bytes or level out; the caller reads and writes the files.
 
@@ -24,9 +25,10 @@ inline constexpr int kTilesetColumns = 14;
 inline constexpr int kTilesetImageSize = kTileSize * kTilesetColumns;  // 224 x 224 pixels
 inline constexpr unsigned kForegroundFirstGid = 1;
 inline constexpr unsigned kBackgroundFirstGid = kForegroundFirstGid + kTilesetTiles;  // 197
-// What an empty cell (gid 0, left by Tiled's eraser) reads as: a cleared cell.
+// What an empty cell (gid 0, left by Tiled's eraser) reads as: the blank tile, and
+// background code 0, which the editor draws over the tiles as nothing.
 inline constexpr std::uint8_t kEmptyForeground = 0;
-inline constexpr std::uint8_t kEmptyBackground = 1;
+inline constexpr std::uint8_t kEmptyBackground = kEmptyPieceCode;
 
 // Names the map uses; a reader finds layers, tilesets and values by them.
 inline constexpr char kForegroundLayer[] = "foreground";

@@ -56,14 +56,16 @@ void WriteTileset(QXmlStreamWriter& w, unsigned firstGid, const QString& name, c
     w.writeEndElement();
 }
 
-// CSV as Tiled writes it: a line per row, commas between all cells.
+// CSV as Tiled writes it: a line per row, commas between all cells. A layer with an
+// empty value writes it as gid 0, so that Tiled shows nothing there.
 void WriteLayer(QXmlStreamWriter& w, int id, const QString& name, const Layer& cells,
-                unsigned firstGid, int width, int height) {
+                unsigned firstGid, std::optional<std::uint8_t> empty, int width, int height) {
     QByteArray csv;
     csv.reserve(qsizetype{width} * height * 4 + height);
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
-            csv += QByteArray::number(firstGid + cells[r][c]);
+            const std::uint8_t v = cells[r][c];
+            csv += v == empty ? QByteArray("0") : QByteArray::number(firstGid + v);
             if (c + 1 < width || r + 1 < height) csv += ',';
         }
         csv += '\n';
@@ -155,11 +157,12 @@ std::expected<QByteArray, QString> WriteTmx(const Level& level, const QString& l
                  images.foreground);
     WriteTileset(w, kBackgroundFirstGid, QString::fromLatin1(kPiecesTilesetName),
                  QString::fromLatin1(kBackgroundLayer), images.background);
-    // The pieces lie over the tiles, as the editor draws them.
+    // The pieces lie over the tiles, as the editor draws them. Foreground 0 is the blank
+    // tile, white in the editor, so it keeps its tile; background code 0 is no piece at all.
     WriteLayer(w, 1, QString::fromLatin1(kForegroundLayer), level.foreground, kForegroundFirstGid,
-               width, height);
+               std::nullopt, width, height);
     WriteLayer(w, 2, QString::fromLatin1(kBackgroundLayer), level.background, kBackgroundFirstGid,
-               width, height);
+               kEmptyBackground, width, height);
     w.writeEndElement();
     w.writeEndDocument();
     if (w.hasError()) return Fail(QStringLiteral("the map could not be written"));

@@ -51,7 +51,7 @@ FieldEdit ResetCell(Level& level, ScrollOffset scroll, ViewCell at) {
     if (!IsEditable(level, at.row, at.col)) return {};
     const auto cell = LevelCellAt(scroll, at);
     if (!cell) return {};
-    level.background[cell->row][cell->col] = 1;
+    level.background[cell->row][cell->col] = kResetPieceCode;
     level.foreground[cell->row][cell->col] = 0;
     return PaintedCell(*cell, CellPicture{0, kPieceSet, at});
 }

@@ -26,6 +26,10 @@ inline constexpr int kTileSetSlots = 10;  // tile sets 0..9
 inline constexpr int kPieceSet = 10;      // picture set of the background pieces
 inline constexpr int kPictureSets = 11;   // sets 0..10
 inline constexpr int kPieceCount = 62;
+// Background code 0 is the empty code: nothing over the tiles, piece 0 when the pieces show
+// alone. The middle button stores code 1. Pieces 0 and 1 therefore stand for "nothing here".
+inline constexpr std::uint8_t kEmptyPieceCode = 0;
+inline constexpr std::uint8_t kResetPieceCode = 1;
 inline constexpr int kMaxTilesPerSet = 100;
 
 inline constexpr int kOutlineIntervalMs = 100;  // selection outline

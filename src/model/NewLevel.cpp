@@ -45,9 +45,12 @@ std::optional<QString> CheckNewLevel(Level& level, const NewLevelInput& input) {
     return std::nullopt;
 }
 
-void ClearLevelForeground(Level& level) {
+void ClearLevelLayers(Level& level) {
     for (int r = 0; r <= level.lastRow && r <= kMaxIndex; ++r)
-        for (int c = 0; c <= level.lastCol && c <= kMaxIndex; ++c) level.foreground[r][c] = 0;
+        for (int c = 0; c <= level.lastCol && c <= kMaxIndex; ++c) {
+            level.foreground[r][c] = 0;
+            level.background[r][c] = kEmptyPieceCode;
+        }
 }
 
 int VerticalScrollMax(const Level& level) {

@@ -32,8 +32,9 @@ std::optional<QString> CheckNewLevel(Level& level, const NewLevelInput& input);
 // The tile-set number of a name, by exact, case-sensitive comparison.
 std::optional<std::uint8_t> TileSetNumber(const QString& text);
 
-// Clears the foreground cells of the level; background and other cells keep theirs.
-void ClearLevelForeground(Level& level);
+// Clears both layers of the level's cells, so a new level holds none of the last level's
+// tiles or pieces; cells outside the level keep theirs, as no save reads them.
+void ClearLevelLayers(Level& level);
 
 // Scroll maxima for a level: lastRow - 23 and lastCol - 31, or 0 when the level fits.
 int VerticalScrollMax(const Level& level);

@@ -195,6 +195,44 @@ TEST_F(GraphicsSheetTest, OtherFilesTheEditorReadsBuildToTheSamePicturesAndCount
     }
 }
 
+// Pieces 0 and 1 stand for "nothing here": drawn, they are built all the same, with a
+// word about each that names it and says why.
+TEST_F(GraphicsSheetTest, WarnsWhenThePiecesForNothingAreDrawn) {
+    const QString piece0 = QStringLiteral(
+        "vorin-level: warning: piece 0 (the first cell of the pieces' sheet) is not blank: "
+        "background code 0 is the empty code, so every empty cell shows it when only the "
+        "background is shown\n");
+    const QString piece1 = QStringLiteral(
+        "vorin-level: warning: piece 1 (the second cell of the pieces' sheet) is not blank: the "
+        "middle button stores code 1, so every cell it resets shows it\n");
+    const struct {
+        const char* what;
+        std::vector<int> drawn;
+        QString warnings;
+    } cases[] = {
+        {"both blank, as in the demo graphics", {}, ""},
+        {"one pixel of piece 0", {0}, piece0},
+        {"one pixel of piece 1", {1}, piece1},
+        {"both", {0, 1}, piece0 + piece1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString original = sub("original");
+        ASSERT_TRUE(QFile::copy(QDir(gfx).filePath("main.vrnx.89y"),
+                                QDir(original).filePath("main.vrnx.89y")));
+        std::vector<std::uint8_t> pieces = ReadFileBytes(QDir(gfx).filePath("backgraph.89y"));
+        for (const int n : c.drawn) pieces[64 * n + 4 * 7] = 0x01;  // row 7's last pixel, light
+        WriteFileBytes(QDir(original).filePath("backgraph.89y"), pieces);
+        ASSERT_EQ(exportFrom(original, path("sheets")).status, 0);
+        const Ran built = build(path("sheets/graphics.json"), path("built"));
+        EXPECT_EQ(built.status, 0) << built;
+        EXPECT_EQ(built.err, c.warnings);
+        EXPECT_EQ(bytes("built/backgraph.89y"), pieces);
+        for (const char* folder : {"original", "sheets", "built"})
+            QDir(path(QLatin1String(folder))).removeRecursively();
+    }
+}
+
 TEST_F(GraphicsSheetTest, SheetsAPaintProgramSavesInOtherFormsBuildTheSameFiles) {
     const QString original = sub("original");
     WriteBuiltForm(QDir(original), VariedSets({23, 40}));

@@ -2,9 +2,11 @@
 // Tiled writes that we read, and the maps from-tmx refuses.
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <iostream>
 #include <set>
 
 #include "CommandTestSupport.h"
+#include "MapPictures.h"
 #include "formats/TmxReader.h"
 #include "formats/TmxWriter.h"
 
@@ -87,31 +89,38 @@ QString Tool(const char* name) {
     return QStandardPaths::findExecutable(QLatin1String(name));
 }
 
-// Tiled draws our map with the pixels that render draws, and what Tiled writes of it
-// comes back as the same level file.
-TEST_F(MapTest, TiledReadsWhatWeWrite) {
+// Tiled draws our map as the editor draws the level: the whole map (but where its alpha
+// and the editor's AND differ), and each layer alone. What Tiled writes of the map comes
+// back as the same level file.
+TEST_F(MapTest, TiledShowsWhatTheEditorShows) {
     const QString rasterizer = Tool("tmxrasterizer");
     const QString tiled = Tool("tiled");
     ASSERT_FALSE(rasterizer.isEmpty() || tiled.isEmpty())
         << "Tiled is not installed (Debian package tiled)";
-    const auto level = EditorBytes(*ShowcaseLevel(), "show");
+    const auto showcase = ShowcaseLevel();
+    const auto level = EditorBytes(*showcase, "show");
     write("show.89y", level);
     ASSERT_EQ(runWithGraphics({"to-tmx", "show.89y", "-o", "show.tmx"}).status, 0);
+    const LayerPictures ours = RenderLayers(dir.path(), "show.89y", gfx);
+    ASSERT_EQ(ours.both.size(), QSize(40 * 16, 20 * 16));
+    auto theirs = [&](const QStringList& layer) {
+        const Ran r =
+            RunTiled(rasterizer, layer + QStringList{"show.tmx", "theirs.png"}, dir.path());
+        EXPECT_EQ(r.status, 0) << r;
+        return QImage(path("theirs.png")).convertToFormat(QImage::Format_ARGB32);
+    };
 
-    for (const auto& [layer, option] :
-         {std::pair{"foreground", "fg"}, std::pair{"background", "bg"}}) {
-        SCOPED_TRACE(layer);
-        const Ran ours =
-            runWithGraphics({"render", "show.89y", "-o", "ours.png", "--layers", option});
-        ASSERT_EQ(ours.status, 0) << ours;
-        const Ran theirs =
-            RunTiled(rasterizer, {"--show-layer", layer, "show.tmx", "theirs.png"}, dir.path());
-        ASSERT_EQ(theirs.status, 0) << theirs;
-        const QImage a = image("ours.png");
-        const QImage b = image("theirs.png");
-        ASSERT_EQ(a.size(), QSize(40 * 16, 20 * 16));
-        EXPECT_EQ(a, b);
-    }
+    Composition found;
+    EXPECT_TRUE(DrawsAsTheEditor(theirs({}), ours, *showcase, found));
+    std::cout << "tmxrasterizer against render: a grey piece pixel over the other grey "
+              << found.greyOverGrey << " times, over black " << found.greyOverBlack
+              << " times; every other pixel is the editor's\n";
+    EXPECT_GT(found.greyOverGrey, 0);
+    EXPECT_GT(found.greyOverBlack, 0);
+    // The foreground alone, opaque: its white is the blank tile's, white in the editor.
+    EXPECT_EQ(theirs({"--show-layer", "foreground"}),
+              ours.tiles.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(ShowsThePieces(theirs({"--show-layer", "background"}), ours.pieces, *showcase));
 
     const Ran json = RunTiled(tiled, {"--export-map", "json", "show.tmx", "show.json"}, dir.path());
     ASSERT_EQ(json.status, 0) << json;
@@ -121,6 +130,28 @@ TEST_F(MapTest, TiledReadsWhatWeWrite) {
     const Ran back = run({"from-tmx", "again.tmx", "-o", "again.89y"});
     ASSERT_EQ(back.status, 0) << back;
     EXPECT_EQ(bytes("again.89y"), level);
+}
+
+// With the demo graphics a new level and a cell the middle button reset look empty: in the
+// editor with both layers and with the pieces alone, and in Tiled.
+TEST_F(MapTest, EmptyLooksEmpty) {
+    const auto level = MakeLevel(
+        6, 8, [](int, int) { return 0; },
+        [](int r, int c) { return (r + c) % 3 == 0 ? kResetPieceCode : kEmptyPieceCode; });
+    level->tileSet = 2;
+    write("empty.89y", EditorBytes(*level, "empty"));
+    ASSERT_EQ(runWithGraphics({"to-tmx", "empty.89y", "-o", "empty.tmx"}).status, 0);
+    const Ran tiled = RunTiled(Tool("tmxrasterizer"), {"empty.tmx", "theirs.png"}, dir.path());
+    ASSERT_EQ(tiled.status, 0) << tiled;
+    const LayerPictures ours = RenderLayers(dir.path(), "empty.89y", gfx);
+    const QImage white = [] {
+        QImage page(8 * 16, 6 * 16, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        return page;
+    }();
+    EXPECT_EQ(ours.both, white);
+    EXPECT_EQ(ours.pieces, white);
+    EXPECT_EQ(OverWhite(QImage(path("theirs.png"))), white);
 }
 
 // Maps as Tiled also writes them: tilesets in .tsx files beside the map (read relative
@@ -148,18 +179,17 @@ TEST_F(MapTest, ReadsTilesetFilesAndBase64) {
                         .arg(m.captured(1), file)
                         .toUtf8());
     }
-    // Base64 of little-endian gids: zlib for the foreground, plain for the background. The
-    // first cell of each layer is erased, as Tiled's eraser leaves it.
+    // Base64 of little-endian gids: zlib for the foreground, plain for the background. Cell
+    // (0, 1), tile 1 and piece 3, is erased in both layers, as Tiled's eraser leaves it.
     const QRegularExpression csv(QStringLiteral("<data encoding=\"csv\">(.*?)</data>"),
                                  QRegularExpression::DotMatchesEverythingOption);
     for (const bool foreground : {true, false}) {
         const auto m = csv.match(QString::fromUtf8(map));
         ASSERT_TRUE(m.hasMatch());
         QByteArray gids;
-        bool first = true;
+        int index = 0;
         for (const QString& cell : m.captured(1).split(u',')) {
-            const quint32 gid = first ? 0 : cell.trimmed().toUInt();
-            first = false;
+            const quint32 gid = index++ == 1 ? 0 : cell.trimmed().toUInt();
             for (int i = 0; i < 4; ++i) gids += static_cast<char>(gid >> (8 * i));
         }
         const QByteArray data =
@@ -178,8 +208,10 @@ TEST_F(MapTest, ReadsTilesetFilesAndBase64) {
     EXPECT_EQ(r.err, QStringLiteral("vorin-level: warning: the level name \"show-off!\" is cut to "
                                     "its first 8 characters, \"show-off\", as a level file holds "
                                     "no more\n"));
-    level->foreground[0][0] = 0;  // what the middle button leaves
-    level->background[0][0] = 1;
+    ASSERT_EQ(level->foreground[0][1], 1);
+    ASSERT_EQ(level->background[0][1], 3);
+    level->foreground[0][1] = 0;  // the blank tile and no piece: the cell is empty
+    level->background[0][1] = 0;
     EXPECT_EQ(bytes("back.89y"), EditorBytes(*level, "show-off"));
     EXPECT_TRUE(TiFilesReadsWhole(path("back.89y")));
 }

@@ -98,12 +98,15 @@ TEST_F(DemoGraphicsTest, MainFileIsACompleteTi89VariableWithSixTileSets) {
     EXPECT_EQ(b[b.size() - 1], (sum >> 8) & 0xFF);
 }
 
-TEST_F(DemoGraphicsTest, PieceFileHoldsExactly62DistinctSprites) {
+// Pieces 0 and 1 stand for "nothing here" (code 0 is the empty code, the middle button
+// stores code 1), so they are blank; the other 60 are art.
+TEST_F(DemoGraphicsTest, PieceFileHoldsTwoBlankPiecesAnd60DistinctOnes) {
     ASSERT_EQ(RunTool({dir_.path()}).status, 0);
     const Bytes b = ReadFileBytes(path("backgraph.89y"));
     ASSERT_EQ(b.size(), 3968u);
     EXPECT_NE(Slice(b, 0, 8), Hex("2A2A544938392A2A")) << "no header";
-    ExpectUsableSprites(SpritesAt(b, 0, 62), "pieces");
+    EXPECT_EQ(Slice(b, 0, 128), Bytes(128, 0)) << "pieces 0 and 1 are all white";
+    ExpectUsableSprites(SpritesAt(b, 128, 60), "pieces 2 to 61");
     // Pieces are laid over tiles by AND, so each one leaves much of its cell
     // white (neither plane bit) for the tiles to show through.
     for (std::size_t s = 0; s < 62; ++s) {

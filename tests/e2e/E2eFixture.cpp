@@ -92,14 +92,14 @@ void E2eTest::SetUp() {
                                            << report.problems.join(QLatin1Char('\n')).toStdString();
 
     QString error;
-    ASSERT_TRUE(x.start(&error)) << error.toStdString();
+    ASSERT_TRUE(x.start(&error, ScreenSize())) << error.toStdString();
 }
 
 void E2eTest::TearDown() {
     for (auto& e : editors) {
         if (HasFailure()) {
             const QString said = e->output();
-            if (!said.isEmpty()) std::cerr << "editor output:\n" << said.toStdString() << '\n';
+            if (!said.isEmpty()) std::cerr << "program output:\n" << said.toStdString() << '\n';
         }
         e->stop();
     }
@@ -107,8 +107,8 @@ void E2eTest::TearDown() {
     x.stop();
 }
 
-EditorWindow* E2eTest::StartEditor() {
-    auto editor = std::make_unique<EditorWindow>(x, QDir(work.path()));
+EditorWindow* E2eTest::StartEditor(std::optional<OtherProgram> other) {
+    auto editor = std::make_unique<EditorWindow>(x, QDir(work.path()), std::move(other));
     QString error;
     const bool started = editor->start(&error);
     EditorWindow* raw = editor.get();

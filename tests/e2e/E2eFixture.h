@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "XSession.h"
@@ -87,8 +88,11 @@ class E2eTest : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    // Starts an editor in the working folder; null (and the test failed) when it did not.
-    EditorWindow* StartEditor();
+    // Starts an editor (or the other program) in the working folder; null (and the test
+    // failed) when it did not.
+    EditorWindow* StartEditor(std::optional<OtherProgram> other = std::nullopt);
+    // The X server's screen; a test of a larger window asks for more.
+    virtual QSize ScreenSize() const { return {1024, 768}; }
 
     // Picture n of set s as the graphics files make it; fails the test when it is missing.
     const QImage& Picture(int n, int set);

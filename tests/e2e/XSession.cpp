@@ -53,7 +53,7 @@ XServer::~XServer() {
     stop();
 }
 
-bool XServer::start(QString* error) {
+bool XServer::start(QString* error, QSize screen) {
     if (runtimeDir_.isValid())
         QFile::setPermissions(runtimeDir_.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -63,11 +63,12 @@ bool XServer::start(QString* error) {
     xvfb_->setStandardErrorFile(log);
     TieToTestProgram(*xvfb_);
     // -displayfd 1: the server picks a free display and writes its number to our pipe.
-    xvfb_->start(QStringLiteral("Xvfb"),
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                  QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-dpi"),
-                  QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                  QStringLiteral("-noreset")});
+    xvfb_->start(
+        QStringLiteral("Xvfb"),
+        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+         QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+         QStringLiteral("-dpi"), QStringLiteral("96"), QStringLiteral("-nolisten"),
+         QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!xvfb_->waitForStarted(kStartTimeoutMs)) {
         if (error) *error = QStringLiteral("Xvfb did not start: ") + xvfb_->errorString();
         return false;
@@ -174,21 +175,34 @@ EditorWindow::~EditorWindow() {
 
 bool EditorWindow::start(QString* error) {
     process_ = std::make_unique<QProcess>();
-    process_->setProcessEnvironment(x_.environment());
+    QProcessEnvironment env = x_.environment();
+    if (other_) {
+        env = other_->environment;
+        const QProcessEnvironment display = x_.environment();
+        for (const QString& name : {QStringLiteral("DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")})
+            env.insert(name, display.value(name));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
+    process_->setProcessEnvironment(env);
     process_->setWorkingDirectory(dir_.path());
     process_->setProcessChannelMode(QProcess::MergedChannels);
     TieToTestProgram(*process_);
-    process_->start(QStringLiteral(VORIN_EDITOR_PATH), {});
+    if (other_)
+        process_->start(other_->path, other_->arguments);
+    else
+        process_->start(QStringLiteral(VORIN_EDITOR_PATH), {});
     if (!process_->waitForStarted(kStartTimeoutMs)) {
-        if (error) *error = QStringLiteral("the editor did not start: ") + process_->errorString();
+        if (error) *error = QStringLiteral("the program did not start: ") + process_->errorString();
         return false;
     }
     const QString pid = Num(static_cast<int>(process_->processId()));
-    const ToolResult found = x_.xdotool(
-        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--all"),
-         QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid, QStringLiteral("--name"),
-         QLatin1Char('^') + QLatin1String(kEditorTitle) + QLatin1Char('$')},
-        20000);
+    const QString name = other_ ? other_->windowName
+                                : QLatin1Char('^') + QLatin1String(kEditorTitle) + QLatin1Char('$');
+    const ToolResult found =
+        x_.xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--all"),
+                    QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid,
+                    QStringLiteral("--name"), name},
+                   20000);
     // A start-up message may show up at once too; the main window was made first.
     QStringList ids;
     for (const QByteArray& line : found.out.split('\n'))
@@ -197,7 +211,7 @@ bool EditorWindow::start(QString* error) {
               [](const QString& a, const QString& b) { return a.toULongLong() < b.toULongLong(); });
     if (!found.ok() || ids.isEmpty()) {
         if (error)
-            *error = QStringLiteral("no editor window appeared (%1); the editor said: %2")
+            *error = QStringLiteral("no main window appeared (%1); the program said: %2")
                          .arg(QString::fromLocal8Bit(found.err), output());
         return false;
     }
@@ -217,7 +231,7 @@ bool EditorWindow::start(QString* error) {
         return false;
     }
     if (!focus(id_)) {
-        if (error) *error = QStringLiteral("the editor window takes no keyboard focus");
+        if (error) *error = QStringLiteral("the main window takes no keyboard focus");
         return false;
     }
     return true;

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -28,7 +29,7 @@ struct ToolResult {
     bool ok() const { return finished && exitCode == 0; }
 };
 
-// An Xvfb of 1024 x 768 x 24 on a display number it picks itself.
+// An Xvfb of 24-bit colour (1024 x 768 unless told) on a display number it picks itself.
 class XServer {
   public:
     XServer() = default;
@@ -37,7 +38,7 @@ class XServer {
     XServer& operator=(const XServer&) = delete;
 
     // Starts the server and waits until it takes connections; on failure says why.
-    bool start(QString* error);
+    bool start(QString* error, QSize screen = QSize(1024, 768));
     void stop();
 
     QString display() const { return display_; }
@@ -63,10 +64,22 @@ class XServer {
     QTemporaryDir runtimeDir_;
 };
 
-// One editor process in a working folder, and its main window on the server.
+// Another program to drive in the editor's place: its arguments, its environment
+// (the server's display is put into it) and a pattern of its main window's name.
+struct OtherProgram {
+    QString path;
+    QStringList arguments;
+    QProcessEnvironment environment;
+    QString windowName;
+};
+
+// One editor process (or another program's) in a working folder, and its main window on
+// the server.
 class EditorWindow {
   public:
-    EditorWindow(const XServer& server, const QDir& workDir) : x_(server), dir_(workDir) {}
+    EditorWindow(const XServer& server, const QDir& workDir,
+                 std::optional<OtherProgram> other = std::nullopt)
+        : x_(server), dir_(workDir), other_(std::move(other)) {}
     ~EditorWindow();
     EditorWindow(const EditorWindow&) = delete;
     EditorWindow& operator=(const EditorWindow&) = delete;
@@ -112,6 +125,7 @@ class EditorWindow {
 
     const XServer& x_;
     QDir dir_;
+    std::optional<OtherProgram> other_;
     std::unique_ptr<QProcess> process_;
     QString id_;
     QRect client_;

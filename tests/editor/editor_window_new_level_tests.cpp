@@ -1,10 +1,12 @@
 // "New Level": the checks, their messages and partial state changes, the
-// foreground clearing and the scroll ranges.
+// clearing of both layers and the scroll ranges.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTimer>
 
+#include "ProgramRun.h"
 #include "WindowFixture.h"
 #include "model/NewLevel.h"
 
@@ -68,7 +70,9 @@ TEST_F(NewLevelTest, ChecksRunInOrderAndLeaveThePartialStateTheyReached) {
         if (!c.message) {
             EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
             EXPECT_TRUE(form->redrawTimer->isActive());
-            EXPECT_EQ(level().foreground[2][2], c.lastRow >= 2 && c.lastCol >= 2 ? 0 : 9);
+            const bool inside = c.lastRow >= 2 && c.lastCol >= 2;
+            EXPECT_EQ(level().foreground[2][2], inside ? 0 : 9);
+            EXPECT_EQ(level().background[2][2], inside ? 0 : 7);
         } else {
             ASSERT_EQ(messages.size(), 1);
             if (std::string(c.message) == "range")
@@ -77,10 +81,10 @@ TEST_F(NewLevelTest, ChecksRunInOrderAndLeaveThePartialStateTheyReached) {
                 EXPECT_EQ(messages[0], QString::fromLatin1(c.message));
             EXPECT_FALSE(form->redrawTimer->isActive());
             EXPECT_EQ(level().foreground[2][2], 9) << "layers stay on a message path";
+            EXPECT_EQ(level().background[2][2], 7);
             EXPECT_EQ(form->rowScroll->maximum(), vmax);
             EXPECT_EQ(form->columnScroll->maximum(), hmax);
         }
-        EXPECT_EQ(level().background[2][2], 7);
         messages.clear();
     }
 }
@@ -126,22 +130,71 @@ TEST_F(NewLevelTest, ScrollValueStaysWhenItFitsTheNewMaximumAndIsLoweredOtherwis
     EXPECT_EQ(form->columnScroll->value(), 9);
 }
 
-TEST_F(NewLevelTest, NewLevelClearsExactlyTheForegroundOfTheNewSize) {
+// Both layers: a new level holds none of the last level's tiles or pieces.
+TEST_F(NewLevelTest, NewLevelClearsExactlyTheCellsOfTheNewSize) {
     create("a", "5", "5", "Canyon");
     for (auto [r, c] : {std::pair{0, 0}, {10, 200}, {11, 0}, {0, 201}, {1000, 1000}}) {
         level().foreground[r][c] = 4;
         level().background[r][c] = 6;
     }
     create("b", "10", "200", "Forest");
-    EXPECT_EQ(level().foreground[0][0], 0);
-    EXPECT_EQ(level().foreground[10][200], 0);
-    EXPECT_EQ(level().foreground[11][0], 4);
-    EXPECT_EQ(level().foreground[0][201], 4);
-    EXPECT_EQ(level().foreground[1000][1000], 4);
-    for (auto [r, c] : {std::pair{0, 0}, {10, 200}, {11, 0}, {0, 201}})
-        EXPECT_EQ(level().background[r][c], 6);
+    // Cells outside the level keep their values: no save reads them.
+    for (const auto& [layer, kept] :
+         {std::pair{&level().foreground, 4}, {&level().background, 6}}) {
+        EXPECT_EQ((*layer)[0][0], 0);
+        EXPECT_EQ((*layer)[10][200], 0);
+        for (auto [r, c] : {std::pair{11, 0}, {0, 201}, {1000, 1000}})
+            EXPECT_EQ((*layer)[r][c], kept);
+    }
     // The tile palette shows the new set: picture 1 of set 2 at position 1.
     EXPECT_EQ(form->tilePalette->image().copy(17, 0, 16, 16), graphics().pictures[1][2]);
+}
+
+// The window on the demo graphics, with the sample level Glade beside it.
+class NewLevelAfterGladeTest : public NewLevelTest {
+  protected:
+    bool withGraphics() const override { return false; }
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        for (const QStringList& args :
+             {QStringList{dir.path()}, QStringList{"--sample-level", dir.filePath("glade.89y")}}) {
+            const Ran demo = RunProgram(QStringLiteral(VORIN_DEMO_TOOL_PATH), args, dir.path());
+            ASSERT_EQ(demo.status, 0) << demo;
+        }
+        NewLevelTest::SetUp();
+    }
+    // How many cells of the view show something else than the blank picture.
+    int cellsNotBlank() {
+        form->redrawLevel();
+        const QImage& blank = graphics().pictures[0][kPieceSet];
+        int drawn = 0;
+        for (int r = 0; r < kViewRows; ++r)
+            for (int c = 0; c < kViewCols; ++c)
+                drawn += form->playField->image().copy(17 * c + 3, 17 * r + 3, 16, 16) != blank;
+        return drawn;
+    }
+};
+
+// New Level after a level with pieces keeps none of them, in the level or on the screen.
+TEST_F(NewLevelAfterGladeTest, ClearsThePiecesOfTheLevelBefore) {
+    typeInto(form->loadNameBox, QStringLiteral("glade.89y"));
+    click(form->loadButton);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    int pieces = 0;
+    for (int r = 0; r <= level().lastRow; ++r)
+        for (int c = 0; c <= level().lastCol; ++c) pieces += level().background[r][c] != 0;
+    ASSERT_EQ(pieces, 17);
+    form->foregroundCheck->setChecked(false);
+    ASSERT_EQ(cellsNotBlank(), 17) << "the pieces alone show";
+
+    typeNewLevel(QStringLiteral("fresh"), QStringLiteral("40"), QStringLiteral("60"),
+                 QStringLiteral("Forest"));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    for (int r = 0; r <= 40; ++r)
+        for (int c = 0; c <= 60; ++c) ASSERT_EQ(level().background[r][c], 0) << r << ", " << c;
+    EXPECT_EQ(cellsNotBlank(), 0) << "the pieces alone";
+    form->foregroundCheck->setChecked(true);
+    EXPECT_EQ(cellsNotBlank(), 0) << "both layers";
 }
 
 }  // namespace

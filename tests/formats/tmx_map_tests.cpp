@@ -117,7 +117,7 @@ TEST(TmxWrite, LaysOutTheMapAsTiledDoes) {
  </layer>
  <layer id="2" name="background" width="3" height="2">
   <data encoding="csv">
-197,258,392,
+0,258,392,
 198,199,200
 </data>
  </layer>
@@ -236,13 +236,14 @@ TEST(TmxRead, RefusesExtrasThatHoldSomething) {
     EXPECT_TRUE(read->level == *FixtureLevel());
 }
 
-// Tiled's eraser leaves gid 0: a cleared cell, as the middle button leaves it.
+// Tiled's eraser leaves gid 0: the blank tile, and no piece (code 0, which the map
+// writes as gid 0 too).
 TEST(TmxRead, ErasedCellsAreCleared) {
     auto expected = FixtureLevel();
     expected->foreground[1][2] = 0;
     expected->foreground[3][0] = 0;
-    expected->background[0][4] = 1;
-    expected->background[2][2] = 1;
+    expected->background[0][4] = 0;
+    expected->background[2][2] = 0;
     auto read = ReadTmx(ReadFile(DataPath("tiled_erased.tmx")), NoTsx);
     ASSERT_TRUE(read) << read.error().toStdString();
     EXPECT_TRUE(read->level == *expected);
@@ -395,7 +396,7 @@ lines</property>
               (std::array<int, 3>{195, 0, 0}));
     EXPECT_EQ((std::array<int, 3>{level.background[0][0], level.background[0][1],
                                   level.background[0][2]}),
-              (std::array<int, 3>{0, 195, 1}));
+              (std::array<int, 3>{0, 195, 0}));
     EXPECT_EQ(asked, (std::map<QString, int>{{"my pieces.tsx", 1}}));
 }
 

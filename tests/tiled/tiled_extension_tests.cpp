@@ -3,9 +3,12 @@
 // run inside Tiled itself through its command line.
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <iostream>
 #include <set>
 
 #include "CommandTestSupport.h"
+#include "MapPictures.h"
+#include "PictureSupport.h"
 #include "formats/TmxWriter.h"
 
 namespace vorin::testing {
@@ -137,9 +140,11 @@ TEST_F(TiledExtensionTest, EnableTiledKeepsALinkAndRefusesAnotherFile) {
 }
 
 // Opening a level shows its real tiles and pieces: what Tiled draws of the map it
-// read through the extension is what render draws.
+// read through the extension is what render draws, but where Tiled's alpha and the
+// editor's AND differ.
 TEST_F(TiledExtensionTest, OpensALevelWithItsTilesAndPieces) {
-    write("show.89y", EditorBytes(*EveryValueLevel(), "show"));
+    const auto level = EveryValueLevel();
+    write("show.89y", EditorBytes(*level, "show"));
     const QStringList before = Entries(dir.path());
     const Ran read = exportMap("tmx", "show.89y", "out.tmx");
     ASSERT_EQ(read.status, 0) << read;
@@ -149,18 +154,25 @@ TEST_F(TiledExtensionTest, OpensALevelWithItsTilesAndPieces) {
     EXPECT_EQ(Entries(dir.path()), expected);
     EXPECT_EQ(leftInTemp(), QStringList{});
 
-    for (const auto& [layer, option] :
-         {std::pair{"foreground", "fg"}, std::pair{"background", "bg"}}) {
-        SCOPED_TRACE(layer);
-        const Ran ours = run({"render", "show.89y", "-o", "ours.png", "--layers", option});
-        ASSERT_EQ(ours.status, 0) << ours;
-        const Ran theirs = RunTiled(Tool("tmxrasterizer"),
-                                    {"--show-layer", layer, "out.tmx", "theirs.png"}, dir.path());
-        ASSERT_EQ(theirs.status, 0) << theirs;
-        const QImage a = image("ours.png");
-        ASSERT_EQ(a.size(), QSize(40 * 16, 20 * 16));
-        EXPECT_EQ(a, image("theirs.png"));
-    }
+    const LayerPictures ours = RenderLayers(dir.path(), "show.89y", dir.path());
+    ASSERT_EQ(ours.both.size(), QSize(40 * 16, 20 * 16));
+    auto theirs = [&](const QStringList& layer) {
+        const Ran r = RunTiled(Tool("tmxrasterizer"), layer + QStringList{"out.tmx", "theirs.png"},
+                               dir.path());
+        EXPECT_EQ(r.status, 0) << r;
+        return QImage(path("theirs.png")).convertToFormat(QImage::Format_ARGB32);
+    };
+    Composition found;
+    EXPECT_TRUE(DrawsAsTheEditor(theirs({}), ours, *level, found));
+    std::cout << "Tiled's map of the level against render: a grey piece pixel over the other "
+                 "grey "
+              << found.greyOverGrey << " times, over black " << found.greyOverBlack
+              << " times; every other pixel is the editor's\n";
+    EXPECT_GT(found.greyOverGrey + found.greyOverBlack, 0);
+    // The foreground alone, opaque: its white is the blank tile's, white in the editor.
+    EXPECT_EQ(theirs({"--show-layer", "foreground"}),
+              ours.tiles.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(ShowsThePieces(theirs({"--show-layer", "background"}), ours.pieces, *level));
 
     // The pictures live in one cache folder for the graphics folder, and opening the
     // level again reuses them rather than adding more.
@@ -174,10 +186,19 @@ TEST_F(TiledExtensionTest, OpensALevelWithItsTilesAndPieces) {
     ASSERT_EQ(exportMap("tmx", "show.89y", "again.tmx").status, 0);
     EXPECT_EQ(Entries(tilesets).size(), 1);
     EXPECT_EQ(QFileInfo(pieces).lastModified(), written);
-    // A picture that no longer matches the graphics is written again.
+    // A picture that no longer matches the graphics is written again: one spoiled, and
+    // one whose graphics changed (piece 2 drawn black all over).
     WriteFileBytes(pieces, {1, 2, 3});
     ASSERT_EQ(exportMap("tmx", "show.89y", "again.tmx").status, 0);
     EXPECT_EQ(ReadFileBytes(pieces), picture);
+    auto pieceFile = bytes("backgraph.89y");
+    std::fill_n(pieceFile.begin() + 2 * 64, 64, 0xFF);
+    write("backgraph.89y", pieceFile);
+    ASSERT_EQ(exportMap("tmx", "show.89y", "again.tmx").status, 0);
+    const QImage redrawn(pieces);
+    EXPECT_EQ(redrawn.copy(2 * 16, 0, 16, 16).convertToFormat(QImage::Format_RGB32),
+              SolidPicture(qRgb(0, 0, 0)));
+    EXPECT_EQ(Entries(cache), (QStringList{"pieces.png", "tiles-2.png"}));
 }
 
 // Saving gives what from-tmx gives, a file the link software reads whole.
