@@ -320,9 +320,8 @@ std::optional<std::size_t> GzipHeader(std::span<const std::uint8_t> s, DeflateSc
     };
     if (!need(2)) return std::nullopt;
     if (s[0] != 0x1F || s[1] != 0x8B) return corrupt("incorrect header check");
-    if (!need(3)) return std::nullopt;
+    if (!need(4)) return std::nullopt;  // zlib takes the method and the flags together
     if (s[2] != Z_DEFLATED) return corrupt("unknown compression method");
-    if (!need(4)) return std::nullopt;
     const std::uint8_t flags = s[3];
     if (flags & 0xE0) return corrupt("unknown header flags set");
     std::size_t at = 10;  // after the time, the extra flags and the system
@@ -360,7 +359,13 @@ std::optional<std::size_t> ZlibHeader(std::span<const std::uint8_t> s, DeflateSc
     if ((s[0] << 8 | s[1]) % 31 != 0) return corrupt("incorrect header check");
     if ((s[0] & 0x0F) != Z_DEFLATED) return corrupt("unknown compression method");
     if ((s[0] >> 4) + 8 > MAX_WBITS) return corrupt("invalid window size");
-    if (s[1] & 0x20) return corrupt("a preset dictionary is needed");
+    if (s[1] & 0x20) {  // zlib reads the dictionary's number before it gives up
+        if (s.size() < 6) {
+            r.outcome = Outcome::Truncated;
+            return std::nullopt;
+        }
+        return corrupt("a preset dictionary is needed");
+    }
     return 2;
 }
 

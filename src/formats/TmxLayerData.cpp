@@ -193,6 +193,9 @@ class InflatedBytes final : public ByteSink {
                 trailing_ += zs_.avail_in;
                 break;
             }
+            if (rc == Z_NEED_DICT)
+                return Fail(
+                    QStringLiteral("the stream is corrupt (a preset dictionary is needed)"));
             if (rc != Z_OK)
                 return Fail(QStringLiteral("the stream is corrupt (%1)")
                                 .arg(zs_.msg ? QString::fromLatin1(zs_.msg)
