@@ -192,26 +192,29 @@ QStringList UnknownCells(const Level& level, const Graphics& gfx) {
     const UnknownValues tiles = FindUnknown(level, level.foreground, [&](int v) {
         return &PictureFor(gfx, v, set) == &UnknownMarker();
     });
+    const auto them = [](std::int64_t count) {
+        return count == 1 ? QStringLiteral("it") : QStringLiteral("them");
+    };
     if (tiles.count > 0)
         warnings << QStringLiteral(
-                        "%1 hold values past the %2 of %3 (%4); the editor draws them "
-                        "as the unknown marker")
-                        .arg(Counted(tiles.count, "foreground cell", "foreground cells"),
+                        "%1 past the %2 of %3 (%4): the editor draws %5 as the "
+                        "unknown marker")
+                        .arg(Counted(tiles.count, "foreground value", "foreground values"),
                              Counted(set < kPictureSets
                                          ? gfx.tileCounts[static_cast<std::size_t>(set)]
                                          : 0,
                                      "tile", "tiles"),
-                             TileSetName(set), first(tiles));
+                             TileSetName(set), first(tiles), them(tiles.count));
     const UnknownValues pieces = FindUnknown(level, level.background, [&](int v) {
         return &PictureFor(gfx, v + 1, kPieceSet) == &UnknownMarker();
     });
     if (pieces.count > 0)
         warnings << QStringLiteral(
-                        "%1 hold codes past the %2 pieces (%3); the editor draws them "
-                        "as the unknown marker")
-                        .arg(Counted(pieces.count, "background cell", "background cells"))
+                        "%1 past the %2 pieces (%3): the editor draws %4 as the "
+                        "unknown marker")
+                        .arg(Counted(pieces.count, "background code", "background codes"))
                         .arg(kPieceCount)
-                        .arg(first(pieces));
+                        .arg(first(pieces), them(pieces.count));
     return warnings;
 }
 
