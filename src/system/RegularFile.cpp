@@ -232,8 +232,12 @@ QByteArray FileKey(const QString& path) {
                QByteArray::number(static_cast<qulonglong>(st.st_ino));
     // A name to be made: the real path of the nearest folder that exists, then the rest of
     // the name, in which ".." undoes the folder before it, as it will once that is made.
+    // The name itself was looked at above: resolving starts at its folder.
     QByteArrayList rest;
     QByteArray known = native;
+    const qsizetype last = known.lastIndexOf('/');
+    rest.prepend(known.mid(last + 1));
+    known.truncate(last <= 0 ? last + 1 : last);
     char* real = nullptr;
     while ((real = ::realpath(known.isEmpty() ? "." : known.constData(), nullptr)) == nullptr) {
         if (known.isEmpty() || known == "/") return "name " + native;  // nothing to resolve
