@@ -182,7 +182,7 @@ std::expected<qint64, QString> NumberAttribute(const QXmlStreamReader& xml, QLat
 }
 
 // Names and values the reader keeps are cut after this many characters: Tiled's hold a few
-// dozen, and each copy of a name of 100 MB would cost its size twice over. A property the
+// dozen, and each copy of a name of 100 MB would cost its size twice over. A number the
 // level takes must fit whole.
 constexpr qsizetype kMaxKeptText = 4096;
 
@@ -596,9 +596,10 @@ std::expected<void, QString> MapReader::ReadLevelProperties(MapLevel& map) const
         {kHeaderByte2Property, 0, UINT8_MAX, false},
         {kHeaderByte3Property, 0, UINT8_MAX, false},
     };
-    // A property the level takes is read whole or not at all.
+    // A number is read whole or not at all; of the name, a level file keeps 8 characters, and
+    // the rest is cut in any case.
     for (const auto& [name, property] : properties_)
-        if (property.length > kMaxKeptText)
+        if (property.length > kMaxKeptText && name != QLatin1String(kLevelNameProperty))
             return Fail(QStringLiteral("line %1: property %2 holds %3 characters, more than the "
                                        "%4 read of a property")
                             .arg(property.line)
