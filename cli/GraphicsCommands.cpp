@@ -13,10 +13,10 @@
 #include "cli/Commands.h"
 #include "cli/LevelInput.h"
 #include "cli/OutputFiles.h"
-#include "cli/PngRows.h"
 #include "formats/GraphicsSheets.h"
 #include "formats/SpriteConvert.h"
 #include "render/GraphicsLoader.h"
+#include "render/ImagePng.h"
 #include "render/Palettes.h"
 #include "render/SpritePictures.h"
 #include "system/FileNames.h"
@@ -111,22 +111,6 @@ QImage PreviewImage(const Graphics& gfx, int setCount) {
         std::copy_n(reinterpret_cast<const QRgb*>(pieces.constScanLine(y)), pieces.width(),
                     reinterpret_cast<QRgb*>(preview.scanLine(piecesTop + y)));
     return preview;
-}
-
-// The preview's PNG, made in memory: it is saved with the graphics files, all or none.
-std::vector<std::uint8_t> PreviewPng(const QImage& image) {
-    std::vector<std::uint8_t> bytes;
-    const PngSink collect = [&bytes](std::span<const std::uint8_t> part) {
-        bytes.insert(bytes.end(), part.begin(), part.end());
-        return std::optional<QString>();
-    };
-    auto png = PngRowWriter::Start(collect, image.width(), image.height(), {});
-    if (!png) return {};
-    ScaledRows rows(**png, image.width(), 1, {});
-    for (int y = 0; y < image.height(); ++y)
-        if (!rows.write(reinterpret_cast<const QRgb*>(image.constScanLine(y)))) return {};
-    if (!(*png)->finish()) return {};
-    return bytes;
 }
 
 }  // namespace
@@ -273,6 +257,19 @@ std::expected<BuiltGraphics, QString> BuildFromManifest(const BuildJob& job, QSt
     return BuildGraphicsFiles(*manifest, sheets, job.match);
 }
 
+// The artist's files are built as drawn; the warning says what the editor will make of them.
+void WarnOfDrawnEmptyPieces(const BuiltGraphics& built) {
+    for (const int piece : DrawnEmptyPieces(ParsePieces(built.pieceFile)))
+        PrintWarning(
+            piece == kEmptyPieceCode
+                ? QStringLiteral("piece 0 (the first cell of the pieces' sheet) is not blank: "
+                                 "background code 0 is the empty code, so every empty cell "
+                                 "shows it when only the background is shown")
+                : QStringLiteral("piece 1 (the second cell of the pieces' sheet) is not blank: "
+                                 "the middle button stores code 1, so every cell it resets "
+                                 "shows it"));
+}
+
 // What the editor's palettes show of the built files, with the template of the output folder.
 QImage BuiltPreview(const BuildJob& job, const BuiltGraphics& built) {
     // The built files as the editor imports them, pictures in memory; a fresh build leaves
@@ -321,16 +318,7 @@ int BuildGraphics(const BuildJob& job) {
     QStringList inputs;
     auto built = BuildFromManifest(job, inputs);
     if (!built) return Failed(notBuilt.arg(Printable(built.error())));
-    // The artist's files are built as drawn; the warning says what the editor will make of them.
-    for (const int piece : DrawnEmptyPieces(ParsePieces(built->pieceFile)))
-        PrintWarning(
-            piece == kEmptyPieceCode
-                ? QStringLiteral("piece 0 (the first cell of the pieces' sheet) is not blank: "
-                                 "background code 0 is the empty code, so every empty cell "
-                                 "shows it when only the background is shown")
-                : QStringLiteral("piece 1 (the second cell of the pieces' sheet) is not blank: "
-                                 "the middle button stores code 1, so every cell it resets "
-                                 "shows it"));
+    WarnOfDrawnEmptyPieces(*built);
     const QDir out(job.outFolder);
     std::vector<Output> files{{out.filePath(Named(kMainGraphicsFile)), built->mainFile},
                               {out.filePath(Named(kPieceFile)), built->pieceFile}};
@@ -339,7 +327,8 @@ int BuildGraphics(const BuildJob& job) {
     // The preview is one of the outputs: written with the graphics files, or none of them is.
     const QImage preview = job.previewPath ? BuiltPreview(job, *built) : QImage();
     if (job.previewPath) {
-        std::vector<std::uint8_t> png = PreviewPng(preview);
+        // Made in memory: it is saved with the graphics files, all or none.
+        std::vector<std::uint8_t> png = EncodeImagePng(preview);
         if (png.empty())
             return Failed(notBuilt.arg(QStringLiteral("the preview could not be encoded")));
         files.push_back({*job.previewPath, std::move(png)});

@@ -1,6 +1,5 @@
 // to-tmx and from-tmx: a level as a Tiled map with its two tilesets, and back.
 
-#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +14,7 @@
 #include "formats/TmxReader.h"
 #include "formats/TmxWriter.h"
 #include "model/SaveName.h"
+#include "render/ImagePng.h"
 #include "system/FileNames.h"
 #include "system/RegularFile.h"
 #include "system/SafeSave.h"
@@ -47,11 +47,9 @@ const CommandUsage kFromTmxUsage{
     "holds any the level would lose."};
 
 QByteArray PngBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return {};
-    return bytes;
+    const std::vector<std::uint8_t> png = EncodeImagePng(image);
+    return QByteArray(reinterpret_cast<const char*>(png.data()),
+                      static_cast<qsizetype>(png.size()));
 }
 
 struct OutputFile {

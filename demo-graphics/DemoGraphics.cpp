@@ -3,7 +3,6 @@
 // editor has something to show. With --preview it draws them into a PNG; with
 // --sample-level it writes the sample level "Glade".
 
-#include <QBuffer>
 #include <QDir>
 #include <QString>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "demo-graphics/TileSets.h"
 #include "formats/GraphicsFiles.h"
 #include "formats/LevelFile.h"
+#include "render/ImagePng.h"
 #include "system/SafeSave.h"
 
 namespace {
@@ -57,14 +57,9 @@ int WriteGraphics(const QString& dirPath) {
 
 int WritePreview(const QString& path) {
     const QImage img = demo::RenderPreview(demo::AllTileSets(), demo::BackgroundPieces());
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !img.save(&buffer, "PNG"))
-        return Fail(QStringLiteral("cannot encode the preview %1").arg(path));
-    const std::span<const std::uint8_t> bytes(
-        reinterpret_cast<const std::uint8_t*>(png.constData()),
-        static_cast<std::size_t>(png.size()));
-    if (auto written = WriteFileSafely(path, bytes); !written) return Fail(written.error());
+    const std::vector<std::uint8_t> png = EncodeImagePng(img);
+    if (png.empty()) return Fail(QStringLiteral("cannot encode the preview %1").arg(path));
+    if (auto written = WriteFileSafely(path, png); !written) return Fail(written.error());
     std::printf("wrote %s (%d x %d pixels)\n", qPrintable(QDir::toNativeSeparators(path)),
                 img.width(), img.height());
     return 0;

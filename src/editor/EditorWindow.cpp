@@ -198,14 +198,16 @@ void EditorWindow::createControls() {
 }
 
 void EditorWindow::startUp(const GraphicsReport& report) {
+    std::vector<PictureBox::Line> grid;
     for (int i = 1; i <= kGridVerticalLines; ++i) {
-        const int x = kCellPitchTwips * i + kGridOffsetTwips;
-        playField->drawLine(x, 0, x, 7000);
+        const double x = kCellPitchTwips * i + kGridOffsetTwips;
+        grid.push_back({x, 0, x, 7000});
     }
     for (int j = 1; j <= kGridHorizontalLines; ++j) {
-        const int y = kCellPitchTwips * j + kGridOffsetTwips;
-        playField->drawLine(0, y, 9000, y);
+        const double y = kCellPitchTwips * j + kGridOffsetTwips;
+        grid.push_back({0, y, 9000, y});
     }
+    playField->drawLines(grid);
     ClearBrush(tools_.brush);
     tools_.selecting = false;
 

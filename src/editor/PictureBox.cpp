@@ -1,7 +1,9 @@
 #include "editor/PictureBox.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "editor/MouseTranslate.h"
 #include "model/Dimensions.h"
@@ -18,10 +20,38 @@ PictureBox::PictureBox(QSize pixels, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PictureBox::drawLine(double x1, double y1, double x2, double y2) {
-    QPainter painter(&image_);
-    painter.setPen(QPen(kPenColour, 0));
-    painter.drawLine(TwipsToPixels(x1), TwipsToPixels(y1), TwipsToPixels(x2), TwipsToPixels(y2));
+namespace {
+
+// A line along a row or a column of the image, clipped to it, both end points drawn, as
+// QPainter draws a line of width 0. The grid is all such lines, and is drawn this way at
+// start-up, where QPainter's raster engine would spend a hundred instructions a pixel.
+bool DrawStraightLine(QImage& image, int x1, int y1, int x2, int y2, QRgb colour) {
+    if (x1 != x2 && y1 != y2) return false;
+    const int left = std::max(std::min(x1, x2), 0);
+    const int right = std::min(std::max(x1, x2), image.width() - 1);
+    const int top = std::max(std::min(y1, y2), 0);
+    const int bottom = std::min(std::max(y1, y2), image.height() - 1);
+    for (int y = top; y <= bottom; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(row + left, row + std::max(right + 1, left), colour);
+    }
+    return true;
+}
+
+}  // namespace
+
+void PictureBox::drawLines(std::span<const Line> lines) {
+    std::optional<QPainter> painter;
+    for (const Line& l : lines) {
+        const int x1 = TwipsToPixels(l.x1), y1 = TwipsToPixels(l.y1);
+        const int x2 = TwipsToPixels(l.x2), y2 = TwipsToPixels(l.y2);
+        if (DrawStraightLine(image_, x1, y1, x2, y2, kPenColour.rgb())) continue;
+        if (!painter) {
+            painter.emplace(&image_);
+            painter->setPen(QPen(kPenColour, 0));
+        }
+        painter->drawLine(x1, y1, x2, y2);
+    }
     update();
 }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <span>
 
 #include "editor/PointerTwips.h"
 #include "render/Blit.h"
@@ -20,8 +21,13 @@ class PictureBox : public QWidget {
     QImage& image() { return image_; }
     const QImage& image() const { return image_; }
 
-    // A straight line with the box's own pen.
-    void drawLine(double x1, double y1, double x2, double y2);
+    // Straight lines from (x1, y1) to (x2, y2) with the box's own pen, all with one
+    // painter: the play field's grid of 54 lines, drawn at start-up, would otherwise set
+    // up a painter 54 times.
+    struct Line {
+        double x1, y1, x2, y2;
+    };
+    void drawLines(std::span<const Line> lines);
     // The outline of the rectangle with the two points as opposite corners.
     void drawBox(double x1, double y1, double x2, double y2);
     // A picture at its natural size with its top-left corner at (x, y) twips.

@@ -6,6 +6,7 @@
 
 #include "formats/LevelCodes.h"
 #include "formats/Ti89Header.h"
+#include "formats/WordTransfer.h"
 #include "system/DisplayText.h"
 #include "system/SafeSave.h"
 

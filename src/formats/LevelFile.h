@@ -5,13 +5,11 @@
 #include <QString>
 #include <cstdint>
 #include <expected>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "formats/Ti89Header.h"
-#include "formats/WordTransfer.h"
 #include "model/Level.h"
 #include "system/RegularFile.h"
 

@@ -311,7 +311,8 @@ QString PngRowWriter::failure() const {
 }
 
 std::expected<std::unique_ptr<PngRowWriter>, QString> PngRowWriter::Start(
-    PngSink sink, int width, int height, std::span<const Argb> palette, Compression compression) {
+    PngSink sink, int width, int height, std::span<const Argb> palette, Compression compression,
+    Channels channels) {
     if (width < 1 || height < 1 || width > kMaxPngWriteSide || height > kMaxPngWriteSide)
         return std::unexpected(
             QStringLiteral("a picture of %1 x %2 pixels is beyond what a PNG reader takes (at "
@@ -327,13 +328,13 @@ std::expected<std::unique_ptr<PngRowWriter>, QString> PngRowWriter::Start(
     if (!writer->png_ || !writer->info_)
         return std::unexpected(QStringLiteral("libpng could not start: out of memory"));
     if (!writer->begin(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                       palette, compression))
+                       palette, compression, channels))
         return std::unexpected(writer->failure());
     return writer;
 }
 
 bool PngRowWriter::begin(std::uint32_t width, std::uint32_t height, std::span<const Argb> palette,
-                         Compression compression) {
+                         Compression compression, Channels channels) {
     png_color colours[PNG_MAX_PALETTE_LENGTH] = {};
     for (std::size_t i = 0; i < palette.size(); ++i)
         colours[i] = {static_cast<png_byte>(palette[i] >> 16),
@@ -342,8 +343,10 @@ bool PngRowWriter::begin(std::uint32_t width, std::uint32_t height, std::span<co
     png_set_write_fn(png_, this, OnWrite, OnFlush);
     png_set_user_limits(png_, kMaxPngWriteSide, kMaxPngWriteSide);
     const bool indexed = !palette.empty();
-    png_set_IHDR(png_, info_, width, height, 8,
-                 indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    const int type = indexed                      ? PNG_COLOR_TYPE_PALETTE
+                     : channels == Channels::Rgba ? PNG_COLOR_TYPE_RGB_ALPHA
+                                                  : PNG_COLOR_TYPE_RGB;
+    png_set_IHDR(png_, info_, width, height, 8, type, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (indexed) png_set_PLTE(png_, info_, colours, static_cast<int>(palette.size()));
     // The slower levels buy a few percent on a render and cost several times the time.
@@ -373,16 +376,49 @@ bool PngRowWriter::end() {
     return true;
 }
 
+namespace {
+
+// Collects a PNG in memory.
+PngSink IntoBytes(std::vector<std::uint8_t>& out) {
+    return [&out](std::span<const std::uint8_t> bytes) -> std::optional<QString> {
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        return std::nullopt;
+    };
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Argb> pixels,
+                                    PngRowWriter::Channels channels) {
+    if (width < 1 || height < 1 || pixels.size() != static_cast<std::size_t>(width) * height)
+        return {};
+    std::vector<std::uint8_t> out;
+    auto png = PngRowWriter::Start(IntoBytes(out), width, height, {},
+                                   PngRowWriter::Compression::Small, channels);
+    if (!png) return {};
+    const bool alpha = channels == PngRowWriter::Channels::Rgba;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * (alpha ? 4 : 3));
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* to = row.data();
+        for (const Argb p : pixels.subspan(static_cast<std::size_t>(y) * width, width)) {
+            *to++ = static_cast<std::uint8_t>(p >> 16);
+            *to++ = static_cast<std::uint8_t>(p >> 8);
+            *to++ = static_cast<std::uint8_t>(p);
+            if (alpha) *to++ = static_cast<std::uint8_t>(p >> 24);
+        }
+        if (!(*png)->writeRow(row.data())) return {};
+    }
+    if (!(*png)->finish()) return {};
+    return out;
+}
+
 std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<const Argb> palette,
                                            std::span<const std::uint8_t> indices) {
     if (palette.empty()) return {};
     std::vector<std::uint8_t> out;
     auto png = PngRowWriter::Start(
-        [&out](std::span<const std::uint8_t> bytes) -> std::optional<QString> {
-            out.insert(out.end(), bytes.begin(), bytes.end());
-            return std::nullopt;
-        },
-        width, height, palette.first(std::min<std::size_t>(palette.size(), PNG_MAX_PALETTE_LENGTH)),
+        IntoBytes(out), width, height,
+        palette.first(std::min<std::size_t>(palette.size(), PNG_MAX_PALETTE_LENGTH)),
         PngRowWriter::Compression::Small);
     if (!png) return {};
     for (int y = 0; y < height; ++y)

@@ -56,25 +56,27 @@ inline constexpr std::int64_t kMaxPngWriteSide = 1'000'000;
 using PngSink = std::function<std::optional<QString>(std::span<const std::uint8_t> bytes)>;
 
 // A PNG written one pixel row at a time, so that a picture of any size passes
-// through a buffer of one row: 8-bit RGB, or 8-bit indices into a palette of at
-// most 256 colours, rows top to bottom.
+// through a buffer of one row: 8-bit RGB or RGBA, or 8-bit indices into a
+// palette of at most 256 colours, rows top to bottom.
 class PngRowWriter {
   public:
     enum class Compression {
         Fast,   // the fastest deflate: a rendered level repeats its tiles all over
         Small,  // zlib's default: small pictures, written once
     };
+    // What a row holds when there is no palette.
+    enum class Channels { Rgb, Rgba };
     // Writes the PNG header for a picture of width x height pixels into the
     // sink, with the palette when one is given.
     static std::expected<std::unique_ptr<PngRowWriter>, QString> Start(
         PngSink sink, int width, int height, std::span<const Argb> palette,
-        Compression compression = Compression::Fast);
+        Compression compression = Compression::Fast, Channels channels = Channels::Rgb);
     PngRowWriter(const PngRowWriter&) = delete;
     PngRowWriter& operator=(const PngRowWriter&) = delete;
     ~PngRowWriter();
 
-    // One row: width bytes of palette indices, or width x 3 bytes (R, G, B).
-    // False once anything failed.
+    // One row: width bytes of palette indices, or width x 3 bytes (R, G, B), or
+    // width x 4 (R, G, B, A). False once anything failed.
     bool writeRow(const std::uint8_t* row);
     // Ends the picture after its last row. The error is the sink's own reason,
     // or libpng's words.
@@ -83,7 +85,7 @@ class PngRowWriter {
   private:
     explicit PngRowWriter(PngSink sink);
     bool begin(std::uint32_t width, std::uint32_t height, std::span<const Argb> palette,
-               Compression compression);
+               Compression compression, Channels channels);
     bool end();
     bool deliver(const std::uint8_t* data, std::size_t length);
     static void OnError(::png_struct_def* png, const char* message);
@@ -99,6 +101,12 @@ class PngRowWriter {
     char message_[200] = {};  // libpng's words for the last error, kept without allocating
     bool failed_ = false;
 };
+
+// A picture of 32-bit pixels, rows top to bottom, as an 8-bit RGB PNG, or RGBA
+// when its alpha is kept (colours as stored, not premultiplied). Empty when it
+// cannot be encoded.
+std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Argb> pixels,
+                                    PngRowWriter::Channels channels);
 
 // An 8-bit indexed PNG: one palette index a pixel, rows top to bottom, the
 // palette's colours opaque.

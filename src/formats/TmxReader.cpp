@@ -114,8 +114,8 @@ void ReadWithoutNamespaces(QXmlStreamReader& xml) {
     xml.setNamespaceProcessing(false);
 }
 
-// Moves to the root element and checks its name. Entity declarations are
-// refused: Tiled never writes them, and they are how XML bombs get in.
+// Moves to the root element and checks its name and the declared encoding. A DTD
+// reaches the parser without declarations: CheckMarkup refuses every other.
 std::expected<void, QString> OpenDocument(QXmlStreamReader& xml, QStringView root) {
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
@@ -123,8 +123,6 @@ std::expected<void, QString> OpenDocument(QXmlStreamReader& xml, QStringView roo
             xml.documentEncoding().compare(u"UTF-8", Qt::CaseInsensitive) != 0)
             return Fail(QStringLiteral("%1: the encoding %2 is not accepted, only UTF-8")
                             .arg(Line(xml), Quoted(xml.documentEncoding())));
-        if (token == QXmlStreamReader::DTD && !xml.entityDeclarations().isEmpty())
-            return Fail(Line(xml) + QStringLiteral(": entity declarations are not accepted"));
         if (token == QXmlStreamReader::StartElement) {
             if (xml.name() != root)
                 return Fail(QStringLiteral("%1: the root element is <%2>, not <%3>")
@@ -291,6 +289,62 @@ struct TileLayer {
     qint64 line = 0;
     std::vector<std::uint32_t> gids;  // row by row, width * height of them
 };
+
+// No two tilesets of a map start at one firstgid. Sorted by firstgid, a duplicate stands
+// next to its twin: n log n, not n squared.
+std::expected<void, QString> CheckFirstGids(const std::vector<Tileset>& tilesets) {
+    std::vector<const Tileset*> byFirstGid;
+    byFirstGid.reserve(tilesets.size());
+    for (const Tileset& t : tilesets) byFirstGid.push_back(&t);
+    std::stable_sort(byFirstGid.begin(), byFirstGid.end(),
+                     [](const Tileset* a, const Tileset* b) { return a->firstGid < b->firstGid; });
+    for (std::size_t i = 1; i < byFirstGid.size(); ++i)
+        if (byFirstGid[i]->firstGid == byFirstGid[i - 1]->firstGid)
+            return Fail(QStringLiteral("%1: firstgid %2 is also that of %3")
+                            .arg(byFirstGid[i]->place)
+                            .arg(byFirstGid[i]->firstGid)
+                            .arg(byFirstGid[i - 1]->place));
+    return {};
+}
+
+// The tilesets the two layers draw with.
+struct LayerTilesets {
+    const Tileset* foreground = nullptr;
+    const Tileset* background = nullptr;
+};
+
+// Which tileset is the foreground's and which the background's, by their role property:
+// one of each, of 16 x 16 tiles, among tilesets whose firstgids differ. Other tilesets may
+// be there; the layers' cells say whether one is used.
+std::expected<LayerTilesets, QString> ResolveTilesetRoles(const std::vector<Tileset>& tilesets) {
+    if (auto distinct = CheckFirstGids(tilesets); !distinct)
+        return std::unexpected(distinct.error());
+    LayerTilesets own;
+    const std::pair<const Tileset*&, QString> roles[2] = {
+        {own.foreground, QString::fromLatin1(kForegroundLayer)},
+        {own.background, QString::fromLatin1(kBackgroundLayer)}};
+    for (const Tileset& t : tilesets)
+        for (const auto& [slot, role] : roles) {
+            if (t.role != role) continue;
+            if (slot)
+                return Fail(QStringLiteral("%1: a second %2 tileset (the first: %3)")
+                                .arg(t.place, role, slot->place));
+            slot = &t;
+        }
+    for (const auto& [slot, role] : roles) {
+        if (!slot)
+            return Fail(QStringLiteral("the map has no %1 tileset (a tileset whose property %2 is "
+                                       "\"%1\")")
+                            .arg(role, QLatin1String(kTilesetRoleProperty)));
+        if (slot->tileWidth != kTileSize || slot->tileHeight != kTileSize)
+            return Fail(QStringLiteral("%1: tiles of %2 x %3 pixels, not %4 x %4")
+                            .arg(slot->place)
+                            .arg(slot->tileWidth)
+                            .arg(slot->tileHeight)
+                            .arg(kTileSize));
+    }
+    return own;
+}
 
 class MapReader {
   public:
@@ -729,53 +783,21 @@ std::expected<MapLevel, QString> MapReader::Read() {
     MapLevel map;
     if (auto read = ReadLevelProperties(map); !read) return std::unexpected(read.error());
 
-    const Tileset* own[2] = {nullptr, nullptr};
+    const auto own = ResolveTilesetRoles(tilesets_);
+    if (!own) return std::unexpected(own.error());
     const QString roles[2] = {QString::fromLatin1(kForegroundLayer),
                               QString::fromLatin1(kBackgroundLayer)};
-    // Sorted by firstgid, a duplicate stands next to its twin: n log n, not n squared.
-    std::vector<const Tileset*> byFirstGid;
-    byFirstGid.reserve(tilesets_.size());
-    for (const Tileset& t : tilesets_) byFirstGid.push_back(&t);
-    std::stable_sort(byFirstGid.begin(), byFirstGid.end(),
-                     [](const Tileset* a, const Tileset* b) { return a->firstGid < b->firstGid; });
-    for (std::size_t i = 1; i < byFirstGid.size(); ++i)
-        if (byFirstGid[i]->firstGid == byFirstGid[i - 1]->firstGid)
-            return Fail(QStringLiteral("%1: firstgid %2 is also that of %3")
-                            .arg(byFirstGid[i]->place)
-                            .arg(byFirstGid[i]->firstGid)
-                            .arg(byFirstGid[i - 1]->place));
-    for (const Tileset& t : tilesets_) {
-        for (int k = 0; k < 2; ++k) {
-            if (t.role != roles[k]) continue;
-            if (own[k])
-                return Fail(QStringLiteral("%1: a second %2 tileset (the first: %3)")
-                                .arg(t.place, roles[k], own[k]->place));
-            own[k] = &t;
-        }
-    }
-    for (int k = 0; k < 2; ++k) {
-        if (!own[k])
-            return Fail(QStringLiteral("the map has no %1 tileset (a tileset whose property %2 is "
-                                       "\"%1\")")
-                            .arg(roles[k], QLatin1String(kTilesetRoleProperty)));
-        if (own[k]->tileWidth != kTileSize || own[k]->tileHeight != kTileSize)
-            return Fail(QStringLiteral("%1: tiles of %2 x %3 pixels, not %4 x %4")
-                            .arg(own[k]->place)
-                            .arg(own[k]->tileWidth)
-                            .arg(own[k]->tileHeight)
-                            .arg(kTileSize));
-    }
     const TileLayer* layers[2] = {&foreground_, &background_};
     for (int k = 0; k < 2; ++k)
         if (!layers[k]->found)
             return Fail(QStringLiteral("the map has no tile layer named \"%1\"").arg(roles[k]));
 
-    if (auto placed =
-            PlaceCells(roles[0], foreground_, *own[0], map.level.foreground, kEmptyForeground);
+    if (auto placed = PlaceCells(roles[0], foreground_, *own->foreground, map.level.foreground,
+                                 kEmptyForeground);
         !placed)
         return std::unexpected(placed.error());
-    if (auto placed =
-            PlaceCells(roles[1], background_, *own[1], map.level.background, kEmptyBackground);
+    if (auto placed = PlaceCells(roles[1], background_, *own->background, map.level.background,
+                                 kEmptyBackground);
         !placed)
         return std::unexpected(placed.error());
     map.level.lastRow = static_cast<std::int16_t>(height_ - 1);
