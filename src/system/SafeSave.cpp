@@ -37,19 +37,26 @@ QByteArray TemporaryName(const QByteArray& folder, const QByteArray& base) {
 
 // A file system without renameat2's flags says so with one of these.
 bool Unsupported(int err) {
-    return err == EINVAL || err == ENOSYS || err == ENOTSUP;
+    return err == EINVAL || err == ENOSYS || err == ENOTSUP;  // ENOTSUP is EOPNOTSUPP here
 }
 
 // Puts from in the place of to only while nothing is there: renameat2 where the file system
 // has it, else a second name made with link, which refuses an existing name too, and the
-// first name removed. Gives 0 or the errno (EEXIST: something is there).
+// first name removed. A file system with neither (some network shares) gets a look and a
+// rename, which leaves the moment between them open. Gives 0 or the errno (EEXIST:
+// something is there).
 int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     if (!Unsupported(errno)) return errno;
-    if (::link(from.constData(), to.constData()) != 0) return errno;
-    ::unlink(from.constData());
-    return 0;
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    if (errno != EPERM && !Unsupported(errno)) return errno;
+    struct stat st {};
+    if (::lstat(to.constData(), &st) == 0) return EEXIST;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
 QString ChangedMessage(const QString& path) {
