@@ -102,6 +102,8 @@ constexpr int kNoSymbol = -2;
 
 // The next symbol: a bit at a time down the code, as long as the longest code.
 int Decode(BitReader& in, const Huffman& h) {
+    // A code of no codes takes one bit before it fails, as zlib's table for it does.
+    if (h.longest == 0) return in.bits(1) ? kNoSymbol : kInputEnds;
     int code = 0, first = 0, index = 0;
     for (int len = 1; len <= h.longest; ++len) {
         const auto bit = in.bits(1);

@@ -159,12 +159,16 @@ TEST(DeflateScan, FindsWhatZlibFindsInDamagedStreams) {
                         EXPECT_TRUE(Agrees(flipped, wrapper, 3'000)) << "flips, seed step " << i;
                     }
                 }
-    for (int i = 0; i < 20'000; ++i) {
-        Bytes noise(2 + random() % 64);
-        for (auto& b : noise) b = static_cast<std::uint8_t>(random());
-        noise[0] = 0x78;
-        noise[1] = 0xDA;
-        EXPECT_TRUE(Agrees(noise, DeflateWrapper::Zlib, 1'000)) << "noise " << i;
+    // Random blocks behind a good zlib or gzip header: every kind of broken code table.
+    const Bytes headers[] = {{0x78, 0xDA}, {0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0x02, 0x03}};
+    for (int i = 0; i < 40'000; ++i) {
+        const Bytes& header = headers[i % 2];
+        Bytes noise = header;
+        noise.resize(header.size() + random() % 64);
+        for (std::size_t k = header.size(); k < noise.size(); ++k)
+            noise[k] = static_cast<std::uint8_t>(random());
+        EXPECT_TRUE(Agrees(noise, i % 2 ? DeflateWrapper::Gzip : DeflateWrapper::Zlib, 1'000))
+            << "noise " << i;
     }
 }
 
