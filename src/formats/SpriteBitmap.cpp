@@ -1,12 +1,16 @@
 #include "formats/SpriteBitmap.h"
 
+#include <QStringBuilder>
 #include <algorithm>
 
 namespace vorin {
 
 QString SpriteFileName(int set, int picture) {
     if (picture == 0) return QString::fromLatin1(kBlankFileName);
-    return QStringLiteral("tiles%1Z%2.bmp").arg(set).arg(picture);
+    // Made without QString::arg, which would spend more on the 1,084 names of a start-up
+    // than the pictures' colours take.
+    return QLatin1String("tiles") % QString::number(set) % QLatin1Char('Z') %
+           QString::number(picture) % QLatin1String(".bmp");
 }
 
 std::vector<std::uint8_t> BitmapPrefix(const BmpTemplate& t) {
