@@ -1,7 +1,11 @@
-// Reading a map with many tilesets, against the floor of one pass of Qt's XML
+// Reading a map with many tilesets, and one with many empty compressed layers
+// that --only-level must look into, against the floor of one pass of Qt's XML
 // reader over the same bytes: the ratio stays the same from 10,000 to 100,000
-// tilesets when the reader's work grows with the map, as it must.
+// tilesets, and from 100 to 400 layers, when the reader's work grows with the
+// map, as it must.
 #include <benchmark/benchmark.h>
+
+#include <zlib.h>
 
 #include <QXmlStreamReader>
 #include <cstdio>
@@ -40,6 +44,40 @@ const QByteArray& Map(int count) {
     return map;
 }
 
+// A layer of 1001 x 400 cells of one gid, zlib in base64 as Tiled writes it.
+QByteArray ZlibLayer(const char* name, std::uint32_t gid) {
+    QByteArray raw;
+    for (int i = 0; i < 1001 * 400; ++i)
+        for (int shift = 0; shift < 32; shift += 8) raw += static_cast<char>(gid >> shift);
+    QByteArray packed(static_cast<qsizetype>(compressBound(static_cast<uLong>(raw.size()))), 0);
+    uLongf length = static_cast<uLongf>(packed.size());
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &length,
+              reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 9);
+    packed.truncate(static_cast<qsizetype>(length));
+    return " <layer name=\"" + QByteArray(name) +
+           "\" width=\"1001\" height=\"400\"><data encoding=\"base64\" "
+           "compression=\"zlib\">" +
+           packed.toBase64() + "</data></layer>\n";
+}
+
+// The level's two layers and `count` empty ones, each 1.6 MB when inflated.
+const QByteArray& LayeredMap(int count) {
+    static std::map<int, QByteArray> maps;
+    auto& map = maps[count];
+    if (!map.isEmpty()) return map;
+    map =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map width=\"1001\" height=\"400\" "
+        "tilewidth=\"16\" tileheight=\"16\">\n <properties><property name=\"tile-set\" "
+        "value=\"0\"/></properties>\n"
+        " <tileset firstgid=\"1\" name=\"f\" tilewidth=\"16\" tileheight=\"16\"><properties>"
+        "<property name=\"vorin-tileset\" value=\"foreground\"/></properties></tileset>\n"
+        " <tileset firstgid=\"197\" name=\"p\" tilewidth=\"16\" tileheight=\"16\"><properties>"
+        "<property name=\"vorin-tileset\" value=\"background\"/></properties></tileset>\n" +
+        ZlibLayer("foreground", 4) + ZlibLayer("background", 202) +
+        ZlibLayer("sketch", 0).repeated(count) + "</map>\n";
+    return map;
+}
+
 std::expected<QByteArray, QString> NoTsx(const QString&) {
     return std::unexpected(QStringLiteral("none"));
 }
@@ -67,6 +105,32 @@ void BM_XmlPassFloor(benchmark::State& state, int count) {
     }
 }
 
+void BM_ReadEmptyLayers(benchmark::State& state, int count) {
+    const QByteArray& map = LayeredMap(count);
+    for (auto _ : state) {
+        auto read = tmx::ReadTmx(map, NoTsx, tmx::MapExtras::Refuse);
+        if (!read) state.SkipWithError(qPrintable(read.error()));
+        benchmark::DoNotOptimize(read);
+    }
+}
+
+void BM_LayersXmlPassFloor(benchmark::State& state, int count) {
+    const QByteArray& map = LayeredMap(count);
+    for (auto _ : state) {
+        QXmlStreamReader xml(map);
+        int tokens = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            ++tokens;
+        }
+        benchmark::DoNotOptimize(tokens);
+    }
+}
+
+BENCHMARK_CAPTURE(BM_ReadEmptyLayers, 100, 100)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_ReadEmptyLayers, 400, 400)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_LayersXmlPassFloor, 100, 100)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_LayersXmlPassFloor, 400, 400)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_ReadTilesets, 10000, 10'000)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_ReadTilesets, 100000, 100'000)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_XmlPassFloor, 10000, 10'000)->Repetitions(3)->ReportAggregatesOnly(true);
@@ -83,6 +147,15 @@ int main(int argc, char** argv) {
                 std::printf(
                     "%s tilesets: read / floor = %.2f (target at most 4, the same at "
                     "both sizes)\n",
+                    count, read / floor);
+        }
+        for (const char* count : {"100", "400"}) {
+            const double floor = r.time(std::string("BM_LayersXmlPassFloor/") + count);
+            const double read = r.time(std::string("BM_ReadEmptyLayers/") + count);
+            if (floor > 0 && read > 0)
+                std::printf(
+                    "%s empty layers, only the level: read / floor = %.2f (no higher at 400 than "
+                    "at 100: the layers are scanned, never inflated)\n",
                     count, read / floor);
         }
     });

@@ -24,6 +24,23 @@ QString HelpText(const QCommandLineParser& parser, const CommandUsage& usage) {
 
 }  // namespace
 
+QString Wrapped(const QString& text, int width, int indent) {
+    QString out;
+    qsizetype lineLength = 0;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+            out += u'\n' + QString(indent, u' ');
+            lineLength = indent;
+        } else if (lineLength > 0) {
+            out += u' ';
+            ++lineLength;
+        }
+        out += word;
+        lineLength += word.size();
+    }
+    return out;
+}
+
 QString UsageLine(const CommandUsage& usage) {
     return QStringLiteral("Usage: %1 %2 [options] %3")
         .arg(QLatin1String(kProgram), QLatin1String(usage.name), QLatin1String(usage.synopsis));
@@ -31,7 +48,7 @@ QString UsageLine(const CommandUsage& usage) {
 
 std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandUsage& usage,
                                 const QStringList& arguments) {
-    parser.setApplicationDescription(QString::fromUtf8(usage.description));
+    parser.setApplicationDescription(Wrapped(QString::fromUtf8(usage.description), kHelpWidth));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Displays this help."));
     parser.addOption(help);

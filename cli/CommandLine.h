@@ -36,6 +36,13 @@ std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandUsage& 
 // Prints the message and the command's usage on stderr; gives kExitUsage.
 int UsageError(const CommandUsage& usage, const QString& message);
 
+// Help text is read in a terminal of 80 columns, as Qt lays out the options' help.
+inline constexpr int kHelpWidth = 79;
+
+// The text broken at blanks into lines of at most width characters (a word longer than
+// that stands alone), every line after the first indented by indent blanks.
+QString Wrapped(const QString& text, int width, int indent = 0);
+
 // "Usage: vorin-level render [options] FILE -o OUT.png"
 QString UsageLine(const CommandUsage& usage);
 

@@ -7,16 +7,16 @@
 #include <QFileInfo>
 #include <QImage>
 #include <expected>
-#include <filesystem>
 #include <optional>
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LevelInput.h"
-#include "cli/PngRows.h"
+#include "cli/OutputFiles.h"
 #include "formats/GraphicsSheets.h"
 #include "formats/SpriteConvert.h"
 #include "render/GraphicsLoader.h"
+#include "render/ImagePng.h"
 #include "render/Palettes.h"
 #include "render/SpritePictures.h"
 #include "system/FileNames.h"
@@ -52,46 +52,17 @@ BmpTemplate ChooseTemplate(const QDir& folder) {
     return chosen;
 }
 
-// An output name that exists and is not a regular file (or a link to one) is refused
-// before anything is written, as is one that is also an input.
-std::optional<QString> OutputProblem(const QString& path, const QStringList& inputs) {
-    for (const QString& input : inputs)
-        if (SameFile(input, path))
-            return QStringLiteral("\"%1\" would be written over its own input").arg(path);
-    const QFileInfo info(path);
-    if ((info.exists() || info.isSymLink()) && !info.isFile())
-        return QStringLiteral("\"%1\" is there and is not a file").arg(path);
-    return std::nullopt;
-}
-
-std::optional<QString> FolderProblem(const QString& path) {
-    const QFileInfo info(path);
-    if ((info.exists() || info.isSymLink()) && !info.isDir())
-        return QStringLiteral("\"%1\" is there and is not a folder").arg(path);
-    return std::nullopt;
-}
-
 struct Output {
     QString path;
     std::vector<std::uint8_t> bytes;
 };
 
-// All the files or none, through the safe save of several files; a folder this call made
-// goes again when the save fails, so that a failure leaves no part of a new set behind.
+// All the files or none, in the folder, which is made when missing and goes again when the
+// save fails.
 std::expected<void, QString> WriteOutputs(const QString& folder, const std::vector<Output>& files) {
-    const std::filesystem::path native(NativeFileName(folder).toStdString());
-    std::error_code error;
-    const bool madeFolder = std::filesystem::create_directories(native, error);
-    if (error)
-        return std::unexpected(QStringLiteral("the folder \"%1\" cannot be made: %2")
-                                   .arg(folder, QString::fromLocal8Bit(error.message().c_str())));
     std::vector<FileToWrite> writes;
     for (const Output& f : files) writes.push_back({f.path, f.bytes});
-    if (auto written = WriteFilesSafely(writes); !written) {
-        if (madeFolder) std::filesystem::remove(native, error);
-        return written;
-    }
-    return {};
+    return cli::WriteOutputs(folder, writes);
 }
 
 std::expected<std::vector<std::uint8_t>, QString> ReadInput(const QString& path,
@@ -142,18 +113,6 @@ QImage PreviewImage(const Graphics& gfx, int setCount) {
     return preview;
 }
 
-std::expected<void, QString> SavePreview(const QString& path, const QImage& image) {
-    auto out = SafeFileStream::Open(path);
-    if (!out) return std::unexpected(out.error());
-    auto png = StartPng(**out, image.width(), image.height(), {});
-    if (!png) return std::unexpected(png.error());
-    ScaledRows rows(**png, image.width(), 1, {});
-    for (int y = 0; y < image.height(); ++y)
-        if (!rows.write(reinterpret_cast<const QRgb*>(image.constScanLine(y)))) break;
-    if (auto finished = (*png)->finish(); !finished) return std::unexpected(finished.error());
-    return (*out)->commit();
-}
-
 }  // namespace
 
 int RunExportGraphics(const QStringList& arguments) {
@@ -173,12 +132,12 @@ int RunExportGraphics(const QStringList& arguments) {
 
     const QString notExported = QStringLiteral("The graphics were not exported: %1.");
     const QString folder = parser.value(graphicsDir);
-    const QFileInfo folderInfo(folder);
-    if (!folderInfo.isDir())
-        return Failed(notExported.arg(
-            QStringLiteral("the graphics folder \"%1\" %2")
-                .arg(Printable(folder), folderInfo.exists() ? QStringLiteral("is not a folder")
-                                                            : QStringLiteral("does not exist"))));
+    if (const NameKind kind = KindOf(folder); kind != NameKind::Folder)
+        return Failed(
+            notExported.arg(QStringLiteral("the graphics folder \"%1\" %2")
+                                .arg(Printable(folder), kind == NameKind::Nothing
+                                                            ? QStringLiteral("does not exist")
+                                                            : QStringLiteral("is not a folder"))));
     const QDir dir(folder);
     const QString mainPath = dir.filePath(Named(kMainGraphicsFile));
     const QString piecePath = dir.filePath(Named(kPieceFile));
@@ -230,9 +189,10 @@ int RunExportGraphics(const QStringList& arguments) {
             return Failed(notExported.arg(Printable(*problem)));
     if (auto written = WriteOutputs(outFolder, files); !written)
         return Failed(notExported.arg(Printable(written.error())));
-    PrintLine(QStringLiteral("wrote %1 with %2 tile set sheets and the pieces' sheet")
+    PrintLine(QStringLiteral("wrote %1 with %2 and the pieces' sheet")
                   .arg(Printable(files.back().path))
-                  .arg(main.sets.size()));
+                  .arg(Counted(static_cast<std::int64_t>(main.sets.size()), "tile set sheet",
+                               "tile set sheets")));
     return kExitOk;
 }
 
@@ -323,24 +283,20 @@ QImage BuiltPreview(const BuildJob& job, const BuiltGraphics& built) {
 }
 
 // Why the build cannot go to its folder: it is no folder, or the preview would replace
-// one of the graphics files.
-std::optional<QString> FolderProblem(const BuildJob& job, const std::vector<Output>& files) {
+// one of the graphics files, by any name.
+std::optional<QString> BuildFolderProblem(const BuildJob& job, const std::vector<Output>& files) {
     if (const auto problem = FolderProblem(job.outFolder)) return problem;
     if (!job.previewPath) return std::nullopt;
     for (const Output& f : files)
-        if (SameFile(f.path, *job.previewPath) ||
-            QFileInfo(f.path).absoluteFilePath() == QFileInfo(*job.previewPath).absoluteFilePath())
+        if (FileKey(f.path) == FileKey(*job.previewPath))
             return QStringLiteral("the preview would be written over %1").arg(f.path);
     return std::nullopt;
 }
 
 // Why an output cannot be written: it is an input, or is there and is no file.
-std::optional<QString> OutputsProblem(const BuildJob& job, const std::vector<Output>& files,
-                                      const QStringList& inputs) {
-    QStringList outputs{files[0].path, files[1].path};
-    if (job.previewPath) outputs << *job.previewPath;
-    for (const QString& path : outputs)
-        if (const auto problem = OutputProblem(path, inputs)) return problem;
+std::optional<QString> OutputsProblem(const std::vector<Output>& files, const QStringList& inputs) {
+    for (const Output& f : files)
+        if (const auto problem = OutputProblem(f.path, inputs)) return problem;
     return std::nullopt;
 }
 
@@ -352,8 +308,8 @@ void PrintMoves(const BuiltGraphics& built) {
         each << QStringLiteral("%1 in \"%2\"").arg(m.pixels).arg(Printable(m.sheet));
     }
     PrintLine(total == 0 ? QStringLiteral("--nearest moved no pixel: every one was a shade")
-                         : QStringLiteral("--nearest moved %1 pixels to the nearest shade: %2")
-                               .arg(total)
+                         : QStringLiteral("--nearest moved %1 to the nearest shade: %2")
+                               .arg(Counted(total, "pixel", "pixels"))
                                .arg(each.join(QStringLiteral(", "))));
 }
 
@@ -366,10 +322,18 @@ int BuildGraphics(const BuildJob& job) {
     const QDir out(job.outFolder);
     std::vector<Output> files{{out.filePath(Named(kMainGraphicsFile)), built->mainFile},
                               {out.filePath(Named(kPieceFile)), built->pieceFile}};
-    if (const auto problem = FolderProblem(job, files))
+    if (const auto problem = BuildFolderProblem(job, files))
         return Failed(notBuilt.arg(Printable(*problem)));
+    // The preview is one of the outputs: written with the graphics files, or none of them is.
     const QImage preview = job.previewPath ? BuiltPreview(job, *built) : QImage();
-    if (const auto problem = OutputsProblem(job, files, inputs))
+    if (job.previewPath) {
+        // Made in memory: it is saved with the graphics files, all or none.
+        std::vector<std::uint8_t> png = EncodeImagePng(preview);
+        if (png.empty())
+            return Failed(notBuilt.arg(QStringLiteral("the preview could not be encoded")));
+        files.push_back({*job.previewPath, std::move(png)});
+    }
+    if (const auto problem = OutputsProblem(files, inputs))
         return Failed(notBuilt.arg(Printable(*problem)));
 
     if (auto written = WriteOutputs(job.outFolder, files); !written)
@@ -380,15 +344,11 @@ int BuildGraphics(const BuildJob& job) {
                   .arg(Printable(files[1].path))
                   .arg(files[1].bytes.size()));
     if (job.match == ShadeMatch::Nearest) PrintMoves(*built);
-    if (!job.previewPath) return kExitOk;
-    if (auto saved = SavePreview(*job.previewPath, preview); !saved)
-        return Failed(QStringLiteral("The graphics files were written, but the preview was "
-                                     "not: %1.")
-                          .arg(Printable(saved.error())));
-    PrintLine(QStringLiteral("wrote %1 (%2 x %3 pixels)")
-                  .arg(Printable(*job.previewPath))
-                  .arg(preview.width())
-                  .arg(preview.height()));
+    if (job.previewPath)
+        PrintLine(QStringLiteral("wrote %1 (%2 x %3 pixels)")
+                      .arg(Printable(*job.previewPath))
+                      .arg(preview.width())
+                      .arg(preview.height()));
     return kExitOk;
 }
 

@@ -6,13 +6,13 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <map>
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/GroupInput.h"
 #include "cli/LevelInput.h"
+#include "cli/OutputFiles.h"
 #include "formats/GroupFile.h"
 #include "formats/Ti89Header.h"
 #include "system/FileNames.h"
@@ -127,6 +127,9 @@ int RunPack(const QStringList& arguments) {
     }
     const QString out = parser.value(output);
     const QString shownOut = Printable(out);
+    if (const auto problem = OutputProblem(out, files))
+        return Failed(
+            QStringLiteral("The group \"%1\" was not written: %2.").arg(shownOut, *problem));
     if (const auto twice = FindDuplicate(group.variables))
         return Failed(QStringLiteral("The group \"%1\" was not written: \"%2\" and \"%3\" both "
                                      "hold the variable \"%4\", and a group holds each folder "
@@ -142,10 +145,8 @@ int RunPack(const QStringList& arguments) {
         return Failed(
             QStringLiteral("The group \"%1\" was not written: %2.").arg(shownOut, written.error()));
     const std::size_t count = group.variables.size();
-    PrintLine(QStringLiteral("%1: %2 %3, %4 bytes")
-                  .arg(shownOut)
-                  .arg(count)
-                  .arg(count == 1 ? QStringLiteral("variable") : QStringLiteral("variables"))
+    PrintLine(QStringLiteral("%1: %2, %3 bytes")
+                  .arg(shownOut, Counted(static_cast<std::int64_t>(count), "variable", "variables"))
                   .arg(bytes->size()));
     return kExitOk;
 }
@@ -173,9 +174,7 @@ int RunUnpack(const QStringList& arguments) {
 
     auto group = ReadGroupFile(groupName);
     if (!group) return Failed(group.error());
-    const QFileInfo folderInfo(folder);
-    if (folderInfo.exists() && !folderInfo.isDir())
-        return notUnpacked(QStringLiteral("\"%1\" is not a folder").arg(Printable(folder)));
+    if (const auto problem = FolderProblem(folder)) return notUnpacked(*problem);
 
     // Every name is settled and every target checked before the first file is written.
     std::map<QString, std::size_t> taken;
@@ -194,18 +193,17 @@ int RunUnpack(const QStringList& arguments) {
             return notUnpacked(*problem);
         paths << path;
     }
-    if (!QDir().mkpath(folder))
-        return notUnpacked(
-            QStringLiteral("the folder \"%1\" cannot be made").arg(Printable(folder)));
-    // All the files or none.
+    // All the files or none. Without --force a name is taken only while it is free, so that
+    // of two unpacks into one folder at once, the second is refused as if it came after.
+    const Existing existing = parser.isSet(force) ? Existing::Replace : Existing::Keep;
     std::vector<std::vector<std::uint8_t>> contents;
     std::vector<FileToWrite> writes;
     contents.reserve(group->variables.size());
     for (std::size_t i = 0; i < group->variables.size(); ++i) {
         contents.push_back(EncodeVariableFile(group->variables[i], group->comment));
-        writes.push_back({paths[static_cast<qsizetype>(i)], contents.back()});
+        writes.push_back({paths[static_cast<qsizetype>(i)], contents.back(), existing});
     }
-    if (const auto written = WriteFilesSafely(writes); !written)
+    if (const auto written = WriteOutputs(folder, writes); !written)
         return notUnpacked(written.error());
     for (std::size_t i = 0; i < group->variables.size(); ++i)
         PrintLine(QStringLiteral("%1: %2").arg(Printable(paths[static_cast<qsizetype>(i)]),

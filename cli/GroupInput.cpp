@@ -27,27 +27,45 @@ QString AttributeText(std::uint8_t attribute) {
 
 QStringList EntryTable(const QString& shown, const GroupContent& group) {
     QStringList lines{shown};
-    std::set<std::string_view> folders;
-    for (const GroupVariable& v : group.variables) folders.insert(FieldText(v.folder));
-    lines << QStringLiteral("  group:       %1 variables in %2 folders")
-                 .arg(group.variables.size())
-                 .arg(folders.size());
+    lines << QStringLiteral("  group:       ") + GroupSummary(group);
     for (const GroupVariable& v : group.variables) {
         const std::uint16_t sum = DataChecksum(v.data);
         const QString checksum = sum == v.storedChecksum
                                      ? QStringLiteral("checksum %1 matching").arg(Hex16(sum))
                                      : QStringLiteral("checksum %1, but the data sum to %2")
                                            .arg(Hex16(v.storedChecksum), Hex16(sum));
-        lines << QStringLiteral("  %1 type 0x%2, %3 bytes, %4, %5")
+        lines << QStringLiteral("  %1 type 0x%2, %3, %4, %5")
                      .arg(ShownName(v).leftJustified(18),
-                          QString::number(v.type, 16).toUpper().rightJustified(2, u'0'))
-                     .arg(v.data.size())
-                     .arg(AttributeText(v.attribute), checksum);
+                          QString::number(v.type, 16).toUpper().rightJustified(2, u'0'),
+                          ByteCount(static_cast<std::int64_t>(v.data.size())),
+                          AttributeText(v.attribute), checksum);
     }
     return lines;
 }
 
 }  // namespace
+
+QString GroupSummary(const GroupContent& group) {
+    std::set<std::string_view> folders;
+    for (const GroupVariable& v : group.variables) folders.insert(FieldText(v.folder));
+    const auto levels = std::ranges::count_if(group.variables, IsLevel);
+    return QStringLiteral("%1 in %2, %3")
+        .arg(Counted(static_cast<std::int64_t>(group.variables.size()), "variable", "variables"),
+             Counted(static_cast<std::int64_t>(folders.size()), "folder", "folders"),
+             levels == 0   ? QStringLiteral("no level among them")
+             : levels == 1 ? QStringLiteral("1 of them a level")
+                           : QStringLiteral("%1 of them levels").arg(levels));
+}
+
+std::vector<EntryFault> EntryFaults(const GroupContent& group) {
+    std::vector<EntryFault> faults;
+    for (const GroupVariable& v : group.variables)
+        if (const std::uint16_t sum = DataChecksum(v.data); sum != v.storedChecksum && !IsLevel(v))
+            faults.push_back(
+                {ShownName(v), QStringLiteral("its checksum is %1, but its data sum to %2")
+                                   .arg(Hex16(v.storedChecksum), Hex16(sum))});
+    return faults;
+}
 
 bool IsLevel(const GroupVariable& variable) {
     // The main graphics file has the level's type too; the signature tells them apart.
@@ -98,7 +116,7 @@ bool ForEachGroupLevel(const QString& name, const QString& shown, const GroupHan
         return false;
     }
     if (handling.list) handling.list(EntryTable(shown, *group));
-    bool passed = true;
+    bool passed = !handling.judge || handling.judge(shown, *group);
     for (const GroupVariable& v : group->variables) {
         if (!IsLevel(v)) continue;
         const QString entry = QStringLiteral("%1: %2").arg(shown, ShownName(v));

@@ -25,6 +25,9 @@ struct GroupHandling {
     bool read = false;  // false: the command refuses group files
     // Given the lines of the group's entry table, when the command lists it.
     std::function<void(const QStringList&)> list;
+    // Given the group before its levels, when the command judges the group itself; says
+    // whether it passed.
+    std::function<bool(const QString& shown, const GroupContent& group)> judge;
 };
 
 using RefusedFile = std::function<void(const QString& shown, const QString& message)>;
@@ -37,6 +40,17 @@ using UseLevel =
 // was refused or use said so.
 bool ForEachGroupLevel(const QString& name, const QString& shown, const GroupHandling& handling,
                        const RefusedFile& refused, const UseLevel& use);
+
+// "3 variables in 1 folder, 2 of them levels".
+QString GroupSummary(const GroupContent& group);
+
+// What link software would find wrong in the entries that are not levels (the levels are
+// checked as level files): main\vrnx, "its checksum is 0x0001, but its data sum to 0x0002".
+struct EntryFault {
+    QString entry;  // "main\vrnx", escaped
+    QString fault;
+};
+std::vector<EntryFault> EntryFaults(const GroupContent& group);
 
 // A level, not the main graphics file, which has the same type.
 bool IsLevel(const GroupVariable& variable);

@@ -2,6 +2,9 @@
 // mending the checksum that files of older editors lack.
 
 #include <QCommandLineParser>
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <variant>
 
 #include "cli/CommandLine.h"
@@ -10,6 +13,7 @@
 #include "cli/LevelInput.h"
 #include "formats/ByteCursor.h"
 #include "formats/Ti89Header.h"
+#include "render/PictureLookup.h"
 #include "system/SafeSave.h"
 
 namespace vorin::cli {
@@ -65,8 +69,8 @@ void PrintInfo(const QString& shown, const InputLevel& file) {
     PrintLine(field("tile set:",
                     QStringLiteral("%1 (%2)").arg(level.tileSet).arg(TileSetName(level.tileSet))));
     PrintLine(field(
-        "size:",
-        QStringLiteral("%1 rows x %2 columns").arg(level.lastRow + 1).arg(level.lastCol + 1)));
+        "size:", QStringLiteral("%1 x %2").arg(Counted(level.lastRow + 1, "row", "rows"),
+                                               Counted(level.lastCol + 1, "column", "columns"))));
     PrintLine(field("data length:", dataLength));
     PrintLine(field("codes:", QStringLiteral("foreground %1, background %2")
                                   .arg(loaded.foregroundCodes)
@@ -152,6 +156,68 @@ const CommandUsage kFixUsage{
     "left as that program saved it. Files that are whole already are left byte for byte as "
     "they are."};
 
+// The first of the cells whose value has no picture, and how many there are.
+struct UnknownValues {
+    std::int64_t count = 0;
+    int value = 0;
+    int row = 0;
+    int column = 0;
+};
+
+UnknownValues FindUnknown(const Level& level, const Layer& cells,
+                          const std::function<bool(int value)>& unknown) {
+    std::array<bool, 256> isUnknown{};
+    for (int v = 0; v < 256; ++v) isUnknown[static_cast<std::size_t>(v)] = unknown(v);
+    UnknownValues found;
+    for (int r = 0; r <= level.lastRow; ++r)
+        for (int c = 0; c <= level.lastCol; ++c) {
+            const std::uint8_t v = cells[r][c];
+            if (!isUnknown[v]) continue;
+            if (found.count++ == 0) found = {1, v, r, c};
+        }
+    return found;
+}
+
+// What the editor would draw with the unknown marker with these graphics, a warning a layer:
+// the editor loads such a level, so check still passes it.
+QStringList UnknownCells(const Level& level, const Graphics& gfx) {
+    QStringList warnings;
+    const auto first = [](const UnknownValues& u) {
+        return QStringLiteral("the first: %1 at row %2, column %3")
+            .arg(u.value)
+            .arg(u.row)
+            .arg(u.column);
+    };
+    const int set = level.tileSet;
+    const UnknownValues tiles = FindUnknown(level, level.foreground, [&](int v) {
+        return &PictureFor(gfx, v, set) == &UnknownMarker();
+    });
+    const auto them = [](std::int64_t count) {
+        return count == 1 ? QStringLiteral("it") : QStringLiteral("them");
+    };
+    if (tiles.count > 0)
+        warnings << QStringLiteral(
+                        "%1 past the %2 of %3 (%4): the editor draws %5 as the "
+                        "unknown marker")
+                        .arg(Counted(tiles.count, "foreground value", "foreground values"),
+                             Counted(set < kPictureSets
+                                         ? gfx.tileCounts[static_cast<std::size_t>(set)]
+                                         : 0,
+                                     "tile", "tiles"),
+                             TileSetName(set), first(tiles), them(tiles.count));
+    const UnknownValues pieces = FindUnknown(level, level.background, [&](int v) {
+        return &PictureFor(gfx, v + 1, kPieceSet) == &UnknownMarker();
+    });
+    if (pieces.count > 0)
+        warnings << QStringLiteral(
+                        "%1 past the %2 pieces (%3): the editor draws %4 as the "
+                        "unknown marker")
+                        .arg(Counted(pieces.count, "background code", "background codes"))
+                        .arg(kPieceCount)
+                        .arg(first(pieces), them(pieces.count));
+    return warnings;
+}
+
 // The faults fix does not mend: what the header says the file is.
 QStringList IdentityFaults(const FileShape& shape) {
     FileShape mended = shape;
@@ -216,10 +282,12 @@ int RunInfo(const QStringList& arguments) {
             PrintInfo(shown, file);
             return true;
         },
-        GroupHandling{true, [&block](const QStringList& lines) {
+        GroupHandling{true,
+                      [&block](const QStringList& lines) {
                           block();
                           for (const QString& line : lines) PrintLine(line);
-                      }});
+                      },
+                      {}});
 }
 
 int RunCheck(const QStringList& arguments) {
@@ -230,29 +298,62 @@ int RunCheck(const QStringList& arguments) {
                        "wrong: a signature other than **TI89**, an entry count other than 1, a "
                        "data offset other than 82, a type other than 0x1C, a DataLength or size "
                        "field that does not count the data, a missing or wrong checksum."));
-    parser.addOption(strict);
+    const QCommandLineOption graphicsDir(
+        QStringLiteral("graphics"),
+        QStringLiteral("Also warn of cells that the editor draws with the unknown marker, with "
+                       "the graphics of DIR: a foreground value past the tiles of the level's "
+                       "tile set, a background code past the pieces."),
+        QStringLiteral("DIR"));
+    parser.addOptions({strict, graphicsDir});
     const auto parsed = ParseLevelFiles(parser, kCheckUsage, arguments);
     if (const int* done = std::get_if<int>(&parsed)) return *done;
     const QStringList& files = std::get<QStringList>(parsed);
     const bool isStrict = parser.isSet(strict);
+    std::unique_ptr<Graphics> gfx;
+    if (parser.isSet(graphicsDir)) {
+        auto loaded = LoadGraphics(parser.value(graphicsDir));
+        if (!loaded) return Failed(loaded.error());
+        gfx = std::move(*loaded);
+    }
+    // A line "OK", "OK (what link software finds)" or, with --strict, what it finds.
+    const auto verdict = [isStrict](const QString& shown, const QStringList& faults) {
+        const QString why = faults.join(QStringLiteral("; "));
+        if (why.isEmpty()) {
+            PrintLine(shown + QStringLiteral(": OK"));
+        } else if (isStrict) {
+            PrintLine(QStringLiteral("%1: %2").arg(shown, why));
+            return false;
+        } else {
+            PrintLine(QStringLiteral("%1: OK (%2)").arg(shown, why));
+        }
+        return true;
+    };
+    // The group's own line: what it holds, and the faults of the entries that are no level;
+    // a group without a level has nothing to check and fails.
+    const auto judgeGroup = [&verdict](const QString& shown, const GroupContent& group) {
+        const QString summary = QStringLiteral("%1: a group of %2").arg(shown, GroupSummary(group));
+        if (std::ranges::none_of(group.variables, IsLevel)) {
+            PrintLine(summary + QStringLiteral("; it holds no level to check"));
+            return false;
+        }
+        PrintLine(summary);
+        bool passed = true;
+        for (const EntryFault& f : EntryFaults(group))
+            passed = verdict(QStringLiteral("%1: %2").arg(shown, f.entry), {f.fault}) && passed;
+        return passed;
+    };
     return ForEachLevelFile(
         files,
         [](const QString& shown, const QString& message) {
             PrintLine(QStringLiteral("%1: %2").arg(shown, message));
         },
-        [isStrict](const QString&, const QString& shown, const InputLevel& file) {
-            const QString why = HeaderFaults(InspectShape(file)).join(QStringLiteral("; "));
-            if (why.isEmpty()) {
-                PrintLine(shown + QStringLiteral(": OK"));
-            } else if (isStrict) {
-                PrintLine(QStringLiteral("%1: %2").arg(shown, why));
-                return false;
-            } else {
-                PrintLine(QStringLiteral("%1: OK (%2)").arg(shown, why));
-            }
-            return true;
+        [&verdict, &gfx](const QString&, const QString& shown, const InputLevel& file) {
+            if (gfx)
+                for (const QString& warning : UnknownCells(file.level, *gfx))
+                    PrintWarning(QStringLiteral("%1: %2").arg(shown, warning));
+            return verdict(shown, HeaderFaults(InspectShape(file)));
         },
-        GroupHandling{true, {}});
+        GroupHandling{true, {}, judgeGroup});
 }
 
 int RunFix(const QStringList& arguments) {

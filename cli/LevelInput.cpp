@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <string_view>
 
 #include "cli/CommandLine.h"
 #include "formats/ByteCursor.h"
@@ -20,6 +21,16 @@ std::expected<InputLevel, QString> ReadInputLevel(const QString& fileName) {
     if (!bytes) return std::unexpected(NotLoaded(fileName, bytes.error()));
     file.bytes = std::move(*bytes);
     auto facts = DecodeLevelFile(file.bytes, file.level);
+    // A picture or a graphics file given for a level would be told about a field it happens
+    // to hold at byte 102: without the signature, that it is no level file is what is wrong.
+    // A file with another signature that the editor loads is still read; check names it.
+    if (!facts &&
+        !std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size())
+             .starts_with(kTi89Signature))
+        return std::unexpected(NotLoaded(
+            fileName, QStringLiteral("it is not a TI-89 variable file (it does not begin with "
+                                     "the signature \"%1\")")
+                          .arg(QLatin1String(kTi89Signature))));
     if (!facts) return std::unexpected(NotLoaded(fileName, facts.error()));
     file.facts = std::move(*facts);
     return file;

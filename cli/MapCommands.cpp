@@ -8,6 +8,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LevelInput.h"
+#include "cli/OutputFiles.h"
 #include "cli/TilesetCache.h"
 #include "cli/TilesetImages.h"
 #include "formats/TmxReader.h"
@@ -56,11 +57,6 @@ struct OutputFile {
     QByteArray bytes;
 };
 
-std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
-    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-            static_cast<std::size_t>(bytes.size())};
-}
-
 }  // namespace
 
 int RunToTmx(const QStringList& arguments) {
@@ -90,9 +86,11 @@ int RunToTmx(const QStringList& arguments) {
                               mapInfo.completeBaseName() + QStringLiteral("-pieces.png")};
     QString tilesPath = QDir::cleanPath(mapInfo.dir().filePath(images.foreground));
     QString piecesPath = QDir::cleanPath(mapInfo.dir().filePath(images.background));
+    QString cacheFolder;  // made when the pictures are written
     if (parser.isSet(cache)) {
         const auto cached = TilesetCacheFor(parser.value(graphicsDir), file->level.tileSet);
         if (!cached) return Failed(notConverted.arg(cached.error()));
+        cacheFolder = cached->folder;
         images = {cached->tiles, cached->pieces};
         tilesPath = cached->tiles;
         piecesPath = cached->pieces;
@@ -129,10 +127,11 @@ int RunToTmx(const QStringList& arguments) {
         std::erase_if(files, [&](const OutputFile& f) {
             return f.path != mapName && HoldsBytes(f.path, f.bytes);
         });
-    // All of them or none: every target is checked before the first is replaced.
+    // All of them or none: every target is checked before the first is replaced, and the
+    // cache folder is made only now.
     std::vector<FileToWrite> writes;
     for (const OutputFile& f : files) writes.push_back({f.path, Bytes(f.bytes)});
-    if (auto written = WriteFilesSafely(writes); !written)
+    if (auto written = WriteOutputs(cacheFolder, writes); !written)
         return Failed(notConverted.arg(written.error()));
     if (parser.isSet(cache))
         PrintLine(QStringLiteral("wrote %1, its tilesets %2 and %3 up to date")

@@ -1,6 +1,7 @@
 // render: the whole level as one PNG, drawn exactly as the editor draws its view.
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <expected>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "cli/LevelRender.h"
 #include "cli/PngRows.h"
 #include "cli/ProgressBar.h"
+#include "formats/GraphicsFiles.h"
 #include "model/Dimensions.h"
 #include "system/RegularFile.h"
 #include "system/SafeSave.h"
@@ -149,6 +151,17 @@ int Render(const RenderJob& job) {
     if (!file) return Failed(file.error());
     const RenderSize size = RenderedSize(file->level, job.options);
     if (const auto refusal = RenderRefusal(job, size)) return Failed(*refusal);
+    // A picture of markers alone is no render: the folder is most likely not the one meant.
+    const QDir folder(job.graphicsFolder);
+    if (KindOf(folder.filePath(QLatin1String(kMainGraphicsFile))) == NameKind::Nothing &&
+        KindOf(folder.filePath(QLatin1String(kPieceFile))) == NameKind::Nothing &&
+        KindOf(job.graphicsFolder) == NameKind::Folder)
+        return Failed(
+            QStringLiteral("The level \"%1\" was not rendered: the graphics folder \"%2\" "
+                           "holds neither %3 nor %4; name the folder that holds them "
+                           "with --graphics DIR.")
+                .arg(Printable(job.levelName), Printable(job.graphicsFolder),
+                     QLatin1String(kMainGraphicsFile), QLatin1String(kPieceFile)));
     const auto gfx = LoadGraphics(job.graphicsFolder);
     if (!gfx) return Failed(gfx.error());
     if (auto written = WriteRender(job, file->level, **gfx, size); !written)

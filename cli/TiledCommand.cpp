@@ -1,19 +1,23 @@
 // enable-tiled: links the installed Tiled extension into the user's Tiled
 // extensions folder, so that Tiled opens and saves level files itself.
 
+#include <sys/stat.h>
 #include <unistd.h>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <cerrno>
-#include <cstring>
+#include <cstdlib>
+#include <optional>
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "system/FileNames.h"
+#include "system/NewFolders.h"
+#include "system/RegularFile.h"
+#include "system/SystemCalls.h"
+#include "system/UserFolders.h"
 
 namespace vorin::cli {
 
@@ -27,8 +31,26 @@ const CommandUsage kEnableTiledUsage{
     "opens and saves .89y level files. A file of that name that is not this link is left as "
     "it is."};
 
-QString SystemReason() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+// The real path of the extension installed beside the program, or nothing. The program's
+// own path comes from the system as bytes, so an install folder that is not UTF-8 works too.
+std::optional<QString> InstalledExtension() {
+    char* exe = ::realpath("/proc/self/exe", nullptr);
+    if (exe == nullptr) return std::nullopt;
+    QString folder = FileNameFromNative(QByteArray(exe));
+    std::free(exe);
+    folder.truncate(folder.lastIndexOf(u'/'));
+    const auto real = CanonicalPath(folder + u'/' + QStringLiteral(VORIN_TILED_EXTENSION));
+    if (!real || KindOf(*real) != NameKind::File) return std::nullopt;
+    return *real;
+}
+
+// Where the link at path leads, links followed, or nothing when it is no link.
+std::optional<QString> LinkTarget(const QString& path) {
+    struct stat st {};
+    if (::lstat(NativeFileName(path).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return std::nullopt;
+    const auto real = CanonicalPath(path);
+    return real ? std::optional<QString>(*real) : std::optional<QString>(QString());
 }
 
 }  // namespace
@@ -41,42 +63,41 @@ int RunEnableTiled(const QStringList& arguments) {
                           QStringLiteral("unexpected argument '%1'")
                               .arg(Printable(parser.positionalArguments().first())));
 
-    const QString extension = QFileInfo(QDir(QCoreApplication::applicationDirPath())
-                                            .filePath(QStringLiteral(VORIN_TILED_EXTENSION)))
-                                  .canonicalFilePath();
-    if (extension.isEmpty() || !QFileInfo(extension).isFile())
+    const auto extension = InstalledExtension();
+    if (!extension)
         return Failed(QStringLiteral("the Tiled extension is not installed beside vorin-level "
                                      "(looked for %1 next to %2); install the vorin-pc-editor "
                                      "package or run cmake --install")
                           .arg(QStringLiteral(VORIN_TILED_EXTENSION),
                                Printable(QCoreApplication::applicationDirPath())));
 
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    const QString folder = QDir(config).filePath(QStringLiteral("tiled/extensions"));
-    const QString link = QDir(folder).filePath(QFileInfo(extension).fileName());
-    const QFileInfo present(link);
-    if (present.isSymLink() &&
-        QFileInfo(present.symLinkTarget()).canonicalFilePath() == extension) {
+    const auto config = UserConfigFolder();
+    if (!config)
+        return Failed(QStringLiteral("there is no configuration folder to link the extension "
+                                     "into: %1; nothing was written")
+                          .arg(config.error()));
+    const QString folder = QDir(*config).filePath(QStringLiteral("tiled/extensions"));
+    const QString link = QDir(folder).filePath(extension->mid(extension->lastIndexOf(u'/') + 1));
+    if (LinkTarget(link) == *extension) {
         PrintLine(QStringLiteral("already enabled: %1 links to %2")
-                      .arg(Printable(link), Printable(extension)));
+                      .arg(Printable(link), Printable(*extension)));
         return kExitOk;
     }
-    if (present.exists() || present.isSymLink())
+    if (KindOf(link) != NameKind::Nothing || LinkTarget(link))
         return Failed(QStringLiteral("%1 is there already and is not a link to %2; it is left "
                                      "as it is (remove it and run this again to replace it)")
-                          .arg(Printable(link), Printable(extension)));
-    errno = 0;
-    if (!QDir().mkpath(folder))
-        return Failed(QStringLiteral("the folder %1 cannot be made: %2")
-                          .arg(Printable(folder), SystemReason()));
-    const QByteArray from = NativeFileName(extension);
+                          .arg(Printable(link), Printable(*extension)));
+    auto made = NewFolders::Make(folder);
+    if (!made) return Failed(made.error());
+    const QByteArray from = NativeFileName(*extension);
     const QByteArray to = NativeFileName(link);
     if (::symlink(from.constData(), to.constData()) != 0)
-        return Failed(
-            QStringLiteral("the link %1 cannot be made: %2").arg(Printable(link), SystemReason()));
+        return Failed(QStringLiteral("the link %1 cannot be made: %2")
+                          .arg(Printable(link), posix::SystemReason(errno)));
+    (*made)->keep();
     PrintLine(QStringLiteral("linked %1 to %2; Tiled opens and saves .89y level files from "
                              "its next start")
-                  .arg(Printable(link), Printable(extension)));
+                  .arg(Printable(link), Printable(*extension)));
     return kExitOk;
 }
 

@@ -2,13 +2,11 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
+#include "system/FileNames.h"
 #include "system/RegularFile.h"
+#include "system/UserFolders.h"
 
 namespace vorin::cli {
 
@@ -17,11 +15,10 @@ namespace {
 // The folder's name is a digest of the graphics folder's real path: the same
 // graphics reached by another name share one cache folder.
 QString FolderKey(const QString& graphicsFolder) {
-    const QFileInfo info(graphicsFolder);
-    const QString real =
-        info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
+    const auto real = CanonicalPath(graphicsFolder);
+    const QString path = real ? *real : QDir(graphicsFolder).absolutePath();
     return QString::fromLatin1(
-        QCryptographicHash::hash(QFile::encodeName(real), QCryptographicHash::Sha256)
+        QCryptographicHash::hash(NativeFileName(path), QCryptographicHash::Sha256)
             .toHex()
             .left(32));
 }
@@ -29,15 +26,13 @@ QString FolderKey(const QString& graphicsFolder) {
 }  // namespace
 
 std::expected<TilesetCache, QString> TilesetCacheFor(const QString& graphicsFolder, int tileSet) {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (base.isEmpty())
-        return std::unexpected(QStringLiteral("there is no cache folder for the tileset pictures"));
+    const auto base = UserCacheFolder();
+    if (!base)
+        return std::unexpected(
+            QStringLiteral("there is no cache folder for the tileset pictures: %1")
+                .arg(base.error()));
     const QString folder =
-        QDir(base).filePath(QStringLiteral("vorin-level/tilesets/") + FolderKey(graphicsFolder));
-    errno = 0;
-    if (!QDir().mkpath(folder))
-        return std::unexpected(QStringLiteral("the cache folder \"%1\" cannot be made: %2")
-                                   .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+        QDir(*base).filePath(QStringLiteral("vorin-level/tilesets/") + FolderKey(graphicsFolder));
     const QDir dir(folder);
     return TilesetCache{folder, dir.filePath(QStringLiteral("tiles-%1.png").arg(tileSet)),
                         dir.filePath(QStringLiteral("pieces.png"))};

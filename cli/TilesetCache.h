@@ -17,8 +17,9 @@ struct TilesetCache {
     QString pieces;  // pieces.png
 };
 
-// The cache folder of the graphics folder (created when missing) and the two
-// pictures' paths in it; or why the folder cannot be made.
+// The cache folder of the graphics folder and the two pictures' paths in it, or why there is
+// no cache folder. Nothing is made here: the folder is made when the pictures are written,
+// so that a refused command leaves none.
 std::expected<TilesetCache, QString> TilesetCacheFor(const QString& graphicsFolder, int tileSet);
 
 // Whether the file holds exactly these bytes already: a picture is written again

@@ -23,7 +23,9 @@ QString GeneralHelp() {
     for (const Command& c : AllCommands())
         text += QStringLiteral("  %1  %2\n")
                     .arg(QString::fromLatin1(c.name).leftJustified(width),
-                         QString::fromLatin1(c.summary));
+                         Wrapped(QString::fromLatin1(c.summary),
+                                 kHelpWidth - 4 - static_cast<int>(width), 0)
+                             .replace(u'\n', u'\n' + QString(4 + width, u' ')));
     text += QStringLiteral(
         "\nOptions:\n"
         "  -h, --help     Displays this help.\n"

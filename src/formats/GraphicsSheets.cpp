@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "formats/SpriteConvert.h"
+#include "system/DisplayText.h"
 
 namespace vorin {
 
@@ -107,11 +108,20 @@ class ManifestReader {
     }
 };
 
+// Exactly "#rrggbb": six hexadecimal digits, no sign, blank or "0x" that a number parser
+// would let through.
 std::optional<Argb> ParseColour(const QString& text) {
     if (text.size() != 7 || text[0] != u'#') return std::nullopt;
-    bool ok = false;
-    const uint v = QStringView(text).mid(1).toUInt(&ok, 16);
-    if (!ok) return std::nullopt;
+    Argb v = 0;
+    for (const QChar c : QStringView(text).mid(1)) {
+        const char16_t u = c.unicode();
+        const int digit = u >= u'0' && u <= u'9'   ? u - u'0'
+                          : u >= u'a' && u <= u'f' ? u - u'a' + 10
+                          : u >= u'A' && u <= u'F' ? u - u'A' + 10
+                                                   : -1;
+        if (digit < 0) return std::nullopt;
+        v = v << 4 | static_cast<Argb>(digit);
+    }
     return 0xFF000000u | v;
 }
 
@@ -339,8 +349,8 @@ std::expected<void, QString> ReadSheet(const PngPixels& sheet, int count, const 
     const int columns = sheet.width / kSpriteSize;
     const std::int64_t cells = static_cast<std::int64_t>(columns) * (sheet.height / kSpriteSize);
     if (count > cells)
-        return std::unexpected(QStringLiteral("it has %1 cells, and the manifest counts %2 sprites")
-                                   .arg(cells)
+        return std::unexpected(QStringLiteral("it has %1, and the manifest counts %2 sprites")
+                                   .arg(Counted(cells, "cell", "cells"))
                                    .arg(count));
     // Each colour as a code: bit 0 plane A, bit 1 plane B, bit 2 moved, bit 7 no shade. A
     // palette's colours are each looked at once.

@@ -13,7 +13,6 @@ namespace vorin {
 
 namespace {
 
-constexpr char kSignature[] = "**TI89**";
 constexpr std::size_t kChecksumBytes = 2;
 // The smallest single-variable file: its header and a checksum.
 constexpr std::size_t kMinVariableFile = kTi89HeaderSize + kChecksumBytes;
@@ -164,11 +163,11 @@ std::expected<GroupContent, QString> DecodeGroupFile(std::span<const std::uint8_
             QStringLiteral("the file ends after %1 bytes, inside the header (bytes 0 to %2)")
                 .arg(size)
                 .arg(kGroupTableOffset - 1));
-    if (std::memcmp(bytes.data(), kSignature, 8) != 0)
+    if (std::memcmp(bytes.data(), kTi89Signature, 8) != 0)
         return std::unexpected(
             QStringLiteral(
                 "it is not a TI-89 file: it has no TI-89 header (it does not begin with \"%1\")")
-                .arg(QLatin1String(kSignature)));
+                .arg(QLatin1String(kTi89Signature)));
     ByteReader in(bytes);
     in.skip(10);
     GroupContent group;
@@ -180,12 +179,15 @@ std::expected<GroupContent, QString> DecodeGroupFile(std::span<const std::uint8_
     if (tableEnd + kGroupTableTrailer > size)
         return std::unexpected(
             QStringLiteral("its entry count (bytes 58 to 59) is %1, but the file of %2 bytes "
-                           "has room for at most %3 entries")
+                           "has room for at most %3")
                 .arg(count)
                 .arg(size)
-                .arg(size >= kGroupTableOffset + kGroupTableTrailer
-                         ? (size - kGroupTableOffset - kGroupTableTrailer) / kGroupEntryBytes
-                         : 0));
+                .arg(Counted(
+                    size >= kGroupTableOffset + kGroupTableTrailer
+                        ? static_cast<std::int64_t>(
+                              (size - kGroupTableOffset - kGroupTableTrailer) / kGroupEntryBytes)
+                        : 0,
+                    "entry", "entries")));
     // The table is read whole first: a variable's block ends where the next entry points.
     std::vector<TableEntry> table(count);
     for (TableEntry& e : table) e = ReadEntry(in);
@@ -231,13 +233,21 @@ std::expected<GroupContent, QString> DecodeGroupFile(std::span<const std::uint8_
                     .arg(static_cast<std::int64_t>(next) - 1)
                     .arg(next > size ? QStringLiteral("goes past the end of the file")
                                      : QStringLiteral("leaves no room for its checksum")));
+        // What a single-variable file can hold, so that every entry read unpacks into a file
+        // that packs again.
+        const std::size_t dataSize = next - e.offset - kVariableBlockPrefix - kChecksumBytes;
+        if (dataSize > kMaxVariableData)
+            return std::unexpected(
+                QStringLiteral("%1 holds %2 of data, and a variable holds at most %3 (its length "
+                               "word and 65535 bytes)")
+                    .arg(EntryText(i), ByteCount(static_cast<std::int64_t>(dataSize)))
+                    .arg(kMaxVariableData));
         GroupVariable v;
         v.folder = Normalised(folder);
         v.name = Normalised(e.name);
         v.type = e.type;
         v.attribute = e.attribute;
-        const auto data = bytes.subspan(e.offset + kVariableBlockPrefix,
-                                        next - e.offset - kVariableBlockPrefix - kChecksumBytes);
+        const auto data = bytes.subspan(e.offset + kVariableBlockPrefix, dataSize);
         v.data.assign(data.begin(), data.end());
         v.storedChecksum = static_cast<std::uint16_t>(bytes[next - 2] | bytes[next - 1] << 8);
         group.variables.push_back(std::move(v));
@@ -245,7 +255,9 @@ std::expected<GroupContent, QString> DecodeGroupFile(std::span<const std::uint8_
     }
     if (group.variables.empty())
         return std::unexpected(
-            QStringLiteral("its %1 entries are all folders, with no variable").arg(count));
+            count == 1
+                ? QStringLiteral("its one entry is a folder, with no variable")
+                : QStringLiteral("its %1 entries are all folders, with no variable").arg(count));
     return group;
 }
 
@@ -336,11 +348,11 @@ std::expected<VariableFile, VariableFileError> DecodeVariableFile(
         return std::unexpected(VariableFileError{kind, reason});
     };
     const std::size_t size = bytes.size();
-    if (size < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0)
+    if (size < 8 || std::memcmp(bytes.data(), kTi89Signature, 8) != 0)
         return refuse(Kind::NotVariable,
                       QStringLiteral("it is not a TI-89 variable file: it has no TI-89 header "
                                      "(it does not begin with \"%1\")")
-                          .arg(QLatin1String(kSignature)));
+                          .arg(QLatin1String(kTi89Signature)));
     if (size < kMinVariableFile)
         return refuse(Kind::NotVariable,
                       QStringLiteral("the file ends after %1 bytes, before the end of a TI-89 "

@@ -29,7 +29,8 @@ inline constexpr std::size_t kMaxGroupEntries = 0xFFFF;
 inline constexpr std::size_t kMaxGroupFileBytes = (std::size_t{8} << 20) - 1;
 // A variable's data counts itself in a 16-bit length word: with its header and
 // checksum, a single-variable file is no larger than this.
-inline constexpr std::size_t kMaxVariableFileBytes = 86 + 2 + 0xFFFF + 2;
+inline constexpr std::size_t kMaxVariableData = 2 + 0xFFFF;
+inline constexpr std::size_t kMaxVariableFileBytes = 86 + kMaxVariableData + 2;
 
 using NameField = std::array<char, 8>;
 using CommentField = std::array<char, 40>;
@@ -62,7 +63,8 @@ std::string FullName(const GroupVariable& variable);
 // The variables of a group file (a single-variable file reads as a group of
 // one), or what is wrong and where: a header cut short, an entry count the file
 // has no room for, a table entry that points outside the file, before the end
-// of the table, or into the block of another variable.
+// of the table, or into the block of another variable, an entry larger than a
+// variable holds.
 std::expected<GroupContent, QString> DecodeGroupFile(std::span<const std::uint8_t> bytes);
 
 // The group file of the variables, laid out as libtifiles2 lays it out: the

@@ -1,10 +1,14 @@
 #include "formats/PngImage.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstring>
+
+#include "system/DisplayText.h"
 
 namespace vorin {
 
@@ -64,9 +68,9 @@ bool ReadInfo(png_structp png, png_infop info, png_uint_32* width, png_uint_32* 
     return png_get_rowbytes(png, info) == static_cast<std::size_t>(*width) * (*indexed ? 1 : 4);
 }
 
-// The palette with the alpha of tRNS; indices past the PLTE show black, as libpng's own
-// expansion shows them.
-void ReadPalette(png_structp png, png_infop info, Argb* palette) {
+// The palette with the alpha of tRNS; entries past the PLTE are black, and no pixel may
+// use them. Gives the number of colours the PLTE holds.
+int ReadPalette(png_structp png, png_infop info, Argb* palette) {
     png_colorp colours = nullptr;
     int count = 0;
     png_get_PLTE(png, info, &colours, &count);
@@ -79,6 +83,7 @@ void ReadPalette(png_structp png, png_infop info, Argb* palette) {
                                      static_cast<Argb>(colours[i].green) << 8 | colours[i].blue
                                : 0xFF000000u;
     }
+    return count;
 }
 
 bool ReadRows(png_structp png, png_bytepp rows) {
@@ -86,6 +91,107 @@ bool ReadRows(png_structp png, png_bytepp rows) {
     png_read_image(png, rows);
     png_read_end(png, nullptr);
     return true;
+}
+
+std::uint32_t Be32(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
+           bytes[at + 3];
+}
+
+// What the image data of the picture the IHDR describes inflate to: a filter byte and the
+// packed pixels of each row, of each of the seven passes when interlaced. 0 when the IHDR
+// is not one libpng reads, which then says so itself.
+std::uint64_t RawImageBytes(std::span<const std::uint8_t> ihdr) {
+    const std::uint64_t width = Be32(ihdr, 0), height = Be32(ihdr, 4);
+    const int depth = ihdr[8], colourType = ihdr[9], interlace = ihdr[12];
+    const int channels = colourType == 0   ? 1
+                         : colourType == 2 ? 3
+                         : colourType == 3 ? 1
+                         : colourType == 4 ? 2
+                         : colourType == 6 ? 4
+                                           : 0;
+    if (channels == 0 || depth == 0 || depth > 16) return 0;
+    const auto rows = [&](std::uint64_t w, std::uint64_t h) -> std::uint64_t {
+        return w == 0 || h == 0 ? 0 : h * (1 + (w * channels * depth + 7) / 8);
+    };
+    if (interlace == 0) return rows(width, height);
+    // Adam7: each pass takes every n-th pixel from an offset, across and down.
+    constexpr int kStart[7][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}};
+    constexpr int kStep[7][2] = {{8, 8}, {8, 8}, {4, 8}, {4, 4}, {2, 4}, {2, 2}, {1, 2}};
+    std::uint64_t total = 0;
+    for (int p = 0; p < 7; ++p)
+        total += rows((width + kStep[p][0] - 1 - kStart[p][0]) / kStep[p][0],
+                      (height + kStep[p][1] - 1 - kStart[p][1]) / kStep[p][1]);
+    return total;
+}
+
+// What the image data may hold past what the rows need: a zlib stream's end and its check
+// value take a few bytes. More would be data libpng inflates only to throw away, up to a
+// thousand times its size (a sheet of 15 MB would take 40 seconds).
+constexpr std::size_t kImageDataAllowance = 4096;
+
+// Inflates the image data no further than the rows need, and refuses a stream that makes
+// more or goes on past them by more than the allowance. A stream zlib cannot read is left to
+// libpng, whose words for it are its own.
+std::optional<QString> ImageDataProblem(std::span<const std::uint8_t> bytes) {
+    std::vector<std::span<const std::uint8_t>> data;
+    std::uint64_t raw = 0;
+    for (std::size_t at = kSignatureSize; at + 12 <= bytes.size();) {
+        const std::size_t length = Be32(bytes, at);
+        if (length > bytes.size() - at - 12) break;
+        const auto chunk = bytes.subspan(at + 8, length);
+        if (std::memcmp(bytes.data() + at + 4, "IHDR", 4) == 0 && length >= 13)
+            raw = RawImageBytes(chunk);
+        if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) data.push_back(chunk);
+        at += 12 + length;
+    }
+    if (raw == 0) return std::nullopt;
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) return QStringLiteral("zlib could not start");
+    std::uint8_t scratch[64 * 1024];
+    std::uint64_t made = 0;
+    std::uint64_t after = 0;  // compressed bytes past the rows: the stream's end, or more
+    bool ended = false;
+    for (const auto& chunk : data) {
+        if (ended) {  // what follows the stream's end is read by libpng, never inflated
+            after += chunk.size();
+            continue;
+        }
+        zs.next_in = const_cast<Bytef*>(chunk.data());
+        zs.avail_in = static_cast<uInt>(chunk.size());
+        while (zs.avail_in > 0 && made <= raw && after <= kImageDataAllowance) {
+            const bool rowsWhole = made == raw;
+            const uInt before = zs.avail_in;
+            zs.next_out = scratch;
+            zs.avail_out =
+                static_cast<uInt>(std::min<std::uint64_t>(sizeof scratch, raw + 1 - made));
+            const int rc = inflate(&zs, Z_NO_FLUSH);
+            made += static_cast<std::uint64_t>(zs.next_out - scratch);
+            if (rowsWhole) after += before - zs.avail_in;
+            if (rc == Z_STREAM_END) {
+                ended = true;
+                after += zs.avail_in;
+                break;
+            }
+            if (rc != Z_OK) break;
+        }
+        if (!ended && zs.avail_in > 0) break;  // refused below, or left to libpng
+    }
+    inflateEnd(&zs);
+    if (made > raw)
+        return QStringLiteral("its image data inflate to more than the %1 its rows take")
+            .arg(ByteCount(static_cast<std::int64_t>(raw)));
+    if (after > kImageDataAllowance)
+        return QStringLiteral("its image data go on for more than %1 after its last row")
+            .arg(ByteCount(kImageDataAllowance));
+    return std::nullopt;
+}
+
+// The first pixel whose index stands past the palette, as x + y * width, or -1.
+std::int64_t PastPalette(const std::vector<std::uint8_t>& indices, int colours) {
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        if (indices[i] >= colours) return static_cast<std::int64_t>(i);
+    return -1;
 }
 
 QString LibpngSays(const Session& s) {
@@ -114,6 +220,7 @@ std::expected<PngPixels, QString> DecodePng(std::span<const std::uint8_t> bytes)
                     .arg(height)
                     .arg(kMaxPngDecodeSide));
     }
+    if (const auto problem = ImageDataProblem(bytes)) return std::unexpected(*problem);
     Session session{.input = bytes, .pos = 0, .message = {}};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -134,10 +241,11 @@ std::expected<PngPixels, QString> DecodePng(std::span<const std::uint8_t> bytes)
         picture.height = static_cast<int>(height);
         const std::size_t area = static_cast<std::size_t>(width) * height;
         std::vector<png_bytep> rows(height);
+        int colours = 0;
         if (indexed) {
             picture.indices.resize(area);
             picture.palette.resize(PNG_MAX_PALETTE_LENGTH);
-            ReadPalette(png, info, picture.palette.data());
+            colours = ReadPalette(png, info, picture.palette.data());
             for (png_uint_32 y = 0; y < height; ++y)
                 rows[y] = picture.indices.data() + static_cast<std::size_t>(y) * width;
         } else {
@@ -146,10 +254,19 @@ std::expected<PngPixels, QString> DecodePng(std::span<const std::uint8_t> bytes)
                 rows[y] = reinterpret_cast<png_bytep>(picture.pixels.data() +
                                                       static_cast<std::size_t>(y) * width);
         }
-        if (ReadRows(png, rows.data()))
-            result = std::move(picture);
-        else
+        if (!ReadRows(png, rows.data()))
             result = std::unexpected(LibpngSays(session));
+        else if (const std::int64_t pixel = indexed ? PastPalette(picture.indices, colours) : -1;
+                 pixel >= 0)
+            result = std::unexpected(
+                QStringLiteral("the pixel at x %1, y %2 is colour %3 of its palette, which has "
+                               "%4 colours")
+                    .arg(pixel % width)
+                    .arg(pixel / width)
+                    .arg(picture.indices[static_cast<std::size_t>(pixel)])
+                    .arg(colours));
+        else
+            result = std::move(picture);
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return result;

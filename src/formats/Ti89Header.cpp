@@ -55,7 +55,7 @@ void WriteHeader(ByteWriter& out, const Ti89Header& h) {
 Ti89Header MakeVariableHeader(std::string_view varName, std::uint8_t varType,
                               std::int32_t fileSize) {
     Ti89Header h;
-    std::memcpy(h.signature.data(), "**TI89**", 8);
+    std::memcpy(h.signature.data(), kTi89Signature, 8);
     h.headerMark = 1;
     h.entryCount = 1;
     h.dataOffset = kLevelDataOffset;

@@ -13,6 +13,7 @@
 
 namespace vorin {
 
+inline constexpr char kTi89Signature[] = "**TI89**";  // the first 8 bytes
 inline constexpr std::size_t kTi89HeaderSize = 86;
 inline constexpr std::uint8_t kLevelVarType = 0x1C;
 inline constexpr std::int32_t kLevelDataOffset = 82;

@@ -1,7 +1,5 @@
 #include "formats/TmxReader.h"
 
-#include <zlib.h>
-
 #include <QBuffer>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/TmxLayerData.h"
 #include "system/DisplayText.h"
 
 namespace vorin::tmx {
@@ -180,10 +179,38 @@ std::expected<qint64, QString> NumberAttribute(const QXmlStreamReader& xml, QLat
     return *value;
 }
 
+// Names and values the reader keeps are cut after this many characters: Tiled's hold a few
+// dozen, and each copy of a name of 100 MB would cost its size twice over. A number the
+// level takes must fit whole.
+constexpr qsizetype kMaxKeptText = 4096;
+
+QString Kept(QStringView text) {
+    return text.left(kMaxKeptText).toString();
+}
+
 struct Property {
-    QString value;
+    QString value;         // cut after kMaxKeptText characters
+    qsizetype length = 0;  // of the whole value
     qint64 line = 0;
 };
+
+// The text of the current element, child elements skipped, as far as it is kept; gives the
+// length of the whole text.
+qsizetype ReadKeptText(QXmlStreamReader& xml, QString& kept) {
+    qsizetype length = 0;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::Characters || token == QXmlStreamReader::EntityReference) {
+            length += xml.text().size();
+            if (kept.size() < kMaxKeptText) kept += xml.text().left(kMaxKeptText - kept.size());
+        } else if (token == QXmlStreamReader::StartElement) {
+            xml.skipCurrentElement();
+        } else if (token == QXmlStreamReader::EndElement) {
+            break;
+        }
+    }
+    return length;
+}
 
 // Collects the properties with the wanted names from a <properties> element.
 // Tiled writes a string with line breaks as the element's text.
@@ -196,20 +223,23 @@ std::expected<void, QString> ReadProperties(QXmlStreamReader& xml,
             continue;
         }
         const QXmlStreamAttributes attributes = xml.attributes();
-        const QString name = attributes.value(QLatin1String("name")).toString();
-        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end()) {
+        const auto name =
+            std::find(wanted.begin(), wanted.end(), attributes.value(QLatin1String("name")));
+        if (name == wanted.end()) {
             xml.skipCurrentElement();
             continue;
         }
-        Property property{.value = {}, .line = xml.lineNumber()};
+        Property property{.value = {}, .length = 0, .line = xml.lineNumber()};
         if (attributes.hasAttribute(QLatin1String("value"))) {
-            property.value = attributes.value(QLatin1String("value")).toString();
+            const QStringView value = attributes.value(QLatin1String("value"));
+            property.value = Kept(value);
+            property.length = value.size();
             xml.skipCurrentElement();
         } else {
-            property.value = xml.readElementText(QXmlStreamReader::SkipChildElements);
+            property.length = ReadKeptText(xml, property.value);
         }
         if (xml.hasError()) break;
-        found[name] = std::move(property);
+        found[*name] = std::move(property);
     }
     if (xml.hasError()) return Fail(XmlError(xml));
     return {};
@@ -227,7 +257,7 @@ struct Tileset {
 // The <tileset> element of a map or of a .tsx file, from its start tag to its end.
 std::expected<void, QString> ReadTilesetBody(QXmlStreamReader& xml, Tileset& tileset) {
     const QXmlStreamAttributes attributes = xml.attributes();
-    tileset.name = attributes.value(QLatin1String("name")).toString();
+    tileset.name = Kept(attributes.value(QLatin1String("name")));
     bool ok = false;
     tileset.tileWidth = attributes.value(QLatin1String("tilewidth")).toLongLong(&ok);
     if (!ok) tileset.tileWidth = 0;
@@ -338,15 +368,12 @@ class MapReader {
     std::expected<void, QString> ReadMapAttributes();
     std::expected<void, QString> ReadTileset();
     std::expected<void, QString> ReadExternalTileset(const QString& source, Tileset& tileset);
-    std::expected<QString, QString> ReadDataText(QStringView layer);
+    std::expected<void, QString> StreamDataText(QStringView layer, LayerDataDecoder& decoder);
     std::expected<void, QString> ReadLayer();
     std::expected<void, QString> RefuseTiles(const QString& layer);
     std::expected<void, QString> RefuseContent(QStringView what, QStringView held);
-    std::expected<std::vector<std::uint32_t>, QString> ReadData(QStringView layer);
-    std::expected<std::vector<std::uint32_t>, QString> ReadTileElements(QStringView layer);
-    std::expected<std::vector<std::uint32_t>, QString> ReadCsv(QStringView layer);
-    std::expected<std::vector<std::uint32_t>, QString> ReadBase64(QStringView layer,
-                                                                  QStringView compression);
+    std::expected<LayerGids, QString> ReadData(QStringView layer, DataUse use);
+    std::expected<LayerGids, QString> ReadTileElements(QStringView layer, DataUse use);
     std::expected<void, QString> ReadLevelProperties(MapLevel& map) const;
     std::expected<void, QString> PlaceCells(QStringView layerName, const TileLayer& layer,
                                             const Tileset& own, Layer& cells,
@@ -356,9 +383,6 @@ class MapReader {
     // One gid of a layer's data as text; the error names the cell.
     std::expected<std::uint32_t, QString> ParseGid(QStringView text, QStringView layer,
                                                    std::size_t index) const;
-    // The gids read, or why they are not one for every cell of the map.
-    std::expected<std::vector<std::uint32_t>, QString> AllCells(std::vector<std::uint32_t> gids,
-                                                                QStringView layer) const;
 
     QByteArray bytes_;
     QBuffer device_;
@@ -401,8 +425,14 @@ std::expected<void, QString> MapReader::ReadTileset() {
     const QString line = Line(xml_);
     const QXmlStreamAttributes attributes = xml_.attributes();
     if (attributes.hasAttribute(QLatin1String("source"))) {
-        const QString source = attributes.value(QLatin1String("source")).toString();
+        const QStringView sourceText = attributes.value(QLatin1String("source"));
+        const QString source = Kept(sourceText);
         tileset.place = QStringLiteral("%1: tileset %2").arg(line, Quoted(source));
+        if (sourceText.size() > kMaxKeptText)
+            return Fail(QStringLiteral("%1: its source holds %2 characters, more than any file "
+                                       "name")
+                            .arg(tileset.place)
+                            .arg(sourceText.size()));
         xml_.skipCurrentElement();
         if (xml_.hasError()) return Fail(XmlError(xml_));
         if (auto read = ReadExternalTileset(source, tileset); !read) return read;
@@ -448,7 +478,7 @@ std::expected<void, QString> MapReader::ReadExternalTileset(const QString& sourc
 }
 
 std::expected<void, QString> MapReader::ReadLayer() {
-    const QString name = xml_.attributes().value(QLatin1String("name")).toString();
+    const QString name = Kept(xml_.attributes().value(QLatin1String("name")));
     TileLayer* layer = name == QLatin1String(kForegroundLayer)   ? &foreground_
                        : name == QLatin1String(kBackgroundLayer) ? &background_
                                                                  : nullptr;
@@ -475,9 +505,9 @@ std::expected<void, QString> MapReader::ReadLayer() {
         if (hasData)
             return Fail(
                 QStringLiteral("%1: layer \"%2\" has a second <data>").arg(Line(xml_), name));
-        auto gids = ReadData(name);
+        auto gids = ReadData(name, DataUse::Cells);
         if (!gids) return std::unexpected(gids.error());
-        layer->gids = std::move(*gids);
+        layer->gids = std::move(gids->gids);
         hasData = true;
     }
     if (xml_.hasError()) return Fail(XmlError(xml_));
@@ -495,9 +525,11 @@ std::expected<void, QString> MapReader::RefuseTiles(const QString& layer) {
             xml_.skipCurrentElement();
             continue;
         }
-        auto gids = ReadData(layer);
+        // Only whether it holds a tile: its data are read without being kept, and compressed
+        // data without being inflated, so thousands of empty layers cost what their bytes do.
+        auto gids = ReadData(layer, DataUse::AnyTile);
         if (!gids) return std::unexpected(gids.error());
-        if (std::ranges::any_of(*gids, [](std::uint32_t gid) { return gid != 0; }))
+        if (gids->anyTile)
             return Fail(QStringLiteral("line %1: layer %2 holds tiles; a level keeps only the "
                                        "layers \"%3\" and \"%4\"")
                             .arg(line)
@@ -511,7 +543,7 @@ std::expected<void, QString> MapReader::RefuseTiles(const QString& layer) {
 // An object or image layer: refused when it holds what the level file would lose.
 std::expected<void, QString> MapReader::RefuseContent(QStringView what, QStringView held) {
     const qint64 line = xml_.lineNumber();
-    const QString layer = xml_.attributes().value(QLatin1String("name")).toString();
+    const QString layer = Kept(xml_.attributes().value(QLatin1String("name")));
     while (xml_.readNextStartElement()) {
         const bool holds =
             xml_.name() == held &&
@@ -526,22 +558,23 @@ std::expected<void, QString> MapReader::RefuseContent(QStringView what, QStringV
     return {};
 }
 
-std::expected<std::vector<std::uint32_t>, QString> MapReader::ReadData(QStringView layer) {
+std::expected<LayerGids, QString> MapReader::ReadData(QStringView layer, DataUse use) {
     const QXmlStreamAttributes attributes = xml_.attributes();
     const QString encoding = attributes.value(QLatin1String("encoding")).toString();
     const QString compression = attributes.value(QLatin1String("compression")).toString();
-    if (encoding.isEmpty()) return ReadTileElements(layer);
-    if (encoding == u"csv") return ReadCsv(layer);
-    if (encoding == u"base64") return ReadBase64(layer, compression);
-    return Fail(
-        QStringLiteral("%1: layer \"%2\": data encoding %3 is not supported (csv or base64)")
-            .arg(Line(xml_), layer, Quoted(encoding)));
+    if (encoding.isEmpty()) return ReadTileElements(layer, use);
+    auto decoder = LayerDataDecoder::Start(encoding, compression,
+                                           {layer.toString(), Line(xml_), width_, height_}, use);
+    if (!decoder) return std::unexpected(decoder.error());
+    if (auto read = StreamDataText(layer, **decoder); !read) return std::unexpected(read.error());
+    return (*decoder)->finish();
 }
 
 // The oldest layout: one <tile gid="..."/> per cell, no gid for an empty one.
-std::expected<std::vector<std::uint32_t>, QString> MapReader::ReadTileElements(QStringView layer) {
-    std::vector<std::uint32_t> gids;
-    gids.reserve(CellCount());
+std::expected<LayerGids, QString> MapReader::ReadTileElements(QStringView layer, DataUse use) {
+    LayerGids read;
+    if (use == DataUse::Cells) read.gids.reserve(CellCount());
+    std::size_t count = 0;
     while (xml_.readNextStartElement()) {
         if (xml_.name() == u"chunk")
             return Fail(Line(xml_) + QStringLiteral(": a <chunk> belongs to an infinite map"));
@@ -549,20 +582,28 @@ std::expected<std::vector<std::uint32_t>, QString> MapReader::ReadTileElements(Q
             xml_.skipCurrentElement();
             continue;
         }
-        if (gids.size() == CellCount())
+        if (count == CellCount())
             return Fail(QStringLiteral("%1: layer \"%2\" has more than %3 x %4 tiles")
                             .arg(Line(xml_), layer)
                             .arg(width_)
                             .arg(height_));
         const QStringView text = xml_.attributes().value(QLatin1String("gid"));
         const auto gid = text.isEmpty() ? std::expected<std::uint32_t, QString>(0)
-                                        : ParseGid(text, layer, gids.size());
+                                        : ParseGid(text, layer, count);
         if (!gid) return std::unexpected(gid.error());
-        gids.push_back(*gid);
+        if (use == DataUse::Cells) read.gids.push_back(*gid);
+        read.anyTile |= *gid != 0;
+        ++count;
         xml_.skipCurrentElement();
     }
     if (xml_.hasError()) return Fail(XmlError(xml_));
-    return AllCells(std::move(gids), layer);
+    if (count != CellCount())
+        return Fail(QStringLiteral("layer \"%1\" has %2 tiles, not %3 x %4")
+                        .arg(layer)
+                        .arg(count)
+                        .arg(width_)
+                        .arg(height_));
+    return read;
 }
 
 std::expected<std::uint32_t, QString> MapReader::ParseGid(QStringView text, QStringView layer,
@@ -574,26 +615,16 @@ std::expected<std::uint32_t, QString> MapReader::ParseGid(QStringView text, QStr
     return static_cast<std::uint32_t>(*gid);
 }
 
-std::expected<std::vector<std::uint32_t>, QString> MapReader::AllCells(
-    std::vector<std::uint32_t> gids, QStringView layer) const {
-    if (gids.size() != CellCount())
-        return Fail(QStringLiteral("layer \"%1\" has %2 tiles, not %3 x %4")
-                        .arg(layer)
-                        .arg(gids.size())
-                        .arg(width_)
-                        .arg(height_));
-    return gids;
-}
-
-// The text of a <data> element; an element inside it is named, not taken for malformed XML.
-std::expected<QString, QString> MapReader::ReadDataText(QStringView layer) {
-    QString text;
+// The text of a <data> element, handed to the decoder as the parser reads it, so that no
+// copy of it is made; an element inside it is named, not taken for malformed XML.
+std::expected<void, QString> MapReader::StreamDataText(QStringView layer,
+                                                       LayerDataDecoder& decoder) {
     while (!xml_.atEnd()) {
         const auto token = xml_.readNext();
         if (token == QXmlStreamReader::Characters || token == QXmlStreamReader::EntityReference) {
-            text += xml_.text();
+            if (auto fed = decoder.feed(xml_.text()); !fed) return fed;
         } else if (token == QXmlStreamReader::EndElement) {
-            return text;
+            return {};
         } else if (token == QXmlStreamReader::StartElement) {
             if (xml_.name() == u"chunk")
                 return Fail(Line(xml_) + QStringLiteral(": a <chunk> belongs to an infinite map"));
@@ -602,120 +633,6 @@ std::expected<QString, QString> MapReader::ReadDataText(QStringView layer) {
         }
     }
     return Fail(XmlError(xml_));
-}
-
-std::expected<std::vector<std::uint32_t>, QString> MapReader::ReadCsv(QStringView layer) {
-    const auto read = ReadDataText(layer);
-    if (!read) return std::unexpected(read.error());
-    const QString& text = *read;
-    std::vector<std::uint32_t> gids;
-    gids.reserve(CellCount());
-    qsizetype start = 0;
-    while (start <= text.size()) {
-        qsizetype end = text.indexOf(u',', start);
-        if (end < 0) end = text.size();
-        const QStringView token = QStringView(text).sliced(start, end - start).trimmed();
-        if (gids.size() == CellCount())
-            return Fail(QStringLiteral("layer \"%1\" has more than %2 x %3 tiles")
-                            .arg(layer)
-                            .arg(width_)
-                            .arg(height_));
-        const auto gid = ParseGid(token, layer, gids.size());
-        if (!gid) return std::unexpected(gid.error());
-        gids.push_back(*gid);
-        start = end + 1;
-    }
-    return AllCells(std::move(gids), layer);
-}
-
-// Inflates exactly `size` bytes: one more would mean the stream holds more
-// than the layer, so the output never grows past size + 1 whatever the input.
-std::expected<QByteArray, QString> Inflate(QByteArrayView packed, int windowBits, qsizetype size) {
-    if (packed.size() > qsizetype{UINT_MAX}) return Fail(QStringLiteral("the stream is too long"));
-    QByteArray out(size + 1, Qt::Uninitialized);
-    z_stream zs{};
-    if (inflateInit2(&zs, windowBits) != Z_OK) return Fail(QStringLiteral("zlib cannot start"));
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    zs.avail_in = static_cast<uInt>(packed.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    const int rc = inflate(&zs, Z_FINISH);
-    const qsizetype produced = out.size() - zs.avail_out;
-    const uInt left = zs.avail_in;
-    const QString zlibMessage = zs.msg ? QString::fromLatin1(zs.msg) : QString();
-    inflateEnd(&zs);
-    if (produced > size)
-        return Fail(
-            QStringLiteral("the stream holds more than the %1 bytes the layer needs").arg(size));
-    if (rc == Z_STREAM_END) {
-        if (produced < size)
-            return Fail(QStringLiteral("the stream holds %1 bytes, the layer needs %2")
-                            .arg(produced)
-                            .arg(size));
-        if (left != 0)
-            return Fail(QStringLiteral("%1 %2 the end of the stream")
-                            .arg(ByteCount(left),
-                                 left == 1 ? QStringLiteral("follows") : QStringLiteral("follow")));
-        out.truncate(size);
-        return out;
-    }
-    if (rc == Z_BUF_ERROR)
-        return Fail(
-            QStringLiteral("the stream ends early, after %1 of %2 bytes").arg(produced).arg(size));
-    return Fail(
-        QStringLiteral("the stream is corrupt (%1)")
-            .arg(zlibMessage.isEmpty() ? QStringLiteral("zlib error %1").arg(rc) : zlibMessage));
-}
-
-std::expected<std::vector<std::uint32_t>, QString> MapReader::ReadBase64(QStringView layer,
-                                                                         QStringView compression) {
-    const QString place = QStringLiteral("%1: layer \"%2\"").arg(Line(xml_), layer);
-    int windowBits = 0;
-    if (compression == u"zlib")
-        windowBits = MAX_WBITS;
-    else if (compression == u"gzip")
-        windowBits = MAX_WBITS + 16;  // zlib's way of asking for a gzip header
-    else if (!compression.isEmpty())
-        return Fail(QStringLiteral("%1: compression %2 is not supported (zlib, gzip or none)")
-                        .arg(place, Quoted(compression)));
-    const auto read = ReadDataText(layer);
-    if (!read) return std::unexpected(read.error());
-    const QString& text = *read;
-
-    QByteArray encoded;
-    encoded.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.isSpace()) continue;
-        if (c.unicode() > 0x7F)
-            return Fail(place +
-                        QStringLiteral(": the base64 data holds a character outside ASCII"));
-        encoded += static_cast<char>(c.unicode());
-    }
-    auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) return Fail(place + QStringLiteral(": the base64 data is malformed"));
-
-    const qsizetype size = static_cast<qsizetype>(CellCount() * 4);
-    QByteArray raw;
-    if (windowBits == 0) {
-        if (decoded.decoded.size() != size)
-            return Fail(QStringLiteral("%1: the data holds %2 bytes, the layer needs %3")
-                            .arg(place)
-                            .arg(decoded.decoded.size())
-                            .arg(size));
-        raw = std::move(decoded.decoded);
-    } else {
-        auto inflated = Inflate(decoded.decoded, windowBits, size);
-        if (!inflated)
-            return Fail(
-                QStringLiteral("%1: %2 data: %3").arg(place, compression, inflated.error()));
-        raw = std::move(*inflated);
-    }
-    std::vector<std::uint32_t> gids(CellCount());
-    const auto* p = reinterpret_cast<const unsigned char*>(raw.constData());
-    for (std::size_t i = 0; i < gids.size(); ++i, p += 4)  // little-endian words
-        gids[i] = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-                  std::uint32_t{p[3]} << 24;
-    return gids;
 }
 
 std::expected<void, QString> MapReader::ReadLevelProperties(MapLevel& map) const {
@@ -733,6 +650,16 @@ std::expected<void, QString> MapReader::ReadLevelProperties(MapLevel& map) const
         {kHeaderByte2Property, 0, UINT8_MAX, false},
         {kHeaderByte3Property, 0, UINT8_MAX, false},
     };
+    // A number is read whole or not at all; of the name, a level file keeps 8 characters, and
+    // the rest is cut in any case.
+    for (const auto& [name, property] : properties_)
+        if (property.length > kMaxKeptText && name != QLatin1String(kLevelNameProperty))
+            return Fail(QStringLiteral("line %1: property %2 holds %3 characters, more than the "
+                                       "%4 read of a property")
+                            .arg(property.line)
+                            .arg(name)
+                            .arg(property.length)
+                            .arg(kMaxKeptText));
     qint64 values[std::size(fields)] = {};
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         const Field& field = fields[i];

@@ -33,7 +33,11 @@ QString Printable(QStringView text) {
 }
 
 QString ByteCount(std::int64_t count) {
-    return count == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(count);
+    return Counted(count, "byte", "bytes");
+}
+
+QString Counted(std::int64_t count, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
 }
 
 QString Hex8(std::uint8_t value) {

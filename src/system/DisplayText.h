@@ -18,6 +18,8 @@ QString Printable(QStringView text);
 
 // "1 byte", "12 bytes".
 QString ByteCount(std::int64_t count);
+// The count with the word that goes with it: "1 variable", "3 variables", "0 entries".
+QString Counted(std::int64_t count, const char* one, const char* many);
 
 // A byte as "0x1C", a word (a checksum) as "0x012B".
 QString Hex8(std::uint8_t value);

@@ -66,6 +66,13 @@ QByteArray NativeFileName(const QString& name) {
     return native;
 }
 
+std::optional<QString> FileNameProblem(const QString& name) {
+    if (name.isEmpty()) return QStringLiteral("no file name was given");
+    if (name.contains(QChar(u'\0')))
+        return QStringLiteral("the name holds a NUL byte, which no file name can hold");
+    return std::nullopt;
+}
+
 int RawFileNameByte(QStringView text, qsizetype i) {
     const char16_t u = text[i].unicode();
     if (u < kRawByteBase + 0x80 || u > kRawByteBase + 0xFF) return -1;

@@ -10,6 +10,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 namespace vorin {
 
@@ -20,6 +21,11 @@ QString FileNameFromNative(const QByteArray& native);
 // The bytes of the name: the inverse of FileNameFromNative, and UTF-8 for any
 // other text. Every file function opens and creates names through this.
 QByteArray NativeFileName(const QString& name);
+
+// Why the text cannot name a file, or nothing: it is empty, or it holds a NUL, which would
+// end the name early and so name another file ("a.png\0/etc/passwd" is "a.png" to the
+// system). Every file function refuses such a name before it looks at the disk.
+std::optional<QString> FileNameProblem(const QString& name);
 
 // The byte that text[i] stands in for, or -1 for a character of real text (the low
 // half of a surrogate pair included).

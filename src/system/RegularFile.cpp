@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -43,7 +44,8 @@ FileError NotAFileError(mode_t mode) {
 // the name is looked at first (a device is not even opened), then the open descriptor is
 // checked again in case the name was swapped in between.
 std::expected<int, QString> OpenRegularForWriting(const QString& path, int flags) {
-    if (path.isEmpty()) return std::unexpected(QStringLiteral("no file name was given"));
+    if (const auto problem = FileNameProblem(path))
+        return std::unexpected(CannotWrite(path, *problem));
     const QByteArray native = NativeFileName(path);
     struct stat st {};
     if (::stat(native.constData(), &st) == 0) {
@@ -95,9 +97,9 @@ std::expected<std::vector<std::uint8_t>, FileError> ReadRegularFile(const QStrin
                                                                     std::size_t maxBytes,
                                                                     Oversize oversize,
                                                                     FileStamp* stamp) {
-    if (path.isEmpty())
+    if (const auto problem = FileNameProblem(path))
         return std::unexpected(
-            FileError{FileErrorKind::Missing, QStringLiteral("no file name was given")});
+            FileError{path.isEmpty() ? FileErrorKind::Missing : FileErrorKind::System, *problem});
     const QByteArray native = NativeFileName(path);
 
     // Looking before opening keeps devices closed: opening one can have effects of its own.
@@ -194,19 +196,66 @@ bool OverwriteFileStart(const QString& path, std::span<const std::uint8_t> bytes
 bool SameFile(const QString& a, const QString& b) {
     struct stat sa {
     }, sb{};
-    return !a.isEmpty() && !b.isEmpty() && ::stat(NativeFileName(a).constData(), &sa) == 0 &&
+    return !FileNameProblem(a) && !FileNameProblem(b) &&
+           ::stat(NativeFileName(a).constData(), &sa) == 0 &&
            ::stat(NativeFileName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
 
 std::expected<QString, QString> CanonicalPath(const QString& path) {
-    if (path.isEmpty()) return std::unexpected(QStringLiteral("no file name was given"));
+    if (const auto problem = FileNameProblem(path)) return std::unexpected(*problem);
     const QByteArray native = NativeFileName(path);
     char* real = ::realpath(native.constData(), nullptr);
     if (real == nullptr) return std::unexpected(ReadFailure(native, errno).reason);
     const QString canonical = FileNameFromNative(QByteArray(real));
     std::free(real);
     return canonical;
+}
+
+NameKind KindOf(const QString& path) {
+    if (FileNameProblem(path)) return NameKind::Nothing;
+    const QByteArray native = NativeFileName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0)
+        return S_ISREG(st.st_mode)   ? NameKind::File
+               : S_ISDIR(st.st_mode) ? NameKind::Folder
+                                     : NameKind::Other;
+    // A link to nothing or a loop of links is there, as something that is no file.
+    return ::lstat(native.constData(), &st) == 0 ? NameKind::Other : NameKind::Nothing;
+}
+
+QByteArray FileKey(const QString& path) {
+    const QByteArray native = NativeFileName(path);
+    struct stat st {};
+    if (!FileNameProblem(path) && ::stat(native.constData(), &st) == 0)
+        return "file " + QByteArray::number(static_cast<qulonglong>(st.st_dev)) + ' ' +
+               QByteArray::number(static_cast<qulonglong>(st.st_ino));
+    // A name to be made: the real path of the nearest folder that exists, then the rest of
+    // the name, in which ".." undoes the folder before it, as it will once that is made.
+    // The name itself was looked at above: resolving starts at its folder.
+    QByteArrayList rest;
+    QByteArray known = native;
+    const qsizetype last = known.lastIndexOf('/');
+    rest.prepend(known.mid(last + 1));
+    known.truncate(last <= 0 ? last + 1 : last);
+    char* real = nullptr;
+    while ((real = ::realpath(known.isEmpty() ? "." : known.constData(), nullptr)) == nullptr) {
+        if (known.isEmpty() || known == "/") return "name " + native;  // nothing to resolve
+        const qsizetype slash = known.lastIndexOf('/');
+        rest.prepend(known.mid(slash + 1));
+        known.truncate(slash <= 0 ? slash + 1 : slash);
+    }
+    QByteArrayList parts = QByteArray(real).split('/');
+    std::free(real);
+    for (const QByteArray& part : rest) {
+        if (part.isEmpty() || part == ".") continue;
+        if (part == "..") {
+            if (parts.size() > 1) parts.removeLast();
+        } else {
+            parts << part;
+        }
+    }
+    return "name " + parts.join('/');
 }
 
 }  // namespace vorin

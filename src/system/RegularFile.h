@@ -72,6 +72,16 @@ bool OverwriteFileStart(const QString& path, std::span<const std::uint8_t> bytes
 // name that leads nowhere matches nothing.
 bool SameFile(const QString& a, const QString& b);
 
+// What a name is, links followed. A link to nothing and a loop of links are Other: there is
+// something at the name, and it is no file.
+enum class NameKind { Nothing, File, Folder, Other };
+NameKind KindOf(const QString& path);
+
+// A key that two names of one file share, also before the file exists: the device and inode
+// of an existing file (links followed), else the real path of the nearest existing folder and
+// the rest of the name ("o/../o/a.png", "link-to-o/a.png" and "o/a.png" all name one file).
+QByteArray FileKey(const QString& path);
+
 // The canonical path of an existing file (links and "." and ".." resolved), or the system's
 // reason why there is none.
 std::expected<QString, QString> CanonicalPath(const QString& path);

@@ -1,20 +1,19 @@
 #include "system/SafeSave.h"
 
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <signal.h>
-
 #include <QRandomGenerator>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <mutex>
+#include <map>
 #include <set>
 #include <utility>
 
 #include "system/FileNames.h"
+#include "system/SignalCleanup.h"
 #include "system/SystemCalls.h"
 
 namespace vorin {
@@ -26,128 +25,70 @@ using namespace posix;
 // What a stream gathers before it writes: a rendered level comes a pixel row at a time.
 constexpr std::size_t kStreamBufferBytes = 256 * 1024;
 
-// The new files of the saves under way, for the signal handler to remove: it may only use
-// what is async-signal-safe, so the names sit in a fixed table of atomic pointers. A save
-// beyond the table's size still works; it only leaves its file behind when killed. A save
-// of many files holds all its new files at once: the table has room for the most a group
-// file holds, and untouched it costs no memory.
-constexpr int kCleanupSlots = 1 << 16;
-std::atomic<int> gCleanupHint{0};  // where the next free slot most likely is
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
-std::atomic<const char*> gCleanupNames[kCleanupSlots];
-std::mutex gCleanupMutex;  // guards the handlers' installation, never taken in a handler
-int gCleanupUsers = 0;
-struct sigaction gPreviousActions[std::size(kCleanupSignals)];
-
-extern "C" void RemoveTemporariesAndExit(int signo) {
-    for (auto& slot : gCleanupNames)
-        if (const char* name = slot.exchange(nullptr)) ::unlink(name);
-    for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i) {
-        if (kCleanupSignals[i] != signo) continue;
-        // A program with a handler of its own still gets the signal, after the cleanup.
-        if (gPreviousActions[i].sa_handler != SIG_DFL) {
-            ::sigaction(signo, &gPreviousActions[i], nullptr);
-            ::raise(signo);
-            return;
-        }
-    }
-    ::_exit(128 + signo);
-}
-
-// Installs the handler while at least one save is under way, and puts back what was there
-// when the last one ends; a signal the program ignores (nohup) stays ignored.
-void UseCleanupHandlers(bool use) {
-    const std::lock_guard lock(gCleanupMutex);
-    if (use ? gCleanupUsers++ > 0 : --gCleanupUsers > 0) return;
-    for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i) {
-        if (!use) {
-            ::sigaction(kCleanupSignals[i], &gPreviousActions[i], nullptr);
-            continue;
-        }
-        ::sigaction(kCleanupSignals[i], nullptr, &gPreviousActions[i]);
-        if (gPreviousActions[i].sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = RemoveTemporariesAndExit;
-        sigemptyset(&action.sa_mask);
-        for (const int other : kCleanupSignals) sigaddset(&action.sa_mask, other);
-        ::sigaction(kCleanupSignals[i], &action, nullptr);
-    }
-}
-
-// Keeps the handlers installed for as long as it lives.
-struct CleanupHandlersInstalled {
-    CleanupHandlersInstalled() { UseCleanupHandlers(true); }
-    ~CleanupHandlersInstalled() { UseCleanupHandlers(false); }
-    CleanupHandlersInstalled(const CleanupHandlersInstalled&) = delete;
-    CleanupHandlersInstalled& operator=(const CleanupHandlersInstalled&) = delete;
-};
-
-int RegisterTemporary(const QByteArray& name) {
-    const int start = gCleanupHint.load(std::memory_order_relaxed);
-    for (int k = 0; k < kCleanupSlots; ++k) {
-        const int i = (start + k) % kCleanupSlots;
-        const char* empty = nullptr;
-        if (gCleanupNames[i].compare_exchange_strong(empty, name.constData())) {
-            gCleanupHint.store((i + 1) % kCleanupSlots, std::memory_order_relaxed);
-            UseCleanupHandlers(true);
-            return i;
-        }
-    }
-    return -1;
-}
-
-void ForgetTemporary(int& slot) {
-    if (slot < 0) return;
-    gCleanupNames[slot].store(nullptr);
-    UseCleanupHandlers(false);
-    slot = -1;
-}
-
-// Holds off the three signals over a rename and the table's update, so that the handler
-// never removes a name that has just become the target, nor misses the new file.
-class SignalsHeld {
-  public:
-    SignalsHeld() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (const int signo : kCleanupSignals) sigaddset(&set, signo);
-        ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
-    }
-    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-  private:
-    sigset_t previous_;
-};
-
 // A name for the new content beside the target, hidden, unique enough to be taken with
 // O_EXCL, and short enough that a target name at the length limit still leaves room for it.
 QByteArray TemporaryName(const QByteArray& folder, const QByteArray& base) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = folder + "/." + base.left(200) + '.';
+    QByteArray name = (folder == "/" ? QByteArray() : folder) + "/." + base.left(200) + '.';
     for (int i = 0; i < 8; ++i)
         name += kLetters[QRandomGenerator::global()->bounded(int{sizeof kLetters - 1})];
     return name;
 }
 
-// The name with its folder resolved, so that two spellings of one new file ("b.png",
-// "./b.png") compare equal although the file does not exist yet.
-QByteArray ResolvedName(const QByteArray& name) {
-    const qsizetype slash = name.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : name.left(slash == 0 ? 1 : slash);
-    char* real = ::realpath(folder.constData(), nullptr);
-    if (real == nullptr) return name;
-    QByteArray resolved(real);
-    std::free(real);
-    return resolved + '/' + (slash < 0 ? name : name.mid(slash + 1));
+// A file system without renameat2's flags says so with one of these.
+bool Unsupported(int err) {
+    return err == EINVAL || err == ENOSYS || err == ENOTSUP;  // ENOTSUP is EOPNOTSUPP here
+}
+
+// Puts from in the place of to only while nothing is there: renameat2 where the file system
+// has it, else a second name made with link, which refuses an existing name too, and the
+// first name removed. A file system with neither (some network shares) gets a look and a
+// rename, which leaves the moment between them open. Gives 0 or the errno (EEXIST:
+// something is there).
+int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (!Unsupported(errno)) return errno;
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    if (errno != EPERM && !Unsupported(errno)) return errno;
+    struct stat st {};
+    if (::lstat(to.constData(), &st) == 0) return EEXIST;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+QString ChangedMessage(const QString& path) {
+    return QStringLiteral(
+               "\"%1\" was not replaced: it changed after it was read (another program saved "
+               "or removed it), and its newer content is kept")
+        .arg(path);
+}
+
+// The stamp of what the rename swapped out, as far as a rename leaves it: the status change
+// time is the rename's own.
+bool SameContent(const FileStamp& a, const FileStamp& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modifiedNs == b.modifiedNs;
+}
+
+// Puts the folder's entries on disk: a rename lasts only once its folder is written too.
+void SyncFolderOf(const QByteArray& folder) {
+    if (const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
 }
 
 }  // namespace
 
 std::expected<std::unique_ptr<SafeFileStream>, QString> SafeFileStream::Open(
-    const QString& path, const FileStamp* expected) {
-    if (path.isEmpty()) return std::unexpected(QStringLiteral("no file name was given"));
+    const QString& path, const FileStamp* expected, Existing existing) {
+    if (const auto problem = FileNameProblem(path)) {
+        if (path.isEmpty()) return std::unexpected(*problem);
+        return std::unexpected(CannotWrite(path, *problem));
+    }
     auto fail = [&path](int err) { return std::unexpected(CannotWrite(path, SystemReason(err))); };
     const QByteArray native = NativeFileName(path);
 
@@ -157,6 +98,9 @@ std::expected<std::unique_ptr<SafeFileStream>, QString> SafeFileStream::Open(
     struct stat st {};
     bool exists = false;
     if (::lstat(native.constData(), &st) == 0) {
+        if (existing == Existing::Keep)
+            return std::unexpected(
+                CannotWrite(path, QStringLiteral("a file of that name is there")));
         if (S_ISLNK(st.st_mode)) {
             char* real = ::realpath(native.constData(), nullptr);
             if (real == nullptr) {
@@ -192,7 +136,7 @@ std::expected<std::unique_ptr<SafeFileStream>, QString> SafeFileStream::Open(
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = TemporaryName(folder == "/" ? QByteArray() : folder, base);
+        temporary = TemporaryName(folder, base);
         fd =
             ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd < 0 && errno != EEXIST) break;
@@ -200,6 +144,8 @@ std::expected<std::unique_ptr<SafeFileStream>, QString> SafeFileStream::Open(
     if (fd < 0) return fail(errno);
     std::unique_ptr<SafeFileStream> file(new SafeFileStream(path, target, folder, temporary, fd));
     if (expected != nullptr) file->expected_ = *expected;
+    file->existing_ = existing;
+    file->existedAtOpen_ = exists;
     if (exists) {
         // Owner first (root saving another user's file), as chown clears the set-id bits.
         if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
@@ -254,12 +200,13 @@ bool SafeFileStream::flush() {
         return false;
     }
     buffer_.clear();
+    buffer_.shrink_to_fit();  // a save of thousands of files keeps no buffer for each
     return true;
 }
 
-std::expected<void, QString> SafeFileStream::prepare() {
+std::expected<void, QString> SafeFileStream::prepare(Sync sync) {
     if (error_.isEmpty() && fd_ >= 0 && flush()) {
-        if (::fsync(fd_) != 0) fail(errno);
+        if (sync == Sync::Now && ::fsync(fd_) != 0) fail(errno);
         if (error_.isEmpty() && ::close(std::exchange(fd_, -1)) != 0) fail(errno);
     } else if (error_.isEmpty()) {
         fail(EBADF);
@@ -272,7 +219,69 @@ std::expected<void, QString> SafeFileStream::prepare() {
     return {};
 }
 
-std::expected<void, QString> SafeFileStream::install(QByteArray* keepOld) {
+void SafeFileStream::putInPlace(QByteArray* keepOld) {
+    // A name that was free when the save began is taken only while it still is: a file that
+    // another program made meanwhile is kept, or, where replacing is allowed, replaced as any
+    // old file is. No second name is made for an old file that was never there.
+    if ((existing_ == Existing::Keep || !existedAtOpen_) && !expected_) {
+        const int err = RenameWithoutReplacing(temporary_, target_);
+        if (err == 0) return;
+        if (err != EEXIST) return fail(err);
+        if (existing_ == Existing::Keep) {
+            error_ = CannotWrite(path_, QStringLiteral("a file of that name was made after it was "
+                                                       "checked (by another program), and it "
+                                                       "is kept"));
+            return;
+        }
+    }
+    if (keepOld != nullptr) {
+        *keepOld = TemporaryName(folder_, "old");
+        if (::link(target_.constData(), keepOld->constData()) != 0) {
+            if (errno != ENOENT) return fail(errno);
+            keepOld->clear();  // no old file: nothing to put back
+        }
+    }
+    if (expected_ && keepOld == nullptr) return exchangeIfUnchanged();
+    if (::rename(temporary_.constData(), target_.constData()) != 0) {
+        fail(errno);
+        if (keepOld != nullptr && !keepOld->isEmpty()) ::unlink(keepOld->constData());
+    }
+}
+
+void SafeFileStream::exchangeIfUnchanged() {
+    // The last look before the swap: a file saved by another program since it was read stays,
+    // rather than being replaced by what was made from its older content.
+    struct stat st {};
+    if (::stat(target_.constData(), &st) != 0 || StampOf(st) != *expected_) {
+        error_ = ChangedMessage(path_);
+        return;
+    }
+    // The swap leaves no moment between the look and the rename: what it swapped out is looked
+    // at afterwards, and swapped back when it is not the file that was read.
+    if (::renameat2(AT_FDCWD, temporary_.constData(), AT_FDCWD, target_.constData(),
+                    RENAME_EXCHANGE) != 0) {
+        if (!Unsupported(errno)) return fail(errno);
+        if (::rename(temporary_.constData(), target_.constData()) != 0) fail(errno);
+        return;
+    }
+    if (::stat(temporary_.constData(), &st) == 0 && SameContent(StampOf(st), *expected_)) {
+        ::unlink(temporary_.constData());  // the old content, now replaced
+        return;
+    }
+    error_ = ChangedMessage(path_);
+    if (::renameat2(AT_FDCWD, temporary_.constData(), AT_FDCWD, target_.constData(),
+                    RENAME_EXCHANGE) != 0) {
+        // The newer file stays under the temporary name rather than being removed with it.
+        error_ = QStringLiteral(
+                     "\"%1\" changed after it was read, and it could not be put back "
+                     "(%2): its newer content is in \"%3\"")
+                     .arg(path_, SystemReason(errno), FileNameFromNative(temporary_));
+        ForgetTemporary(cleanupSlot_);
+        temporary_.clear();
+    }
+}
+
+std::expected<void, QString> SafeFileStream::install(QByteArray* keepOld, SyncFolder syncFolder) {
     if (!prepared_) {
         if (error_.isEmpty()) fail(EBADF);
         abandon();
@@ -280,27 +289,7 @@ std::expected<void, QString> SafeFileStream::install(QByteArray* keepOld) {
     }
     {
         const SignalsHeld held;
-        // The last look before the rename: a file saved by another program since it was read
-        // stays, rather than being replaced by what was made from its older content.
-        if (expected_) {
-            struct stat st {};
-            if (::stat(target_.constData(), &st) != 0 || StampOf(st) != *expected_)
-                error_ = QStringLiteral(
-                             "\"%1\" was not replaced: it changed after it was read (another "
-                             "program saved or removed it), and its newer content is kept")
-                             .arg(path_);
-        }
-        if (error_.isEmpty() && keepOld != nullptr) {
-            *keepOld = TemporaryName(folder_ == "/" ? QByteArray() : folder_, "old");
-            if (::link(target_.constData(), keepOld->constData()) != 0) {
-                if (errno != ENOENT) fail(errno);
-                keepOld->clear();  // no old file: nothing to put back
-            }
-        }
-        if (error_.isEmpty() && ::rename(temporary_.constData(), target_.constData()) != 0) {
-            fail(errno);
-            if (keepOld != nullptr && !keepOld->isEmpty()) ::unlink(keepOld->constData());
-        }
+        putInPlace(keepOld);
         if (error_.isEmpty()) {
             ForgetTemporary(cleanupSlot_);
             temporary_.clear();
@@ -312,11 +301,7 @@ std::expected<void, QString> SafeFileStream::install(QByteArray* keepOld) {
     }
     committed_ = true;
     // The rename is only lasting once the folder is on disk too; the save has succeeded anyway.
-    if (const int dirFd = ::open(folder_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        dirFd >= 0) {
-        (void)::fsync(dirFd);
-        ::close(dirFd);
-    }
+    if (syncFolder == SyncFolder::Now) SyncFolderOf(folder_);
     return {};
 }
 
@@ -334,21 +319,46 @@ std::expected<void, QString> WriteFileSafely(const QString& path,
     return (*file)->commit();
 }
 
+namespace {
+
+// Writes out what the new files of a save hold, once for each file system they are on: one
+// sync for thousands of files, where a sync each would take a disk's round trip each.
+std::expected<void, QString> SyncFileSystems(
+    const std::vector<std::unique_ptr<SafeFileStream>>& streams) {
+    std::map<std::uint64_t, const SafeFileStream*> systems;
+    for (const auto& stream : streams) {
+        struct stat st {};
+        if (::stat(stream->folder().constData(), &st) == 0)
+            systems.try_emplace(static_cast<std::uint64_t>(st.st_dev), stream.get());
+    }
+    for (const auto& [device, stream] : systems) {
+        const int fd = ::open(stream->folder().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int err = fd < 0 ? errno : ::syncfs(fd) != 0 ? errno : 0;
+        if (fd >= 0) ::close(fd);
+        if (err != 0) return std::unexpected(CannotWrite(stream->path(), SystemReason(err)));
+    }
+    return {};
+}
+
+}  // namespace
+
 std::expected<void, QString> WriteFilesSafely(std::span<const FileToWrite> files) {
     std::vector<std::unique_ptr<SafeFileStream>> streams;
     std::set<QByteArray> targets;
     for (const FileToWrite& f : files) {
-        auto opened = SafeFileStream::Open(f.path);
-        if (!opened) return std::unexpected(opened.error());
-        if (!targets.insert(ResolvedName((*opened)->target())).second)
+        if (!targets.insert(FileKey(f.path)).second)
             return std::unexpected(CannotWrite(
                 f.path, QStringLiteral("another output of the same save is that file")));
+        auto opened = SafeFileStream::Open(f.path, nullptr, f.existing);
+        if (!opened) return std::unexpected(opened.error());
         (*opened)->write(f.bytes);
         // Written and closed at once, so a save of thousands of files holds no descriptor
         // for each; only their names wait for the renames.
-        if (auto prepared = (*opened)->prepare(); !prepared) return prepared;
+        if (auto prepared = (*opened)->prepare(SafeFileStream::Sync::Later); !prepared)
+            return prepared;
         streams.push_back(std::move(*opened));
     }
+    if (auto synced = SyncFileSystems(streams); !synced) return synced;
     // Replaced files keep a second name until all are in place, to be put back on a failure.
     std::vector<std::pair<QByteArray, QByteArray>> replaced;  // target, its old file or empty
     std::expected<void, QString> result;
@@ -356,7 +366,7 @@ std::expected<void, QString> WriteFilesSafely(std::span<const FileToWrite> files
     const SignalsHeld held;
     for (auto& stream : streams) {
         QByteArray old;
-        result = stream->install(&old);
+        result = stream->install(&old, SafeFileStream::SyncFolder::Later);
         if (!result) break;
         replaced.emplace_back(stream->target(), old);
     }
@@ -369,6 +379,9 @@ std::expected<void, QString> WriteFilesSafely(std::span<const FileToWrite> files
             ::rename(old.constData(), target.constData());
         }
     }
+    std::set<QByteArray> folders;
+    for (const auto& stream : streams) folders.insert(stream->folder());
+    for (const QByteArray& folder : folders) SyncFolderOf(folder);
     return result;
 }
 

@@ -15,6 +15,12 @@
 
 namespace vorin {
 
+// Whether a save may take the place of a file that is there.
+enum class Existing {
+    Replace,
+    Keep,  // refused: the file there stays, also one that another program makes meanwhile
+};
+
 // Replaces a file's content so that a failed save leaves the old file byte-identical and no
 // stray file behind: the bytes go to a new file beside it, which is flushed to disk and then
 // renamed over the old one, taking over its permission bits. A symbolic link to a regular
@@ -23,7 +29,9 @@ namespace vorin {
 // left untouched; so is a file the user may not write. Errors read
 // "\"<path>\" cannot be written: <reason>" or "\"<path>\" is a named pipe, not a file".
 // With expected (an in-place rewrite), the file is replaced only while it is still the one
-// that was read; otherwise the newer file stays and the error says so.
+// that was read; otherwise the newer file stays and the error says so. Where the file system
+// can swap two names at once, the new file is swapped in and what came out is looked at:
+// another program's save between the last look and the rename is then swapped back too.
 // SIGINT, SIGTERM and SIGHUP while a save is under way remove its new file and end the
 // program with status 128 + the signal's number (a signal the program ignores stays ignored).
 std::expected<void, QString> WriteFileSafely(const QString& path,
@@ -34,11 +42,14 @@ std::expected<void, QString> WriteFileSafely(const QString& path,
 struct FileToWrite {
     QString path;
     std::span<const std::uint8_t> bytes;
+    Existing existing = Existing::Replace;
 };
 
 // Saves all the files or none: every target is checked and every new content written and
 // synced before the first old file is replaced, and should a replacement still fail, those
-// replaced already get their old content back. Two outputs naming one file are refused.
+// replaced already get their old content back. Two outputs naming one file, by any spelling
+// or link, are refused. The new files are synced once for each file system, not each alone,
+// so that thousands of small files take seconds.
 std::expected<void, QString> WriteFilesSafely(std::span<const FileToWrite> files);
 
 // The same save for a file written as a stream, too large to build in memory first (a
@@ -47,9 +58,11 @@ std::expected<void, QString> WriteFilesSafely(std::span<const FileToWrite> files
 // was; a stream dropped without a commit leaves no stray file.
 class SafeFileStream {
   public:
-    // Errors read as WriteFileSafely's; so does the meaning of expected.
+    // Errors read as WriteFileSafely's; so does the meaning of expected. With Existing::Keep
+    // a name that is taken is refused, also when another program takes it before the commit.
     static std::expected<std::unique_ptr<SafeFileStream>, QString> Open(
-        const QString& path, const FileStamp* expected = nullptr);
+        const QString& path, const FileStamp* expected = nullptr,
+        Existing existing = Existing::Replace);
     SafeFileStream(const SafeFileStream&) = delete;
     SafeFileStream& operator=(const SafeFileStream&) = delete;
     ~SafeFileStream();
@@ -60,12 +73,18 @@ class SafeFileStream {
     std::expected<void, QString> commit();
     const QString& error() const { return error_; }
 
-    // The two halves of commit, for a save of several files: prepare writes out and syncs;
-    // install checks the target once more and renames. keepOld, when given, receives a second
-    // name of the old file (a hard link) so that the caller can put it back.
-    std::expected<void, QString> prepare();
-    std::expected<void, QString> install(QByteArray* keepOld = nullptr);
+    // The two halves of commit, for a save of several files. prepare writes out and closes,
+    // and syncs unless the caller syncs the whole file system later; install puts the file
+    // in place, with a last look for what another program did meanwhile. keepOld, when given,
+    // receives a second name of the old file (a hard link) so that the caller can put it back.
+    enum class Sync { Now, Later };
+    enum class SyncFolder { Now, Later };
+    std::expected<void, QString> prepare(Sync sync = Sync::Now);
+    std::expected<void, QString> install(QByteArray* keepOld = nullptr,
+                                         SyncFolder syncFolder = SyncFolder::Now);
+    const QString& path() const { return path_; }
     const QByteArray& target() const { return target_; }
+    const QByteArray& folder() const { return folder_; }
 
   private:
     SafeFileStream(QString path, QByteArray target, QByteArray folder, QByteArray temporary,
@@ -73,6 +92,8 @@ class SafeFileStream {
     bool flush();
     void fail(int err);
     void abandon();
+    void putInPlace(QByteArray* keepOld);
+    void exchangeIfUnchanged();
 
     QString path_;
     QByteArray target_;
@@ -83,6 +104,8 @@ class SafeFileStream {
     QString error_;
     bool committed_ = false;
     bool prepared_ = false;
+    bool existedAtOpen_ = false;
+    Existing existing_ = Existing::Replace;
     std::optional<FileStamp> expected_;
     int cleanupSlot_ = -1;
 };

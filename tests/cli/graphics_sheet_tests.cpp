@@ -9,6 +9,7 @@
 #include "CommandTestSupport.h"
 #include "GraphicsFiles.h"
 #include "PictureSupport.h"
+#include "PngChunks.h"
 #include "SheetSupport.h"
 #include "formats/SpriteConvert.h"
 
@@ -352,6 +353,19 @@ TEST_F(GraphicsSheetTest, RefusalsSayWhyAndLeaveTheOutputAsItWas) {
     for (int i = 0; i < 11; ++i) eleven.append(good["tileSets"].toArray()[1]);
     QImage oddPixel = QImage(path("sheets/tileset-0.png")).convertToFormat(QImage::Format_RGB32);
     oddPixel.setPixel(3, 17, 0xFF808080);
+    // The sheet as written (8-bit indices, a palette of the four shades) with its image data
+    // changed: a pixel that uses colour 7, or 5000 bytes behind the stream's end.
+    const PngParts parts = SplitPng(QByteArray(reinterpret_cast<const char*>(goodSheet.data()),
+                                               static_cast<qsizetype>(goodSheet.size())));
+    const QByteArray rows = PngRows(parts);
+    const auto sheetWith = [&](const QByteArray& data) {
+        PngParts changed = parts;
+        changed.data = data;
+        const QByteArray png = JoinPng(changed);
+        return [this, png] { write("sheets/tileset-0.png", {png.begin(), png.end()}); };
+    };
+    QByteArray pastPalette = rows;
+    pastPalette[3 * (1 + 160) + 1 + 5] = 7;  // row 3, x 5
 
     struct Case {
         const char* what;
@@ -384,6 +398,19 @@ TEST_F(GraphicsSheetTest, RefusalsSayWhyAndLeaveTheOutputAsItWas) {
          "\"comment\" holds 41 characters, and the file has room for 40"},
         {"a name beyond Latin-1", with("variable", QStringLiteral("lv\u20AC")), nullptr,
          "\"variable\" holds the character U+20ac"},
+        {"a shade with a sign",
+         with("shades", QJsonArray({"#000000", "#+55555", "#aaaaaa", "#ffffff"})), nullptr,
+         "shades[1] is not a colour written #rrggbb"},
+        {"a shade with a blank",
+         with("shades", QJsonArray({"#000000", "# 55555", "#aaaaaa", "#ffffff"})), nullptr,
+         "shades[1] is not a colour written #rrggbb"},
+        {"a shade in C's hexadecimal",
+         with("shades", QJsonArray({"#000000", "#0x5555", "#aaaaaa", "#ffffff"})), nullptr,
+         "shades[1] is not a colour written #rrggbb"},
+        {"a pixel past the palette", good, sheetWith(Zlib(pastPalette)),
+         "tileset-0.png\": the pixel at x 5, y 3 is colour 7 of its palette, which has 4 colours"},
+        {"image data past the last row", good, sheetWith(parts.data + QByteArray(5000, 0)),
+         "tileset-0.png\": its image data go on for more than 4096 bytes after its last row"},
         {"two shades alike",
          with("shades", QJsonArray({"#000000", "#555555", "#555555", "#ffffff"})), nullptr,
          "shades 1 and 2 are both #555555"},

@@ -258,6 +258,19 @@ TEST_F(GroupTest, PackRefusesAndWritesNothing) {
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_EQ(bytes("out.89g"), kept);
     }
+
+    // The output is one of the inputs, by its name or through a link.
+    ASSERT_EQ(::symlink("lvl1.89y", QFile::encodeName(path("alias.89g")).constData()), 0);
+    const std::vector<std::uint8_t> level = bytes("lvl1.89y");
+    for (const char* out : {"lvl1.89y", "alias.89g", "./lvl1.89y"}) {
+        SCOPED_TRACE(out);
+        const Ran r = run({"pack", "lvl1.89y", "main.vrnx.89y", "-o", out});
+        EXPECT_EQ(r.status, 1) << r;
+        EXPECT_EQ(r.err, QStringLiteral("vorin-level: The group \"%1\" was not written: \"%1\" "
+                                        "would be written over its own input.\n")
+                             .arg(QLatin1String(out)));
+        EXPECT_EQ(bytes("lvl1.89y"), level);
+    }
 }
 
 TEST_F(GroupTest, UnpackRefusesAndWritesNothing) {
@@ -295,15 +308,25 @@ TEST_F(GroupTest, UnpackRefusesAndWritesNothing) {
     auto bad = bytes("g.89g");
     bad[76] = 0x10;  // the second entry points into the table
     write("bad.89g", bad);
+    // An entry larger than a variable holds would unpack into a file that pack refuses.
+    GroupContent huge;
+    huge.variables = {Named("", "huge")};
+    huge.variables[0].data.assign(100'000, 1);
+    huge.variables.push_back(Named("", "small"));
+    write("huge.89g", *EncodeGroupFile(huge));
     const struct {
         QStringList args;
         QString message;
     } cases[] = {
+        {{"huge.89g", "-o", "new"},
+         "The group \"huge.89g\" was not read: entry 2 of the table (bytes 76 to 91) holds "
+         "100000 bytes of data, and a variable holds at most 65537 (its length word and 65535 "
+         "bytes)."},
         {{"clash.89g", "-o", "new"},
          "The group \"clash.89g\" was not unpacked: its variables \"a/b\" and \"a_b\" would both "
          "be written as \"a_b.89y\"."},
         {{"g.89g", "-o", "notdir"},
-         "The group \"g.89g\" was not unpacked: \"notdir\" is not a folder."},
+         "The group \"g.89g\" was not unpacked: \"notdir\" is there and is not a folder."},
         {{"pipe.89g", "-o", "new"},
          "The group \"pipe.89g\" was not read: it is a named pipe, not a file."},
         {{"bad.89g", "-o", "new"},
@@ -316,6 +339,63 @@ TEST_F(GroupTest, UnpackRefusesAndWritesNothing) {
         EXPECT_EQ(r.status, 1) << r;
         EXPECT_EQ(r.err, QStringLiteral("vorin-level: ") + c.message + u'\n');
         EXPECT_FALSE(exists("new"));
+    }
+}
+
+// Makes the checksum that the group holds for the variable of table entry `entry` wrong.
+void BreakChecksum(std::vector<std::uint8_t>& group, int entry) {
+    const auto word32 = [&](std::size_t at) {
+        return static_cast<std::size_t>(group[at]) | group[at + 1] << 8 | group[at + 2] << 16 |
+               static_cast<std::size_t>(group[at + 3]) << 24;
+    };
+    const int count = group[58] | group[59] << 8;
+    const std::size_t next = word32(60 + 16 * static_cast<std::size_t>(entry + 1));
+    ASSERT_LE(entry + 1, count);
+    group[next - 2] ^= 1;
+}
+
+// A line for every group: what it holds, what is wrong in an entry that is no level, and
+// that it holds no level at all.
+TEST_F(GroupTest, CheckSpeaksOfEveryGroupAndEveryEntry) {
+    ASSERT_EQ(run({"pack", "lvl1.89y", "main.vrnx.89y", "vorin.lvl3.89y", "-o", "g.89g"}).status,
+              0);
+    auto broken = bytes("g.89g");
+    // The entries: folder "", lvl1, folder main, vrnx, folder vorin, lvl3.
+    BreakChecksum(broken, 3);
+    write("graphics-broken.89g", broken);
+    ASSERT_EQ(run({"pack", "main.vrnx.89y", "-o", "only-graphics.89g"}).status, 0);
+    const QString summary = QStringLiteral("a group of 3 variables in 3 folders, 2 of them levels");
+    const struct {
+        QStringList args;
+        int status;
+        QStringList lines;  // of stdout, in order
+    } cases[] = {
+        {{"check", "graphics-broken.89g"},
+         0,
+         {"graphics-broken.89g: " + summary,
+          "graphics-broken.89g: main\\vrnx: OK (its checksum is ", "graphics-broken.89g: lvl1: OK",
+          "graphics-broken.89g: vorin\\lvl3: OK"}},
+        {{"check", "--strict", "graphics-broken.89g"},
+         1,
+         {"graphics-broken.89g: " + summary, "graphics-broken.89g: main\\vrnx: its checksum is ",
+          "graphics-broken.89g: lvl1: OK", "graphics-broken.89g: vorin\\lvl3: OK"}},
+        {{"check", "only-graphics.89g"},
+         1,
+         {"only-graphics.89g: a group of 1 variable in 1 folder, no level among them; it holds "
+          "no level to check"}},
+        {{"info", "only-graphics.89g"},
+         0,
+         {"only-graphics.89g", "  group:       1 variable in 1 folder, no level among them",
+          "  main\\vrnx"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const Ran r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << r;
+        const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), c.lines.size()) << r;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].startsWith(c.lines[i])) << lines[i].toStdString();
     }
 }
 
@@ -350,7 +430,7 @@ TEST_F(GroupTest, InfoAndCheckReadGroups) {
     ASSERT_EQ(blocks.size(), 4) << info;
     EXPECT_TRUE(blocks[0].startsWith(QStringLiteral(
         "g.89g\n"
-        "  group:       3 variables in 3 folders\n"
+        "  group:       3 variables in 3 folders, 2 of them levels\n"
         "  lvl1               type 0x1C, 30 bytes, in RAM, checksum 0x012B matching\n"
         "  main\\vrnx          type 0x1C, ")))
         << info;
@@ -364,7 +444,8 @@ TEST_F(GroupTest, InfoAndCheckReadGroups) {
     EXPECT_TRUE(blocks[3].startsWith(QStringLiteral("lvl2.89y\n")));
 
     EXPECT_EQ(run({"check", "g.89g"}).out,
-              QStringLiteral("g.89g: lvl1: OK\ng.89g: vorin\\lvl3: OK\n"));
+              QStringLiteral("g.89g: a group of 3 variables in 3 folders, 2 of them levels\n"
+                             "g.89g: lvl1: OK\ng.89g: vorin\\lvl3: OK\n"));
     // A level entry whose checksum went wrong, and one the editor would refuse.
     auto group = bytes("g.89g");
     group.back() = 0x02;  // vorin\lvl3 is last

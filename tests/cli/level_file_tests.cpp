@@ -175,6 +175,34 @@ TEST_F(LevelFileTest, FixKeepsWhatFollowsAGoodChecksumAndGuessesNothing) {
 
 // Every command that reads a level file refuses the files the editor refuses, with the
 // editor's own message, status 1, and no output.
+// With the graphics, check warns of the cells the editor would draw with the unknown marker,
+// and passes the file: the editor loads it.
+TEST_F(LevelFileTest, CheckWithGraphicsWarnsOfValuesWithoutAPicture) {
+    auto level = MakeLevel(
+        3, 4, [](int r, int c) { return r == 1 && c >= 2 ? 190 : 5; },
+        [](int r, int c) { return r == 2 && c == 3 ? 70 : 0; });
+    level->tileSet = 2;  // Forest, 64 tiles in the demo graphics
+    write("marked.89y", EditorBytes(*level, "marked"));
+    const Ran r = runWithGraphics({"check", "marked.89y"});
+    EXPECT_EQ(r.status, 0) << r;
+    EXPECT_EQ(r.out, QStringLiteral("marked.89y: OK\n"));
+    EXPECT_EQ(r.err,
+              QStringLiteral(
+                  "vorin-level: warning: marked.89y: 2 foreground values past the 64 tiles of "
+                  "Forest (the first: 190 at row 1, column 2): the editor draws them as the "
+                  "unknown marker\n"
+                  "vorin-level: warning: marked.89y: 1 background code past the 62 pieces (the "
+                  "first: 70 at row 2, column 3): the editor draws it as the unknown marker\n"));
+    const Ran plain = run({"check", "marked.89y"});
+    EXPECT_TRUE(plain.err.isEmpty()) << plain;
+
+    // A one-cell level in the words of one.
+    write("cell.89y", EditorBytes(*MakeLevel(
+                                      1, 1, [](int, int) { return 1; }, [](int, int) { return 0; }),
+                                  "cell"));
+    EXPECT_TRUE(run({"info", "cell.89y"}).out.contains("size:        1 row x 1 column"));
+}
+
 TEST_F(LevelFileTest, RefusedLevelFiles) {
     const std::vector<std::uint8_t> whole = Hex(WorkedExampleHex());
     auto withByte = [&](std::size_t at, std::uint8_t value) {
@@ -200,6 +228,11 @@ TEST_F(LevelFileTest, RefusedLevelFiles) {
     write("tall.89y", tall);
     write("pastlayer.89y", pastLayer);
     write("huge.89y", std::vector<std::uint8_t>(40000, 0));
+    // Files that are no level at all, given as one by mistake.
+    auto picture = Hex("89 50 4E 47 0D 0A 1A 0A 00 00 00 0D 49 48 44 52");
+    picture.resize(140, 0xFC);
+    write("picture.png", picture);
+    write("backgraph.89y", ReadFileBytes(QDir(gfx).filePath("backgraph.89y")));
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.89y"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.89y")).constData(), 0600), 0);
 
@@ -213,6 +246,10 @@ TEST_F(LevelFileTest, RefusedLevelFiles) {
         {"tall.89y", "its size (last row 1001, last column 1) is outside 0 to 1000"},
         {"pastlayer.89y", "its foreground codes place cells below row 1000"},
         {"huge.89y", "it is 40000 bytes long, and a level file has at most 32857"},
+        {"picture.png",
+         "it is not a TI-89 variable file (it does not begin with the signature "
+         "\"**TI89**\")"},
+        {"backgraph.89y", "it is not a TI-89 variable file"},
     };
     for (const auto& [file, why] : files) {
         SCOPED_TRACE(file);

@@ -215,6 +215,19 @@ TEST_F(RenderTest, RefusesWhatItCannotWrite) {
             EXPECT_FALSE(exists(QLatin1String(c.absent)));
         }
     }
+    // A folder with neither graphics file would give a picture of markers alone.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("empty"));
+    for (const QStringList& args : {QStringList{}, QStringList{"--graphics", "empty"}}) {
+        const QString folder = args.isEmpty() ? QStringLiteral(".") : QStringLiteral("empty");
+        const Ran r = run(QStringList{"render", "a.89y", "-o", "x.png"} + args);
+        EXPECT_EQ(r.status, 1) << r;
+        EXPECT_EQ(r.err, QStringLiteral("vorin-level: The level \"a.89y\" was not rendered: the "
+                                        "graphics folder \"%1\" holds neither main.vrnx.89y nor "
+                                        "backgraph.89y; name the folder that holds them with "
+                                        "--graphics DIR.\n")
+                             .arg(folder));
+    }
+    ASSERT_TRUE(QDir(dir.path()).rmdir("empty"));
     EXPECT_EQ(bytes("a.89y"), level);
     EXPECT_TRUE(QFileInfo(path("folder.png")).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

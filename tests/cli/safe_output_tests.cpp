@@ -1,20 +1,270 @@
 // What vorin-level writes is all or nothing: its outputs are checked before the
 // first is written, an interrupted save leaves no file behind, and a rewrite in
 // place never puts an older level back over one another program saved.
+#include <dirent.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QRegularExpression>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <set>
 
 #include "ChildProcess.h"
 #include "CommandTestSupport.h"
+#include "formats/GroupFile.h"
 
 namespace vorin::testing {
 namespace {
 
 class SafeOutputTest : public CommandTest {
   protected:
-    QStringList entries() const {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList entries(const QString& folder = QString()) const {
+        return QDir(folder.isEmpty() ? dir.path() : path(folder))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    // The names in the folder as the bytes the system holds.
+    std::set<QByteArray> nativeEntries() const {
+        std::set<QByteArray> names;
+        if (DIR* d = ::opendir(QFile::encodeName(dir.path()).constData())) {
+            while (const dirent* e = ::readdir(d))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    names.insert(QByteArray(e->d_name));
+            ::closedir(d);
+        }
+        return names;
+    }
+    // Sends the signal once the child's work is seen under way; gives how it ended, or nothing
+    // when it ended first.
+    static std::optional<ChildRan> InterruptWhen(ChildProcess& child,
+                                                 const std::function<bool()>& underWay, int signo) {
+        ChildRan r;
+        bool seen = false;
+        while (!seen && !child.poll(r)) {
+            seen = underWay();
+            if (!seen) QThread::usleep(200);
+        }
+        if (!seen || ::kill(child.pid(), signo) != 0) return std::nullopt;
+        return child.wait(kRefusalLimitMs);
+    }
+    void exportSheets() const {
+        const Ran r = runWithGraphics({"export-graphics", "-o", "sheets"});
+        ASSERT_EQ(r.status, 0) << r;
+    }
+    // A group of tiny variables, named v0, v1, ...
+    void writeGroup(const QString& name, int count, std::size_t dataBytes = 1) const {
+        GroupContent group;
+        for (int i = 0; i < count; ++i) {
+            GroupVariable v;
+            const std::string n = "v" + std::to_string(i);
+            std::copy(n.begin(), n.end(), v.name.begin());
+            v.type = 0x2D;
+            v.data.assign(2 + dataBytes, 0x2A);
+            v.data[0] = static_cast<std::uint8_t>(dataBytes >> 8);
+            v.data[1] = static_cast<std::uint8_t>(dataBytes);
+            group.variables.push_back(v);
+        }
+        write(name, *EncodeGroupFile(group));
+    }
+    // The environment of the tests, with the user's folders as the case sets them.
+    static QProcessEnvironment WithFolders(const std::map<QString, QString>& set) {
+        QProcessEnvironment env = NoDisplay();
+        for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "HOME"})
+            env.remove(QLatin1String(name));
+        for (const auto& [name, value] : set) env.insert(name, value);
+        return env;
     }
 };
+
+// The preview is one of build-graphics' outputs, told by the file it is: refused before
+// anything is written when it is a graphics file by another name or an input, and when it
+// cannot be made, the graphics files are not written either.
+TEST_F(SafeOutputTest, BuildGraphicsChecksThePreviewWithItsOtherOutputs) {
+    exportSheets();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("o"));
+    ASSERT_EQ(::symlink("o", QFile::encodeName(path("link")).constData()), 0);
+    const struct {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{"-o", "o", "--preview", "link/main.vrnx.89y"},
+         "the preview would be written over o/main.vrnx.89y"},
+        {{"-o", "o", "--preview", "o/../o/backgraph.89y"},
+         "the preview would be written over o/backgraph.89y"},
+        {{"-o", "new", "--preview", "nodir/p.png"},
+         "\"nodir/p.png\" cannot be written: No such file or directory"},
+        {{"-o", "new/deep", "--preview", "sheets/tileset-1.png"},
+         "\"sheets/tileset-1.png\" would be written over its own input"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const QStringList before = entries();
+        const Ran r = run(QStringList{"build-graphics", "sheets/graphics.json"} + c.args);
+        EXPECT_EQ(r.status, 1) << r;
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r;
+        EXPECT_TRUE(r.out.isEmpty()) << r;
+        EXPECT_EQ(entries(), before);
+        EXPECT_TRUE(entries("o").isEmpty());
+    }
+    const Ran built =
+        run({"build-graphics", "sheets/graphics.json", "-o", "o", "--preview", "link/preview.png"});
+    EXPECT_EQ(built.status, 0) << built;
+    EXPECT_EQ(entries("o"), (QStringList{"backgraph.89y", "main.vrnx.89y", "preview.png"}));
+}
+
+// Names are the bytes given: a folder whose name is no UTF-8 is made and written as it is
+// named, and a NUL that a manifest puts into a sheet's name ends nothing early.
+TEST_F(SafeOutputTest, NamesAreTheBytesGiven) {
+    write("a.89y", Hex(WorkedExampleHex()));
+    writeGroup("g.89g", 3);
+    const QByteArray folder(
+        "x\xff"
+        "dir");
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "into the folder it made" : "into a new folder");
+        ChildProcess unpack(VORIN_LEVEL_PATH, {"unpack", "g.89g", "-o", folder, "--force"},
+                            QFile::encodeName(dir.path()));
+        const ChildRan r = unpack.wait(kRefusalLimitMs);
+        EXPECT_EQ(r.status, 0) << r;
+        const std::set<QByteArray> names = nativeEntries();
+        EXPECT_TRUE(names.contains(folder));
+        EXPECT_FALSE(
+            names.contains(QByteArray("x\xef\xbf\xbd"
+                                      "dir")))
+            << "a folder named with U+FFFD for the byte";
+        EXPECT_EQ(names.size(), 3u);  // a.89y, g.89g and the folder
+    }
+
+    exportSheets();
+    QFile manifest(path("sheets/graphics.json"));
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+    QByteArray json = manifest.readAll();
+    manifest.close();
+    json.replace("\"tileset-0.png\"", "\"tileset-0.png\\u0000/etc/passwd\"");
+    WriteFileBytes(path("sheets/graphics.json"), {json.begin(), json.end()});
+    const Ran nul = run({"build-graphics", "sheets/graphics.json", "-o", "built"});
+    EXPECT_EQ(nul.status, 1) << nul;
+    EXPECT_TRUE(
+        nul.err.contains("the sheet \"tileset-0.png\\x00/etc/passwd\": the name holds "
+                         "a NUL byte, which no file name can hold"))
+        << nul;
+    EXPECT_FALSE(exists("built"));
+}
+
+// The tileset cache goes where the XDG rules put it: a relative XDG_CACHE_HOME is ignored
+// for ~/.cache, the map names its pictures by paths that lead to them, and with no absolute
+// HOME either the command refuses and writes nothing, no folder included.
+TEST_F(SafeOutputTest, TheTilesetCacheFollowsTheXdgRules) {
+    write("a.89y", Hex(WorkedExampleHex()));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("home"));
+    const QStringList toTmx{"to-tmx", "a.89y", "-o", "m.tmx", "--tileset-cache", "--graphics", gfx};
+    const Ran cached =
+        RunProgram(QStringLiteral(VORIN_LEVEL_PATH), toTmx, dir.path(),
+                   WithFolders({{"XDG_CACHE_HOME", "cache"}, {"HOME", path("home")}}));
+    ASSERT_EQ(cached.status, 0) << cached;
+    EXPECT_FALSE(exists("cache")) << "a cache relative to the working folder";
+    QFile map(path("m.tmx"));
+    ASSERT_TRUE(map.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(map.readAll());
+    const QRegularExpression source(QStringLiteral("<image source=\"([^\"]*)\""));
+    int sources = 0;
+    for (auto m = source.globalMatch(text); m.hasNext(); ++sources) {
+        const QString picture = m.next().captured(1);
+        EXPECT_TRUE(picture.startsWith(path("home/.cache/vorin-level/tilesets/")))
+            << picture.toStdString();
+        EXPECT_TRUE(QFileInfo(picture).isFile()) << picture.toStdString();
+    }
+    EXPECT_EQ(sources, 2);
+
+    ASSERT_TRUE(QFile::remove(path("m.tmx")));
+    for (const auto& set :
+         {std::map<QString, QString>{{"XDG_CACHE_HOME", "cache"}},
+          std::map<QString, QString>{{"HOME", "home"}}, std::map<QString, QString>{}}) {
+        const QStringList before = entries();
+        const Ran refused =
+            RunProgram(QStringLiteral(VORIN_LEVEL_PATH), toTmx, dir.path(), WithFolders(set));
+        EXPECT_EQ(refused.status, 1) << refused;
+        EXPECT_TRUE(refused.err.contains(
+            "there is no cache folder for the tileset pictures: neither XDG_CACHE_HOME nor HOME "
+            "is set to an absolute path"))
+            << refused;
+        EXPECT_EQ(entries(), before);
+    }
+}
+
+// A command interrupted while it writes into a folder it made leaves neither its files nor
+// the folder.
+TEST_F(SafeOutputTest, AnInterruptedUnpackLeavesNoFolderBehind) {
+    writeGroup("g.89g", 16'384);
+    const QStringList before = entries();
+    for (const int signo : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signo));
+        ChildProcess child(VORIN_LEVEL_PATH, {"unpack", "g.89g", "-o", "new/deep"},
+                           QFile::encodeName(dir.path()));
+        const auto r = InterruptWhen(
+            child, [&] { return !entries("new/deep").isEmpty(); }, signo);
+        ASSERT_TRUE(r) << "the unpack ended before its first file was seen";
+        ASSERT_TRUE(r->finished) << *r;
+        EXPECT_EQ(r->status, 128 + signo) << *r;
+        EXPECT_EQ(entries(), before);
+    }
+}
+
+// On a disk that fills up, every command that makes folders for its outputs removes them
+// again, deepest first, with the disk's own reason.
+class FullDiskTest : public SafeOutputTest {
+  protected:
+    void SetUp() override {
+        SafeOutputTest::SetUp();
+        ASSERT_TRUE(QDir(dir.path()).mkdir("disk"));
+        if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+        if (::mount("tmpfs", QFile::encodeName(path("disk")).constData(), "tmpfs", 0,
+                    "size=64k,mode=0755") != 0)
+            GTEST_SKIP() << "mounting a small tmpfs was refused: " << std::strerror(errno);
+        mounted_ = true;
+        // Full to the last block: folders can still be made, files not.
+        QFile filler(path("disk/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(512, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    void TearDown() override {
+        if (mounted_) {
+            EXPECT_EQ(::umount2(QFile::encodeName(path("disk")).constData(), MNT_DETACH), 0);
+        }
+    }
+    bool mounted_ = false;
+};
+
+TEST_F(FullDiskTest, EveryFolderACommandMadeGoesAgain) {
+    writeGroup("g.89g", 3, 30'000);
+    exportSheets();
+    write("a.89y", Hex(WorkedExampleHex()));
+    const struct {
+        QStringList args;
+        QString cacheHome;  // for to-tmx --tileset-cache
+    } cases[] = {
+        {{"unpack", "g.89g", "-o", "disk/new/u"}, {}},
+        {{"export-graphics", "--graphics", gfx, "-o", "disk/a/b/c"}, {}},
+        {{"build-graphics", "sheets/graphics.json", "-o", "disk/a/b/c"}, {}},
+        {{"to-tmx", "a.89y", "-o", "m.tmx", "--tileset-cache", "--graphics", gfx},
+         path("disk/cache")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const QStringList before = entries();
+        const Ran r = RunProgram(
+            QStringLiteral(VORIN_LEVEL_PATH), c.args, dir.path(),
+            WithFolders({{"XDG_CACHE_HOME", c.cacheHome.isEmpty() ? path("cache") : c.cacheHome}}));
+        EXPECT_EQ(r.status, 1) << r;
+        EXPECT_TRUE(r.err.contains("No space left on device")) << r;
+        EXPECT_EQ(entries("disk"), QStringList{"filler"});
+        EXPECT_EQ(entries(), before);
+    }
+}
 
 TEST_F(SafeOutputTest, ToTmxChecksEveryOutputBeforeWritingOne) {
     write("a.89y", Hex(WorkedExampleHex()));
@@ -56,17 +306,11 @@ TEST_F(SafeOutputTest, AnInterruptedRenderLeavesNothingBehind) {
                            {"render", "big.89y", "-o", "big.png", "--scale", "3", "--graphics",
                             QFile::encodeName(gfx)},
                            QFile::encodeName(dir.path()));
-        ChildRan r;
-        bool started = false;
-        while (!started && !child.poll(r)) {
-            started = entries().size() > before.size();
-            if (!started) QThread::msleep(2);
-        }
-        ASSERT_TRUE(started) << "the render ended before its new file was seen";
-        ASSERT_EQ(::kill(child.pid(), signo), 0);
-        r = child.wait(kRefusalLimitMs);
-        ASSERT_TRUE(r.finished) << r;
-        EXPECT_EQ(r.status, 128 + signo) << r;
+        const auto r = InterruptWhen(
+            child, [&] { return entries().size() > before.size(); }, signo);
+        ASSERT_TRUE(r) << "the render ended before its new file was seen";
+        ASSERT_TRUE(r->finished) << *r;
+        EXPECT_EQ(r->status, 128 + signo) << *r;
         EXPECT_EQ(entries(), before);
         EXPECT_EQ(bytes("big.png"), old);
     }

@@ -65,9 +65,16 @@ TEST_F(UsageTest, VersionAndHelp) {
     // has help of its own.
     for (const cli::Command& c : cli::AllCommands())
         EXPECT_TRUE(help.out.contains(QStringLiteral("  %1 ").arg(QLatin1String(c.name)))) << help;
+    // Every help is read in a terminal of 80 columns.
+    const auto widest = [](const QString& text) {
+        qsizetype width = 0;
+        for (const QString& line : text.split(u'\n')) width = std::max(width, line.size());
+        return width;
+    };
+    EXPECT_LE(widest(help.out), 80) << help;
 
     const std::map<std::string, QStringList> options = {
-        {"check", {"--strict"}},
+        {"check", {"--strict", "--graphics"}},
         {"fix", {"--dry-run"}},
         {"render", {"--output", "--layers", "--scale", "--grid", "--graphics"}},
         {"to-tmx", {"--output", "--graphics"}},
@@ -93,6 +100,7 @@ TEST_F(UsageTest, VersionAndHelp) {
             for (const QString& option : known->second) EXPECT_TRUE(r.out.contains(option)) << r;
         }
         EXPECT_TRUE(r.err.isEmpty()) << r;
+        EXPECT_LE(widest(r.out), 80) << r;
     }
 }
 

@@ -151,7 +151,7 @@ TEST(GroupFile, RefusesTablesThatGoWrongAndSaysWhere) {
         EncodeVariableFile(Variable("", "a", 0x1C, Hex("00 00")), CommentField{});
     folderOnly[72] = kFolderEntryType;
     EXPECT_EQ(DecodeGroupFile(folderOnly).error(),
-              QStringLiteral("its 1 entries are all folders, with no variable"));
+              QStringLiteral("its one entry is a folder, with no variable"));
 }
 
 TEST(GroupFile, RefusesGroupsItCannotWrite) {

@@ -547,6 +547,9 @@ TEST(TmxRead, RefusesWhatIsNotALevel) {
          "line 20: a <chunk> belongs to an infinite map"},
         {Changed(fg, "<data><tile gid=\"-1\"/></data>"),
          "layer \"foreground\", row 0, column 0: \"-1\" is not a tile number"},
+        // a number is read whole or not at all
+        {Changed("value=\"3\"", "value=\"" + QString(5000, u'0') + "3\""),
+         "line 5: property tile-set holds 5001 characters, more than the 4096 read of a property"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -554,6 +557,61 @@ TEST(TmxRead, RefusesWhatIsNotALevel) {
         ASSERT_FALSE(read);
         EXPECT_TRUE(read.error().contains(c.message)) << read.error().toStdString();
     }
+}
+
+// The layers a level does not keep, compressed, are scanned for a tile and never inflated;
+// what is wrong in them is said as for the level's own layers.
+TEST(TmxRead, CompressedExtraLayersAreScannedForATile) {
+    const auto withSketch = [](const QString& data) {
+        return Changed("</map>", " <layer name=\"sketch\" width=\"2\" height=\"2\">" + data +
+                                     "</layer>\n</map>");
+    };
+    const auto zlib = [](const std::vector<std::uint32_t>& gids) {
+        return "<data encoding=\"base64\" compression=\"zlib\">" + Zlib(gids) + "</data>";
+    };
+    const auto gzip = [](const std::vector<std::uint32_t>& gids) {
+        return "<data encoding=\"base64\" compression=\"gzip\">" + Gzip(gids) + "</data>";
+    };
+    QByteArray cut = QByteArray::fromBase64(Gzip({0, 0, 0, 0}).toLatin1());
+    cut.chop(5);
+    const struct {
+        QString map;
+        const char* message;  // nothing: read
+    } cases[] = {
+        {withSketch(zlib({0, 0, 0, 0})), nullptr},
+        {withSketch(gzip({0, 0, 0, 0})), nullptr},
+        {withSketch(zlib({0, 0, 7, 0})), "layer \"sketch\" holds tiles"},
+        {withSketch(gzip({0, 9, 0, 0})), "layer \"sketch\" holds tiles"},
+        {withSketch(zlib({0, 0, 0})), "zlib data: the stream holds 12 bytes, the layer needs 16"},
+        {withSketch(zlib({0, 0, 0, 0, 0})),
+         "zlib data: the stream holds more than the 16 bytes the layer needs"},
+        {withSketch("<data encoding=\"base64\" compression=\"gzip\">" +
+                    QString::fromLatin1(cut.toBase64()) + "</data>"),
+         "gzip data: the stream ends early"},
+        {withSketch("<data encoding=\"base64\" compression=\"gzip\">" + Zlib({0, 0, 0, 0}) +
+                    "</data>"),
+         "gzip data: the stream is corrupt (incorrect header check)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message ? c.message : "read");
+        const auto read = ReadTmx(c.map.toUtf8(), NoTsx, MapExtras::Refuse);
+        if (!c.message) {
+            EXPECT_TRUE(read) << read.error().toStdString();
+            continue;
+        }
+        ASSERT_FALSE(read);
+        EXPECT_TRUE(read.error().contains(QLatin1String(c.message))) << read.error().toStdString();
+        EXPECT_TRUE(ReadTmx(c.map.toUtf8(), NoTsx, MapExtras::Ignore)) << "ignored as before";
+    }
+
+    // A level name longer than any is kept up to 4096 characters; a level keeps 8 anyway.
+    const auto named =
+        ReadTmx(Changed("name=\"level-name\" value=\"t\"",
+                        "name=\"level-name\" value=\"" + QString(5000, u'n') + QChar(0x20AC) + "\"")
+                    .toUtf8(),
+                NoTsx);
+    ASSERT_TRUE(named) << named.error().toStdString();
+    EXPECT_EQ(named->name, QString(4096, u'n'));
 }
 
 TEST(TmxRead, ExternalTilesetErrorsNameTheFile) {

@@ -25,6 +25,7 @@
 #include "Deadline.h"
 #include "OrdinaryUser.h"
 #include "TestSupport.h"
+#include "system/NewFolders.h"
 #include "system/RegularFile.h"
 #include "system/SafeSave.h"
 
@@ -474,6 +475,82 @@ TEST_F(FileAccessTest, ASaveTheUserMayNotMakeIsRefusedAndChangesNothing) {
     }
     EXPECT_EQ(ReadFileBytes(at("shut/level.89y")), old);
     EXPECT_EQ(ReadFileBytes(at("open/level.89y")), old);
+}
+
+// A name that must stay free is taken only while it is: one made by another program after the
+// save began is kept, and a save of several files then writes none.
+TEST_F(FileAccessTest, ANameThatMustStayFreeIsTakenOnlyWhileItIs) {
+    auto stream = SafeFileStream::Open(at("new.89y"), nullptr, Existing::Keep);
+    ASSERT_TRUE(stream.has_value()) << Text(stream.error());
+    (*stream)->write(Bytes(40, 1));
+    Put(at("new.89y"), Bytes(10, 2));  // another program's, in the meantime
+    const auto committed = (*stream)->commit();
+    ASSERT_FALSE(committed.has_value());
+    EXPECT_EQ(Text(committed.error()),
+              Text("\"" + at("new.89y") +
+                   "\" cannot be written: a file of that name was made after it was checked (by "
+                   "another program), and it is kept"));
+    EXPECT_EQ(ReadFileBytes(at("new.89y")), Bytes(10, 2));
+    EXPECT_EQ(Entries(folder()), QStringList{"new.89y"});
+
+    const auto refused = SafeFileStream::Open(at("new.89y"), nullptr, Existing::Keep);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_TRUE(refused.error().contains("a file of that name is there")) << Text(refused.error());
+    const std::vector<std::uint8_t> first = Bytes(20, 3);
+    const FileToWrite both[] = {{at("first.89y"), first, Existing::Keep},
+                                {at("new.89y"), first, Existing::Keep}};
+    EXPECT_FALSE(WriteFilesSafely(both).has_value());
+    EXPECT_EQ(Entries(folder()), QStringList{"new.89y"});
+}
+
+// Two names of one file share a key, also before the file exists; the save of several
+// files refuses two outputs that are one file, however they are spelt.
+TEST_F(FileAccessTest, OneFileHasOneKeyByEveryName) {
+    ASSERT_TRUE(QDir(folder()).mkdir("o"));
+    MakeLink("o", at("link"));
+    const QByteArray key = FileKey(at("o/a.png"));
+    for (const char* name : {"o/../o/a.png", "link/a.png", "o/./a.png", "o/new/../a.png"})
+        EXPECT_EQ(FileKey(at(name)), key) << name;
+    EXPECT_NE(FileKey(at("o/b.png")), key);
+    Put(at("o/a.png"), Bytes(4, 1));
+    ASSERT_EQ(::link(Native(at("o/a.png")).constData(), Native(at("o/hard.png")).constData()), 0);
+    EXPECT_EQ(FileKey(at("link/a.png")), FileKey(at("o/hard.png")));
+    const std::vector<std::uint8_t> bytes = Bytes(8, 2);
+    const FileToWrite twice[] = {{at("o/b.png"), bytes}, {at("link/b.png"), bytes}};
+    const auto saved = WriteFilesSafely(twice);
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_TRUE(saved.error().contains("another output of the same save is that file"));
+    EXPECT_FALSE(QFileInfo::exists(at("o/b.png")));
+}
+
+// The folders made for a save go again, deepest first, unless kept; a folder that holds
+// something stays, and one that was there is never removed.
+TEST_F(FileAccessTest, FoldersMadeForASaveGoAgainUnlessKept) {
+    {
+        auto made = NewFolders::Make(at("a/b/c"));
+        ASSERT_TRUE(made.has_value()) << Text(made.error());
+        EXPECT_TRUE(QFileInfo(at("a/b/c")).isDir());
+    }
+    EXPECT_TRUE(Entries(folder()).isEmpty());
+
+    ASSERT_TRUE(QDir(folder()).mkdir("a"));
+    {
+        auto made = NewFolders::Make(at("a/b/c"));
+        ASSERT_TRUE(made.has_value());
+        Put(at("a/b/kept"), Bytes(1, 1));
+    }
+    EXPECT_EQ(Entries(at("a/b")), QStringList{"kept"}) << "c went, b holds a file";
+    {
+        auto made = NewFolders::Make(at("a/x/y"));
+        ASSERT_TRUE(made.has_value());
+        (*made)->keep();
+    }
+    EXPECT_TRUE(QFileInfo(at("a/x/y")).isDir());
+
+    Put(at("file"), Bytes(1, 1));
+    const auto through = NewFolders::Make(at("file/deep"));
+    ASSERT_FALSE(through.has_value());
+    EXPECT_EQ(Text(through.error()), Text("\"" + at("file") + "\" is there and is not a folder"));
 }
 
 // A small file system of its own, mounted for one test; skipped where mounting is not allowed.

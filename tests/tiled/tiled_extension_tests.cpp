@@ -1,6 +1,8 @@
 // The Tiled extension as a designer has it: installed with the programs, linked by
 // `vorin-level enable-tiled` into a Tiled configuration folder of the test's own, and
 // run inside Tiled itself through its command line.
+#include <unistd.h>
+
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <iostream>
@@ -137,6 +139,45 @@ TEST_F(TiledExtensionTest, EnableTiledKeepsALinkAndRefusesAnotherFile) {
     EXPECT_TRUE(refused.err.contains(link + " is there already and is not a link")) << refused;
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_EQ(ReadFileBytes(link), std::vector<std::uint8_t>{'x'});
+}
+
+// The configuration folder as the XDG rules have it: a relative XDG_CONFIG_HOME is ignored
+// for ~/.config, and with no absolute HOME either nothing is written, anywhere.
+TEST_F(TiledExtensionTest, EnableTiledTakesTheConfigurationFolderTheXdgRulesGive) {
+    QProcessEnvironment relative = env();
+    relative.insert("XDG_CONFIG_HOME", "config");
+    const Ran home = RunProgram(kInstalledTool, {"enable-tiled"}, dir.path(), relative);
+    EXPECT_EQ(home.status, 0) << home;
+    EXPECT_TRUE(QFileInfo(boxPath("home/.config/tiled/extensions/vorin-level.js")).isSymLink())
+        << home;
+    EXPECT_FALSE(QFileInfo::exists(path("config"))) << "a folder relative to the working one";
+
+    const bool rootHadOne = QFileInfo::exists("/.config/tiled/extensions");
+    const char* const homes[] = {"", "relative/home", nullptr};
+    for (const char* home : homes) {
+        SCOPED_TRACE(home ? home : "HOME unset");
+        QProcessEnvironment none = env();
+        none.remove("XDG_CONFIG_HOME");
+        if (home)
+            none.insert("HOME", QLatin1String(home));
+        else
+            none.remove("HOME");
+        const QStringList before = Entries(dir.path());
+        const Ran refused = RunProgram(kInstalledTool, {"enable-tiled"}, dir.path(), none);
+        EXPECT_EQ(refused.status, 1) << refused;
+        EXPECT_EQ(refused.err,
+                  QStringLiteral("vorin-level: there is no configuration folder to link the "
+                                 "extension into: neither XDG_CONFIG_HOME nor HOME is set to an "
+                                 "absolute path; nothing was written\n"));
+        EXPECT_EQ(Entries(dir.path()), before);
+        if (!rootHadOne) {
+            EXPECT_FALSE(QFileInfo::exists("/.config/tiled/extensions"));
+            // Had the refusal failed: the link goes, and each folder only while empty.
+            ::unlink("/.config/tiled/extensions/vorin-level.js");
+            for (const char* folder : {"/.config/tiled/extensions", "/.config/tiled", "/.config"})
+                ::rmdir(folder);
+        }
+    }
 }
 
 // Opening a level shows its real tiles and pieces: what Tiled draws of the map it

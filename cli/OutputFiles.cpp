@@ -1,0 +1,44 @@
+#include "cli/OutputFiles.h"
+
+#include "system/DisplayText.h"
+#include "system/NewFolders.h"
+#include "system/RegularFile.h"
+
+namespace vorin::cli {
+
+std::optional<QString> OutputProblem(const QString& path, const QStringList& inputs) {
+    for (const QString& input : inputs)
+        if (SameFile(input, path))
+            return QStringLiteral("\"%1\" would be written over its own input").arg(path);
+    const NameKind kind = KindOf(path);
+    if (kind != NameKind::Nothing && kind != NameKind::File)
+        return QStringLiteral("\"%1\" is there and is not a file").arg(path);
+    return std::nullopt;
+}
+
+std::optional<QString> FolderProblem(const QString& path) {
+    const NameKind kind = KindOf(path);
+    if (kind != NameKind::Nothing && kind != NameKind::Folder)
+        return QStringLiteral("\"%1\" is there and is not a folder").arg(path);
+    return std::nullopt;
+}
+
+std::expected<void, QString> WriteOutputs(const QString& folder,
+                                          std::span<const FileToWrite> files) {
+    std::unique_ptr<NewFolders> made;
+    if (!folder.isEmpty()) {
+        auto folders = NewFolders::Make(folder);
+        if (!folders) return std::unexpected(folders.error());
+        made = std::move(*folders);
+    }
+    if (auto written = WriteFilesSafely(files); !written) return written;
+    if (made) made->keep();
+    return {};
+}
+
+std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+            static_cast<std::size_t>(bytes.size())};
+}
+
+}  // namespace vorin::cli

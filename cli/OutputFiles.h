@@ -1,0 +1,31 @@
+#pragma once
+// What every command that writes checks of its outputs before it writes the first one, and
+// the writing of all of them or none, in a folder it makes when missing. An output is told
+// by the file it is (device and inode, links followed), never by how its name is spelt.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <expected>
+#include <optional>
+#include <span>
+
+#include "system/SafeSave.h"
+
+namespace vorin::cli {
+
+// Why the output cannot be written: it is one of the inputs ("<path>" would be written over
+// its own input), or it is there and is not a file. Nothing when it can be.
+std::optional<QString> OutputProblem(const QString& path, const QStringList& inputs);
+// Why the output folder cannot be used: it is there and is not a folder.
+std::optional<QString> FolderProblem(const QString& path);
+
+// Saves all the files or none (system/SafeSave.h), after making folder and any folder above
+// it that is missing (none when empty). The folders made go again when the save fails.
+std::expected<void, QString> WriteOutputs(const QString& folder,
+                                          std::span<const FileToWrite> files);
+
+// A QByteArray as the bytes a save takes.
+std::span<const std::uint8_t> Bytes(const QByteArray& bytes);
+
+}  // namespace vorin::cli

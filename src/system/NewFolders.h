@@ -1,0 +1,41 @@
+#pragma once
+// The folders a command makes for its outputs. They go again, deepest first and each only
+// while empty, when the command fails or is refused after making them, and when SIGINT,
+// SIGTERM or SIGHUP ends it, unless the command keeps them: a failed command leaves the disk
+// as it found it.
+
+#include <QByteArray>
+#include <QString>
+#include <expected>
+#include <memory>
+#include <vector>
+
+namespace vorin {
+
+class NewFolders {
+  public:
+    // Makes every folder of the path that is missing, one at a time, through the name's own
+    // bytes. Errors read "the folder "<path>" cannot be made: <reason>" or ""<part>" is there
+    // and is not a folder"; whatever was made before the error is removed again.
+    static std::expected<std::unique_ptr<NewFolders>, QString> Make(const QString& path);
+    NewFolders(const NewFolders&) = delete;
+    NewFolders& operator=(const NewFolders&) = delete;
+    // Removes the folders made, unless kept.
+    ~NewFolders();
+
+    // The outputs are in place: the folders stay.
+    void keep();
+    bool madeAny() const { return !made_.empty(); }
+
+  private:
+    NewFolders() = default;
+    void removeAll();
+
+    struct Made {
+        QByteArray name;
+        int slot = -1;  // in the signal cleanup's table
+    };
+    std::vector<Made> made_;  // in the order made, parents first
+};
+
+}  // namespace vorin
