@@ -7,6 +7,7 @@
 
 #include "cli/CommandLine.h"
 #include "formats/ByteCursor.h"
+#include "formats/GraphicsFiles.h"
 #include "formats/Ti89Header.h"
 #include "model/NewLevel.h"
 #include "render/GraphicsLoader.h"
@@ -59,6 +60,12 @@ std::expected<std::unique_ptr<Graphics>, QString> LoadGraphics(const QString& fo
     ImportGraphics(*gfx, QDir(folder), report);
     for (const QString& problem : report.problems) PrintWarning(problem);
     return gfx;
+}
+
+QStringList GraphicsInputs(const QString& folder) {
+    const QDir dir(folder);
+    return {dir.filePath(QLatin1String(kMainGraphicsFile)), dir.filePath(QLatin1String(kPieceFile)),
+            dir.filePath(QLatin1String(kTemplateFile))};
 }
 
 }  // namespace vorin::cli

@@ -4,6 +4,7 @@
 // Neither leaves a file behind: no trace in "dumm.ddd", no "Graphs" folder.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -41,5 +42,8 @@ QString TileSetName(int tileSet);
 // cells draw as the "unknown" marker, as in the editor. A folder that does not
 // exist is refused.
 std::expected<std::unique_ptr<Graphics>, QString> LoadGraphics(const QString& folder);
+
+// The files of the folder that LoadGraphics reads: inputs that no output may replace.
+QStringList GraphicsInputs(const QString& folder);
 
 }  // namespace vorin::cli

@@ -101,10 +101,16 @@ int RunToTmx(const QStringList& arguments) {
             QStringLiteral("the map would name its tileset picture \"%1\", which is not UTF-8 "
                            "text, and a map holds only UTF-8 (give the map a UTF-8 name)")
                 .arg(Printable(images.foreground))));
-    for (const QString& path : {mapName, tilesPath, piecesPath})
+    for (const QString& path : {mapName, tilesPath, piecesPath}) {
         if (SameFile(levelName, path))
             return Failed(notConverted.arg(
                 QStringLiteral("\"%1\" would be written over the level file").arg(path)));
+        for (const QString& input : GraphicsInputs(parser.value(graphicsDir)))
+            if (SameFile(input, path))
+                return Failed(notConverted.arg(
+                    QStringLiteral("\"%1\" would be written over the graphics file \"%2\"")
+                        .arg(Printable(path), Printable(input))));
+    }
     const LevelFileFacts& loaded = file->facts;
     const Level& level = file->level;
     const QString name =

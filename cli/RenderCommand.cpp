@@ -92,7 +92,8 @@ std::expected<RenderJob, int> ParseRenderOptions(const QStringList& arguments) {
     return job;
 }
 
-// Why the level is not drawn at all: the picture would be written over it, or be too large.
+// Why the level is not drawn at all: the picture would be written over it or over the
+// graphics it is drawn with, or be too large.
 std::optional<QString> RenderRefusal(const RenderJob& job, const RenderSize& size) {
     const QString levelName = Printable(job.levelName);
     if (SameFile(job.levelName, job.outName))
@@ -100,6 +101,12 @@ std::optional<QString> RenderRefusal(const RenderJob& job, const RenderSize& siz
                    "The level \"%1\" was not rendered: the picture would be "
                    "written over the level file.")
             .arg(levelName);
+    for (const QString& input : GraphicsInputs(job.graphicsFolder))
+        if (SameFile(input, job.outName))
+            return QStringLiteral(
+                       "The level \"%1\" was not rendered: the picture would be "
+                       "written over the graphics file \"%2\".")
+                .arg(levelName, Printable(input));
     if (size.width <= kMaxPngWriteSide && size.height <= kMaxPngWriteSide &&
         size.width * size.height <= kMaxRenderPixels)
         return std::nullopt;

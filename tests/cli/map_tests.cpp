@@ -342,18 +342,30 @@ TEST_F(MapTest, ToTmxRefusesWhatAMapCannotHold) {
          "The level \"v200.89y\" was not converted: layer \"foreground\", row 0, column 0: value "
          "200 is above 195"},
         {{"to-tmx", "ok.89y", "-o", "ok.89y"}, "\"ok.89y\" would be written over the level file"},
+        // Nor over the graphics the pictures are made from: the map, or a picture by its name.
+        {{"to-tmx", "ok.89y", "--graphics", "g", "-o", "g/backgraph.89y"},
+         "\"g/backgraph.89y\" would be written over the graphics file"},
+        {{"to-tmx", "ok.89y", "--graphics", "g", "-o", "g/x.tmx"},
+         "\"g/x-tiles.png\" would be written over the graphics file"},
         // The pictures are written first; when the map then fails, they go again.
         {{"to-tmx", "ok.89y", "-o", "folder.tmx"}, "\"folder.tmx\" is a folder, not a file"},
     };
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.tmx"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("g"));
+    for (const char* name : {"main.vrnx.89y", "backgraph.89y"})
+        write(QStringLiteral("g/") + QLatin1String(name),
+              ReadFileBytes(QDir(gfx).filePath(QLatin1String(name))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("main.vrnx.89y"), path("g/x-tiles.png")));
     const QStringList before = entries();
+    const std::vector<std::uint8_t> graphics = bytes("g/main.vrnx.89y");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        const Ran r = runWithGraphics(c.args);
+        const Ran r = c.args.contains("g") ? run(c.args) : runWithGraphics(c.args);
         EXPECT_EQ(r.status, 1) << r;
         EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << r;
         EXPECT_EQ(entries(), before);
     }
+    EXPECT_EQ(bytes("g/main.vrnx.89y"), graphics);
 }
 
 }  // namespace

@@ -228,6 +228,22 @@ TEST_F(RenderTest, RefusesWhatItCannotWrite) {
                              .arg(folder));
     }
     ASSERT_TRUE(QDir(dir.path()).rmdir("empty"));
+    // Nor over the graphics it is drawn with, whatever way the name leads there.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("g"));
+    for (const char* name : {"main.vrnx.89y", "backgraph.89y"})
+        write(QStringLiteral("g/") + QLatin1String(name),
+              ReadFileBytes(QDir(gfx).filePath(QLatin1String(name))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("g/backgraph.89y"), path("link.png")));
+    for (const char* target : {"g/./main.vrnx.89y", "link.png"}) {
+        SCOPED_TRACE(target);
+        const Ran r = run({"render", "a.89y", "--graphics", "g", "-o", QLatin1String(target)});
+        EXPECT_EQ(r.status, 1) << r;
+        EXPECT_TRUE(r.err.contains(QLatin1String("would be written over the graphics file"))) << r;
+    }
+    for (const char* name : {"main.vrnx.89y", "backgraph.89y"})
+        EXPECT_EQ(bytes(QStringLiteral("g/") + QLatin1String(name)),
+                  ReadFileBytes(QDir(gfx).filePath(QLatin1String(name))));
+    ASSERT_TRUE(QDir(path("g")).removeRecursively() && QFile::remove(path("link.png")));
     EXPECT_EQ(bytes("a.89y"), level);
     EXPECT_TRUE(QFileInfo(path("folder.png")).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
