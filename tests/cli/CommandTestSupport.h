@@ -90,6 +90,14 @@ class CommandTest : public ::testing::Test {
     void write(const QString& name, const std::vector<std::uint8_t>& content) const {
         WriteFileBytes(path(name), content);
     }
+    // A copy of the demo graphics files in a folder of dir, for commands that must leave
+    // them untouched.
+    void copyGraphics(const QString& folder) const {
+        ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+        for (const char* name : {"main.vrnx.89y", "backgraph.89y"})
+            write(folder + QLatin1Char('/') + QLatin1String(name),
+                  ReadFileBytes(QDir(gfx).filePath(QLatin1String(name))));
+    }
     QImage image(const QString& name) const {
         return QImage(path(name)).convertToFormat(QImage::Format_RGB32);
     }

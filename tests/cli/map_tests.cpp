@@ -351,10 +351,7 @@ TEST_F(MapTest, ToTmxRefusesWhatAMapCannotHold) {
         {{"to-tmx", "ok.89y", "-o", "folder.tmx"}, "\"folder.tmx\" is a folder, not a file"},
     };
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.tmx"));
-    ASSERT_TRUE(QDir(dir.path()).mkdir("g"));
-    for (const char* name : {"main.vrnx.89y", "backgraph.89y"})
-        write(QStringLiteral("g/") + QLatin1String(name),
-              ReadFileBytes(QDir(gfx).filePath(QLatin1String(name))));
+    copyGraphics(QStringLiteral("g"));
     ASSERT_TRUE(QFile::link(QStringLiteral("main.vrnx.89y"), path("g/x-tiles.png")));
     const QStringList before = entries();
     const std::vector<std::uint8_t> graphics = bytes("g/main.vrnx.89y");

@@ -229,10 +229,7 @@ TEST_F(RenderTest, RefusesWhatItCannotWrite) {
     }
     ASSERT_TRUE(QDir(dir.path()).rmdir("empty"));
     // Nor over the graphics it is drawn with, whatever way the name leads there.
-    ASSERT_TRUE(QDir(dir.path()).mkdir("g"));
-    for (const char* name : {"main.vrnx.89y", "backgraph.89y"})
-        write(QStringLiteral("g/") + QLatin1String(name),
-              ReadFileBytes(QDir(gfx).filePath(QLatin1String(name))));
+    copyGraphics(QStringLiteral("g"));
     ASSERT_TRUE(QFile::link(QStringLiteral("g/backgraph.89y"), path("link.png")));
     for (const char* target : {"g/./main.vrnx.89y", "link.png"}) {
         SCOPED_TRACE(target);
