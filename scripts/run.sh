@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the three programs (and nothing else), writes
-# the demo graphics and the sample level glade.89y into a working folder when
-# they are missing, says where the programs are, and opens the editor in that
-# folder. The folder is ./demo, or the one given as the first argument.
+# what a working folder lacks of the demo graphics and the sample level glade.89y,
+# says where the programs are, and opens the editor in that folder. The folder is
+# ./demo, or the one given as the first argument.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(realpath -m "${1:-$root/demo}")
