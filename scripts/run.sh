@@ -35,6 +35,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 There is no display to open the editor on (neither DISPLAY nor WAYLAND_DISPLAY is set).
 Run it on a desktop, or under a virtual X server:
     xvfb-run -a -s '-screen 0 1024x768x24' bash scripts/run.sh
+xvfb-run comes with Debian's xvfb and xauth packages, which this script does not install:
+    sudo apt-get install xvfb xauth
 MSG
     exit 1
 fi
