@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those that are missing.
-# Usage: install-packages.sh run|build|test|fuzz ...
+# Usage: install-packages.sh run|build|package|test|fuzz ...
 #   run: what building and opening the editor needs; build: also the tests'
-#   and benchmarks' libraries.
+#   and benchmarks' libraries; package: what `cpack -G DEB` needs besides the
+#   build (dpkg-shlibdeps, and file to find the programs); test: the package's
+#   and everything else the tests run.
 set -euo pipefail
 
 run=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libpng-dev zlib1g-dev)
 build=("${run[@]}" libgtest-dev libbenchmark-dev libtifiles-dev libx11-dev)
-test=(xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core tiled desktop-file-utils dpkg-dev file
-      lintian appstream man-db bash-completion)
+package=(dpkg-dev file)
+test=("${package[@]}" xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core tiled
+      desktop-file-utils lintian appstream man-db bash-completion)
 fuzz=(clang libclang-rt-14-dev)
 
 wanted=()
@@ -16,6 +19,7 @@ for group in "$@"; do
     case "$group" in
         run) wanted+=("${run[@]}") ;;
         build) wanted+=("${build[@]}") ;;
+        package) wanted+=("${package[@]}") ;;
         test) wanted+=("${test[@]}") ;;
         fuzz) wanted+=("${fuzz[@]}") ;;
         *) echo "install-packages.sh: unknown group '$group'" >&2; exit 2 ;;
