@@ -2,7 +2,8 @@
 # What Debian and the desktop expect beside the programs: the manual pages, the
 # shell completion, the AppStream metadata, the copyright file and the changelog.
 # Every version and date in them comes from the project's version and
-# CHANGELOG.md. Included by Install.cmake, which names the maintainer.
+# CHANGELOG.md. Included by Install.cmake, which names the programs and the
+# maintainer.
 include(${CMAKE_CURRENT_LIST_DIR}/Changelog.cmake)
 
 set(VORIN_HOMEPAGE "https://vorin-pc-editor.example.org"
@@ -31,9 +32,12 @@ function(_vorin_write_if_changed path text)
   file(REMOVE ${path}.new)
 endfunction()
 
-foreach(_page vorin-level vorin-editor vorin-demo-graphics)
-  configure_file(${PROJECT_SOURCE_DIR}/docs/man/${_page}.1.in ${_vorin_docs}/man/${_page}.1 @ONLY)
-  _vorin_gzip(${_vorin_docs}/man/${_page}.1)
+set(_vorin_man_pages "")
+foreach(_program ${_vorin_programs})
+  configure_file(${PROJECT_SOURCE_DIR}/docs/man/${_program}.1.in ${_vorin_docs}/man/${_program}.1
+                 @ONLY)
+  _vorin_gzip(${_vorin_docs}/man/${_program}.1)
+  list(APPEND _vorin_man_pages ${_vorin_docs}/man/${_program}.1.gz)
 endforeach()
 
 vorin_debian_changelog(_vorin_changelog_text vorin-pc-editor "${VORIN_PACKAGE_MAINTAINER}")
@@ -68,9 +72,7 @@ configure_file(${PROJECT_SOURCE_DIR}/app/vorin-editor.metainfo.xml.in
 
 add_custom_target(vorin-package-docs ALL DEPENDS ${_vorin_compressed})
 
-install(FILES ${_vorin_docs}/man/vorin-level.1.gz ${_vorin_docs}/man/vorin-editor.1.gz
-              ${_vorin_docs}/man/vorin-demo-graphics.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${_vorin_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/cli/vorin-level.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME vorin-level)
 install(FILES ${_vorin_docs}/${VORIN_APPSTREAM_ID}.metainfo.xml
