@@ -3,7 +3,6 @@
 // place never puts an older level back over one another program saved.
 #include <dirent.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <QRegularExpression>
@@ -14,6 +13,7 @@
 
 #include "ChildProcess.h"
 #include "CommandTestSupport.h"
+#include "SmallDisk.h"
 #include "formats/GroupFile.h"
 
 namespace vorin::testing {
@@ -219,24 +219,12 @@ class FullDiskTest : public SafeOutputTest {
     void SetUp() override {
         SafeOutputTest::SetUp();
         ASSERT_TRUE(QDir(dir.path()).mkdir("disk"));
-        if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-        if (::mount("tmpfs", QFile::encodeName(path("disk")).constData(), "tmpfs", 0,
-                    "size=64k,mode=0755") != 0)
-            GTEST_SKIP() << "mounting a small tmpfs was refused: " << std::strerror(errno);
-        mounted_ = true;
-        // Full to the last block: folders can still be made, files not.
-        QFile filler(path("disk/filler"));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(512, 'x');
-        while (filler.write(block) == block.size()) {
-        }
+        if (const std::string refused = disk_.mount(path("disk")); !refused.empty())
+            GTEST_SKIP() << refused;
+        SmallDisk::Fill(path("disk/filler"));
     }
-    void TearDown() override {
-        if (mounted_) {
-            EXPECT_EQ(::umount2(QFile::encodeName(path("disk")).constData(), MNT_DETACH), 0);
-        }
-    }
-    bool mounted_ = false;
+    void TearDown() override { disk_.unmount(); }
+    SmallDisk disk_;
 };
 
 TEST_F(FullDiskTest, EveryFolderACommandMadeGoesAgain) {
