@@ -23,9 +23,6 @@ class MapTest : public CommandTest {
     void writeText(const QString& name, const QByteArray& content) const {
         write(name, std::vector<std::uint8_t>(content.begin(), content.end()));
     }
-    QStringList entries() const {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
 };
 
 TEST_F(MapTest, RoundTripGivesTheSameBytes) {

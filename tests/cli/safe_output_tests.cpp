@@ -21,10 +21,6 @@ namespace {
 
 class SafeOutputTest : public CommandTest {
   protected:
-    QStringList entries(const QString& folder = QString()) const {
-        return QDir(folder.isEmpty() ? dir.path() : path(folder))
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    }
     // The names in the folder as the bytes the system holds.
     std::set<QByteArray> nativeEntries() const {
         std::set<QByteArray> names;
@@ -53,20 +49,8 @@ class SafeOutputTest : public CommandTest {
         const Ran r = runWithGraphics({"export-graphics", "-o", "sheets"});
         ASSERT_EQ(r.status, 0) << r;
     }
-    // A group of tiny variables, named v0, v1, ...
     void writeGroup(const QString& name, int count, std::size_t dataBytes = 1) const {
-        GroupContent group;
-        for (int i = 0; i < count; ++i) {
-            GroupVariable v;
-            const std::string n = "v" + std::to_string(i);
-            std::copy(n.begin(), n.end(), v.name.begin());
-            v.type = 0x2D;
-            v.data.assign(2 + dataBytes, 0x2A);
-            v.data[0] = static_cast<std::uint8_t>(dataBytes >> 8);
-            v.data[1] = static_cast<std::uint8_t>(dataBytes);
-            group.variables.push_back(v);
-        }
-        write(name, *EncodeGroupFile(group));
+        write(name, *EncodeGroupFile(TinyGroup(count, dataBytes)));
     }
     // The environment of the tests, with the user's folders as the case sets them.
     static QProcessEnvironment WithFolders(const std::map<QString, QString>& set) {
