@@ -5,7 +5,6 @@
 
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <iostream>
 #include <set>
 
 #include "CommandTestSupport.h"
@@ -197,23 +196,9 @@ TEST_F(TiledExtensionTest, OpensALevelWithItsTilesAndPieces) {
 
     const LayerPictures ours = RenderLayers(dir.path(), "show.89y", dir.path());
     ASSERT_EQ(ours.both.size(), QSize(40 * 16, 20 * 16));
-    auto theirs = [&](const QStringList& layer) {
-        const Ran r = RunTiled(Tool("tmxrasterizer"), layer + QStringList{"out.tmx", "theirs.png"},
-                               dir.path());
-        EXPECT_EQ(r.status, 0) << r;
-        return QImage(path("theirs.png")).convertToFormat(QImage::Format_ARGB32);
-    };
-    Composition found;
-    EXPECT_TRUE(DrawsAsTheEditor(theirs({}), ours, *level, found));
-    std::cout << "Tiled's map of the level against render: a grey piece pixel over the other "
-                 "grey "
-              << found.greyOverGrey << " times, over black " << found.greyOverBlack
-              << " times; every other pixel is the editor's\n";
+    const Composition found =
+        ExpectTiledDrawsAsRender(dir.path(), "out.tmx", ours, *level, "Tiled's map of the level");
     EXPECT_GT(found.greyOverGrey + found.greyOverBlack, 0);
-    // The foreground alone, opaque: its white is the blank tile's, white in the editor.
-    EXPECT_EQ(theirs({"--show-layer", "foreground"}),
-              ours.tiles.convertToFormat(QImage::Format_ARGB32));
-    EXPECT_TRUE(ShowsThePieces(theirs({"--show-layer", "background"}), ours.pieces, *level));
 
     // The pictures live in one cache folder for the graphics folder, and opening the
     // level again reuses them rather than adding more.
