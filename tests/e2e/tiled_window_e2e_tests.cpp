@@ -110,7 +110,8 @@ class TiledWindow : public E2eTest {
         return std::nullopt;
     }
 
-    // The installed vorin-level on PATH, as the extension finds it.
+    // Home, configuration, cache and temporary folders of the test's own; the installed
+    // vorin-level on PATH, as the extension finds it.
     testing::TiledBox box;
 };
 
