@@ -93,7 +93,8 @@ class EditorWindow : public QWidget {
     EditingTools tools_;
     std::unique_ptr<Graphics> graphics_;
     std::int16_t encodedLength_ = 0;
-    // The storage of the level before the last load, reused by the next load.
+    // The level as it was before the last New Level or load, which the history compares
+    // with the new one; the next load decodes into its storage.
     Level spareLevel_;
     std::unique_ptr<PlayFieldView> playFieldView_;
     EditHistory history_;

@@ -5,7 +5,9 @@
 // scan therefore reads the stream's codes and never makes its output, and takes time that
 // grows with the stream, not with what it would inflate to: an empty layer of a million cells
 // packs into 4 KB, and a map of thousands of such layers would otherwise inflate gigabytes.
-// The stream is checked as zlib checks it, with zlib's words for what is wrong.
+// The stream is checked as zlib checks it, with zlib's words for what is wrong, but for its
+// check value, which is known without the output only when the output is all zeros: it is
+// checked for such a stream alone.
 
 #include <QString>
 #include <cstdint>

@@ -140,7 +140,10 @@ std::optional<QString> ImageDataProblem(std::span<const std::uint8_t> bytes) {
         const std::size_t length = Be32(bytes, at);
         if (length > bytes.size() - at - 12) break;
         const auto chunk = bytes.subspan(at + 8, length);
-        if (std::memcmp(bytes.data() + at + 4, "IHDR", 4) == 0 && length >= 13)
+        // Only the IHDR that opens the file counts, the one whose size was checked: libpng
+        // refuses any other, but only after it has inflated the image data.
+        if (at == kSignatureSize && std::memcmp(bytes.data() + at + 4, "IHDR", 4) == 0 &&
+            length >= 13)
             raw = RawImageBytes(chunk);
         if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) data.push_back(chunk);
         at += 12 + length;
@@ -207,12 +210,8 @@ std::expected<PngPixels, QString> DecodePng(std::span<const std::uint8_t> bytes)
     // The size stands in the IHDR chunk right behind the signature: a picture too large is
     // refused before libpng sets anything up for it.
     if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
-        const auto be32 = [&](std::size_t at) {
-            return static_cast<std::uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 |
-                   bytes[at + 2] << 8 | bytes[at + 3];
-        };
-        const std::uint32_t width = be32(16);
-        const std::uint32_t height = be32(20);
+        const std::uint32_t width = Be32(bytes, 16);
+        const std::uint32_t height = Be32(bytes, 20);
         if (width > kMaxPngDecodeSide || height > kMaxPngDecodeSide)
             return std::unexpected(
                 QStringLiteral("it is %1 x %2 pixels, and at most %3 a side are read")

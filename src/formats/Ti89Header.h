@@ -94,8 +94,8 @@ struct FileShape {
 FileShape InspectShape(std::span<const std::uint8_t> bytes, std::size_t dataEnd);
 
 // Everything the link software checks that is off, each with its own reason, in
-// the order of the file: the signature, the entry count, the data offset, the
-// type (a level's), DataLength, the size field, the checksum. Empty for a sound file.
+// this order: the signature, the entry count, the data offset, the type (a
+// level's), DataLength, the checksum, the size field. Empty for a sound file.
 QStringList HeaderFaults(const FileShape& shape);
 
 // "the checksum is missing", "the checksum is 0x1234, but the data sums to

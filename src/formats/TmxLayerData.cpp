@@ -26,7 +26,9 @@ class CsvDecoder final : public LayerDataDecoder {
             if (c == u',') {
                 if (auto done = endToken(); !done) return done;
             } else if (c.isSpace()) {
-                if (!token_.isEmpty()) blanks_ += c;
+                // Only as many as a message can show are kept: a token followed by megabytes
+                // of blanks keeps no copy of them.
+                if (!token_.isEmpty() && blanks_.size() < kShown) blanks_ += c;
             } else {
                 take(c);
             }
@@ -37,11 +39,7 @@ class CsvDecoder final : public LayerDataDecoder {
     std::expected<LayerGids, QString> finish() override {
         if (auto done = endToken(); !done) return std::unexpected(done.error());
         if (count_ != cellCount())
-            return Fail(QStringLiteral("layer \"%1\" has %2 tiles, not %3 x %4")
-                            .arg(place_.layer)
-                            .arg(count_)
-                            .arg(place_.width)
-                            .arg(place_.height));
+            return Fail(TileCountMismatch(place_.layer, count_, place_.width, place_.height));
         return LayerGids{std::move(gids_), anyTile_};
     }
 
@@ -71,10 +69,7 @@ class CsvDecoder final : public LayerDataDecoder {
 
     std::expected<void, QString> endToken() {
         if (count_ == cellCount())
-            return Fail(QStringLiteral("layer \"%1\" has more than %2 x %3 tiles")
-                            .arg(place_.layer)
-                            .arg(place_.width)
-                            .arg(place_.height));
+            return Fail(TooManyTiles(place_.layer, place_.width, place_.height));
         // As a whole decimal number: "-0" is 0, and nothing past 32 bits is a gid.
         if (!valid_ || !digits_ || value_ > UINT32_MAX || (negative_ && value_ != 0))
             return Fail(QStringLiteral("%1: %2 is not a tile number")
@@ -269,10 +264,10 @@ class ScannedBytes final : public ByteSink {
 // decode alone, and padding ends the data.
 class Base64Decoder final : public LayerDataDecoder {
   public:
-    Base64Decoder(const DataPlace& place, DataUse use, QString compression,
+    Base64Decoder(const DataPlace& place, DataUse use, QString where, QString compression,
                   std::unique_ptr<ByteSink> sink)
         : LayerDataDecoder(place, use),
-          where_(QStringLiteral("%1: layer \"%2\"").arg(place.line, place.layer)),
+          where_(std::move(where)),
           compression_(std::move(compression)),
           sink_(std::move(sink)) {
         pending_.reserve(kPiece);
@@ -348,7 +343,8 @@ std::expected<std::unique_ptr<LayerDataDecoder>, QString> LayerDataDecoder::Star
                                               zlib ? DeflateWrapper::Zlib : DeflateWrapper::Gzip);
     else  // zlib's way of asking for a gzip header is 16 more window bits
         sink = std::make_unique<InflatedBytes>(size, zlib ? MAX_WBITS : MAX_WBITS + 16);
-    return std::make_unique<Base64Decoder>(place, use, compression.toString(), std::move(sink));
+    return std::make_unique<Base64Decoder>(place, use, where, compression.toString(),
+                                           std::move(sink));
 }
 
 }  // namespace vorin::tmx

@@ -1,10 +1,11 @@
 #pragma once
 // The text of a tile layer's <data> element, decoded piece by piece as the map's parser reads
-// it: CSV, or base64 of plain, zlib or gzip bytes. Nothing of the text is kept, so a map's
-// memory is its own bytes and what the parser holds of them, never a copy of a layer's text
-// on top. A layer the level does not keep is only asked whether it holds a tile: its
-// compressed data are scanned, never inflated (formats/DeflateScan.h), so a map of many empty
-// layers costs what its bytes cost.
+// it: CSV, or base64 of plain, zlib or gzip bytes. The text is not kept, so a map's memory is
+// its own bytes and what the parser holds of them, and never a copy of a layer's text on top,
+// but for the compressed bytes of one layer that the level does not keep. Such a layer is
+// only asked whether it holds a tile: its compressed data are held while they come, then
+// scanned, never inflated (formats/DeflateScan.h), so a map of many empty layers costs what
+// its bytes cost.
 
 #include <QString>
 #include <QStringView>

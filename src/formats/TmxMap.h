@@ -70,5 +70,9 @@ inline std::unexpected<QString> Fail(QString message) {
 QString Quoted(QStringView text);
 // "layer "foreground", row 3, column 7" for the cell at index of a layer of that width.
 QString CellPlace(QStringView layer, std::size_t index, int width);
+// "layer "foreground" has 12 tiles, not 4 x 4": a layer that holds fewer or more.
+QString TileCountMismatch(QStringView layer, std::size_t count, int width, int height);
+// "layer "foreground" has more than 4 x 4 tiles": one more cell than the layer has.
+QString TooManyTiles(QStringView layer, int width, int height);
 
 }  // namespace vorin::tmx

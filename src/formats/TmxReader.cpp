@@ -583,10 +583,7 @@ std::expected<LayerGids, QString> MapReader::ReadTileElements(QStringView layer,
             continue;
         }
         if (count == CellCount())
-            return Fail(QStringLiteral("%1: layer \"%2\" has more than %3 x %4 tiles")
-                            .arg(Line(xml_), layer)
-                            .arg(width_)
-                            .arg(height_));
+            return Fail(Line(xml_) + QStringLiteral(": ") + TooManyTiles(layer, width_, height_));
         const QStringView text = xml_.attributes().value(QLatin1String("gid"));
         const auto gid = text.isEmpty() ? std::expected<std::uint32_t, QString>(0)
                                         : ParseGid(text, layer, count);
@@ -597,12 +594,7 @@ std::expected<LayerGids, QString> MapReader::ReadTileElements(QStringView layer,
         xml_.skipCurrentElement();
     }
     if (xml_.hasError()) return Fail(XmlError(xml_));
-    if (count != CellCount())
-        return Fail(QStringLiteral("layer \"%1\" has %2 tiles, not %3 x %4")
-                        .arg(layer)
-                        .arg(count)
-                        .arg(width_)
-                        .arg(height_));
+    if (count != CellCount()) return Fail(TileCountMismatch(layer, count, width_, height_));
     return read;
 }
 

@@ -93,12 +93,8 @@ void EditHistory::recordLevel(const Level& before, const LevelView& beforeView, 
     forEachChange([&](const Change& c) { step.changes.push_back(c); });
     step.before = FrameOf(before, beforeView);
     step.after = FrameOf(after, afterView);
-    const auto same = [](const Frame& a, const Frame& b) {
-        return a.lastRow == b.lastRow && a.lastCol == b.lastCol && a.tileSet == b.tileSet &&
-               a.headerBytes == b.headerBytes && a.headerWords == b.headerWords && a.view == b.view;
-    };
     // A New Level that leaves everything as it was gives an undo nothing to show.
-    if (step.changes.empty() && same(*step.before, *step.after)) return;
+    if (step.changes.empty() && step.before == step.after) return;
     push(std::move(step));
 }
 

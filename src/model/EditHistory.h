@@ -84,6 +84,7 @@ class EditHistory {
         std::array<std::uint8_t, 3> headerBytes{};
         std::array<std::int16_t, 2> headerWords{};
         LevelView view;
+        friend bool operator==(const Frame&, const Frame&) = default;
     };
     struct Step {
         std::vector<Change> changes;

@@ -165,9 +165,9 @@ std::expected<void, QString> WriteFilePlain(const QString& path,
     if (const int err = WriteAll(fd.get(), bytes); err != 0)
         return std::unexpected(CannotWrite(path, SystemReason(err)));
     // Written over in place and cut behind the new end only when the old file was longer:
-    // the sprite bitmaps are rewritten at every start-up with the same size, and a file
-    // truncated to nothing first has its blocks freed and its write-out started on close,
-    // which costs more than the whole import.
+    // a sprite bitmap that changed is rewritten at its old size, and a file truncated to
+    // nothing first has its blocks freed and its write-out started on close, which costs
+    // more than the whole import.
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return std::unexpected(CannotWrite(path, SystemReason(errno)));
     if (static_cast<std::uint64_t>(st.st_size) > bytes.size() &&

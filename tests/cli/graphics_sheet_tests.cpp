@@ -366,6 +366,14 @@ TEST_F(GraphicsSheetTest, RefusalsSayWhyAndLeaveTheOutputAsItWas) {
     };
     QByteArray pastPalette = rows;
     pastPalette[3 * (1 + 160) + 1 + 5] = 7;  // row 3, x 5
+    // A second IHDR behind the first, of a million pixels a side, must not make room for more
+    // image data than the first one's rows take.
+    PngParts twoHeaders = parts;
+    QByteArray huge = twoHeaders.head.mid(16, 13);
+    huge.replace(0, 8, QByteArray::fromHex("000F4240000F4240"));
+    twoHeaders.head.insert(8 + 25, PngChunk("IHDR", huge));
+    twoHeaders.data = Zlib(rows + QByteArray(100000, 0));
+    const QByteArray twoHeadersPng = JoinPng(twoHeaders);
 
     struct Case {
         const char* what;
@@ -411,6 +419,11 @@ TEST_F(GraphicsSheetTest, RefusalsSayWhyAndLeaveTheOutputAsItWas) {
          "tileset-0.png\": the pixel at x 5, y 3 is colour 7 of its palette, which has 4 colours"},
         {"image data past the last row", good, sheetWith(parts.data + QByteArray(5000, 0)),
          "tileset-0.png\": its image data go on for more than 4096 bytes after its last row"},
+        {"a second IHDR of a larger picture", good,
+         [&] {
+             write("sheets/tileset-0.png", {twoHeadersPng.begin(), twoHeadersPng.end()});
+         },
+         "tileset-0.png\": its image data inflate to more than the 12880 bytes its rows take"},
         {"two shades alike",
          with("shades", QJsonArray({"#000000", "#555555", "#555555", "#ffffff"})), nullptr,
          "shades 1 and 2 are both #555555"},
