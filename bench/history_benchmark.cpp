@@ -1,10 +1,12 @@
 // The undo history at its largest: a load over a level that differs in every
 // cell of both layers (two million changed cells, the biggest step there is),
-// kept, taken back and done again; and a stroke of the largest block the view
-// can stamp. Against two floors: copying the level once, which a load costs the
-// window already, and writing the 16 MB that the largest step keeps into fresh memory.
+// kept, taken back and done again, against two floors: copying the level once,
+// which a load costs the window already, and writing the 16 MB that the largest
+// step keeps into fresh memory. And a stroke of the largest block the view can
+// stamp, against the stamp's own writes of those cells.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -86,25 +88,58 @@ void BM_UndoRedoWholeLevelLoad(benchmark::State& state) {
     }
 }
 
-// The largest block a stamp lays into the view, 24 x 32 cells, as one stroke.
-void BM_StrokeOfAViewBlock(benchmark::State& state) {
-    EditHistory history = StartedHistory();
-    Level level = TheLevels().before;
+// The largest block a stamp lays into the view, 24 x 32 cells.
+FieldEdit ViewBlock() {
     FieldEdit edit;
     for (int r = 0; r < kViewRows; ++r)
         for (int c = 0; c < kViewCols; ++c)
-            edit.written.push_back({LevelLayer::Foreground, {r, c}, level.foreground[r][c], 0});
+            edit.written.push_back({LevelLayer::Foreground, {r, c}, 0, 0});
+    return edit;
+}
+
+// What the stamp itself does: each cell of the block changed and listed with
+// its old and new value. Every call changes every cell, so each stroke is a step.
+void StampViewBlock(Level& level, FieldEdit& edit) {
+    for (CellWrite& w : edit.written) {
+        std::uint8_t& cell = level.foreground[w.cell.row][w.cell.col];
+        w.before = cell;
+        cell ^= 1;
+        w.after = cell;
+    }
+}
+
+// The floor of the stroke: the stamp's own writes of those 768 cells.
+void BM_StampViewBlockFloor(benchmark::State& state) {
+    Level level = TheLevels().before;
+    FieldEdit edit = ViewBlock();
     for (auto _ : state) {
-        for (const CellWrite& w : edit.written) level.foreground[w.cell.row][w.cell.col] ^= 1;
+        StampViewBlock(level, edit);
+        benchmark::DoNotOptimize(edit.written.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The stamp as one stroke, kept as a step; past the bound the oldest goes.
+void BM_StrokeOfAViewBlock(benchmark::State& state) {
+    EditHistory history = StartedHistory();
+    Level level = TheLevels().before;
+    FieldEdit edit = ViewBlock();
+    for (auto _ : state) {
+        StampViewBlock(level, edit);
         history.record(edit);
         history.endStroke(level);
     }
+    // A stroke that left the cells as they were would be no step, and cost far less.
+    const auto strokes = static_cast<std::size_t>(state.iterations());
+    if (history.undoSteps() != std::min(strokes, HistoryBound{}.steps))
+        state.SkipWithError("a stroke was kept as no step");
 }
 
 BENCHMARK(BM_CopyLevelFloor)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WriteStepBytesFloor)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RecordWholeLevelLoad)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_UndoRedoWholeLevelLoad)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StampViewBlockFloor)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StrokeOfAViewBlock)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
@@ -113,14 +148,18 @@ int main(int argc, char** argv) {
     return vorin::bench::RunBenchmarks(argc, argv, [](const vorin::bench::MedianReporter& r) {
         const double copy = r.time("BM_CopyLevelFloor");
         const double write = r.time("BM_WriteStepBytesFloor");
-        if (copy <= 0 || write <= 0) return;  // filtered out
-        std::printf(
-            "floors: one copy of a level (both layers of 1001 x 1001 cells); "
-            "16 MB allocated and written\n");
-        for (const char* name :
-             {"BM_RecordWholeLevelLoad", "BM_UndoRedoWholeLevelLoad", "BM_StrokeOfAViewBlock"})
-            if (r.time(name) > 0)
-                std::printf("%s / level copy = %.2f, / 16 MB written = %.2f\n", name,
-                            r.time(name) / copy, r.time(name) / write);
+        if (copy > 0 && write > 0) {
+            std::printf(
+                "floors: one copy of a level (both layers of 1001 x 1001 cells); "
+                "16 MB allocated and written\n");
+            for (const char* name : {"BM_RecordWholeLevelLoad", "BM_UndoRedoWholeLevelLoad"})
+                if (r.time(name) > 0)
+                    std::printf("%s / level copy = %.2f, / 16 MB written = %.2f\n", name,
+                                r.time(name) / copy, r.time(name) / write);
+        }
+        const double stamp = r.time("BM_StampViewBlockFloor");
+        const double stroke = r.time("BM_StrokeOfAViewBlock");
+        if (stamp > 0 && stroke > 0)
+            std::printf("BM_StrokeOfAViewBlock / the stamp's 768 writes = %.2f\n", stroke / stamp);
     });
 }

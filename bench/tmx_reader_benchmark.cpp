@@ -82,18 +82,17 @@ std::expected<QByteArray, QString> NoTsx(const QString&) {
     return std::unexpected(QStringLiteral("none"));
 }
 
-void BM_ReadTilesets(benchmark::State& state, int count) {
-    const QByteArray& map = Map(count);
+// The reader over the whole map; --only-level reads it with MapExtras::Refuse.
+void ReadMap(benchmark::State& state, const QByteArray& map, tmx::MapExtras extras) {
     for (auto _ : state) {
-        auto read = tmx::ReadTmx(map, NoTsx);
+        auto read = tmx::ReadTmx(map, NoTsx, extras);
         if (!read) state.SkipWithError(qPrintable(read.error()));
         benchmark::DoNotOptimize(read);
     }
 }
 
 // The floor: every token of the same map read once by Qt's XML reader.
-void BM_XmlPassFloor(benchmark::State& state, int count) {
-    const QByteArray& map = Map(count);
+void XmlPass(benchmark::State& state, const QByteArray& map) {
     for (auto _ : state) {
         QXmlStreamReader xml(map);
         int tokens = 0;
@@ -103,28 +102,22 @@ void BM_XmlPassFloor(benchmark::State& state, int count) {
         }
         benchmark::DoNotOptimize(tokens);
     }
+}
+
+void BM_ReadTilesets(benchmark::State& state, int count) {
+    ReadMap(state, Map(count), tmx::MapExtras::Ignore);
+}
+
+void BM_XmlPassFloor(benchmark::State& state, int count) {
+    XmlPass(state, Map(count));
 }
 
 void BM_ReadEmptyLayers(benchmark::State& state, int count) {
-    const QByteArray& map = LayeredMap(count);
-    for (auto _ : state) {
-        auto read = tmx::ReadTmx(map, NoTsx, tmx::MapExtras::Refuse);
-        if (!read) state.SkipWithError(qPrintable(read.error()));
-        benchmark::DoNotOptimize(read);
-    }
+    ReadMap(state, LayeredMap(count), tmx::MapExtras::Refuse);
 }
 
 void BM_LayersXmlPassFloor(benchmark::State& state, int count) {
-    const QByteArray& map = LayeredMap(count);
-    for (auto _ : state) {
-        QXmlStreamReader xml(map);
-        int tokens = 0;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            ++tokens;
-        }
-        benchmark::DoNotOptimize(tokens);
-    }
+    XmlPass(state, LayeredMap(count));
 }
 
 BENCHMARK_CAPTURE(BM_ReadEmptyLayers, 100, 100)->Repetitions(3)->ReportAggregatesOnly(true);

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "ProgramRun.h"
 #include "TestSupport.h"
 #include "TiFilesReader.h"
+#include "formats/GroupFile.h"
 #include "formats/LevelFile.h"
 #include "model/Level.h"
 
@@ -69,6 +71,23 @@ inline std::vector<std::uint8_t> EditorBytes(const Level& level, const QByteArra
     return encoded ? encoded->bytes : std::vector<std::uint8_t>{};
 }
 
+// A group of tiny variables named v0, v1, ..., each of type 0x2D and holding dataBytes of
+// fill after its length word.
+inline GroupContent TinyGroup(int count, std::size_t dataBytes = 1, std::uint8_t fill = 0x2A) {
+    GroupContent group;
+    for (int i = 0; i < count; ++i) {
+        GroupVariable v;
+        const std::string n = "v" + std::to_string(i);
+        std::copy(n.begin(), n.end(), v.name.begin());
+        v.type = 0x2D;
+        v.data.assign(2 + dataBytes, fill);
+        v.data[0] = static_cast<std::uint8_t>(dataBytes >> 8);
+        v.data[1] = static_cast<std::uint8_t>(dataBytes);
+        group.variables.push_back(v);
+    }
+    return group;
+}
+
 class CommandTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -100,6 +119,12 @@ class CommandTest : public ::testing::Test {
     }
     QImage image(const QString& name) const {
         return QImage(path(name)).convertToFormat(QImage::Format_RGB32);
+    }
+    // What a folder of dir holds (dir itself when none is named), hidden and special
+    // files too: what a command must leave as it found it.
+    QStringList entries(const QString& folder = QString()) const {
+        return QDir(folder.isEmpty() ? dir.path() : path(folder))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
     QTemporaryDir dir;

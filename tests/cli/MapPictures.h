@@ -7,7 +7,9 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QStandardPaths>
 #include <QString>
+#include <iostream>
 #include <string>
 
 #include "CommandTestSupport.h"
@@ -125,6 +127,31 @@ inline ::testing::AssertionResult ShowsThePieces(const QImage& tiledLayer, const
                        << " over white, render draws " << Colour(Rgb(pieces, x, y));
         }
     return ::testing::AssertionSuccess();
+}
+
+// Tiled's tmxrasterizer on the map in workDir, held to what render drew of its level: the
+// whole picture is the editor's but where Tiled's alpha and the editor's AND differ (those
+// pixels counted and printed, headed by who drew the map), the foreground alone is render's,
+// and so are the pieces alone. Gives the counts for the caller's own checks of them.
+inline Composition ExpectTiledDrawsAsRender(const QString& workDir, const QString& map,
+                                            const LayerPictures& ours, const Level& level,
+                                            const char* drawnBy) {
+    const QString rasterizer = QStandardPaths::findExecutable(QStringLiteral("tmxrasterizer"));
+    auto theirs = [&](const QStringList& layer) {
+        const Ran r = RunTiled(rasterizer, layer + QStringList{map, "theirs.png"}, workDir);
+        EXPECT_EQ(r.status, 0) << r;
+        return QImage(QDir(workDir).filePath("theirs.png")).convertToFormat(QImage::Format_ARGB32);
+    };
+    Composition found;
+    EXPECT_TRUE(DrawsAsTheEditor(theirs({}), ours, level, found));
+    std::cout << drawnBy << " against render: a grey piece pixel over the other grey "
+              << found.greyOverGrey << " times, over black " << found.greyOverBlack
+              << " times; every other pixel is the editor's\n";
+    // The foreground alone, opaque: its white is the blank tile's, white in the editor.
+    EXPECT_EQ(theirs({"--show-layer", "foreground"}),
+              ours.tiles.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(ShowsThePieces(theirs({"--show-layer", "background"}), ours.pieces, level));
+    return found;
 }
 
 }  // namespace vorin::testing

@@ -173,8 +173,6 @@ TEST_F(LevelFileTest, FixKeepsWhatFollowsAGoodChecksumAndGuessesNothing) {
     EXPECT_EQ(read.data, std::vector<std::uint8_t>(whole.begin() + 86, whole.end() - 2));
 }
 
-// Every command that reads a level file refuses the files the editor refuses, with the
-// editor's own message, status 1, and no output.
 // With the graphics, check warns of the cells the editor would draw with the unknown marker,
 // and passes the file: the editor loads it.
 TEST_F(LevelFileTest, CheckWithGraphicsWarnsOfValuesWithoutAPicture) {
@@ -203,6 +201,8 @@ TEST_F(LevelFileTest, CheckWithGraphicsWarnsOfValuesWithoutAPicture) {
     EXPECT_TRUE(run({"info", "cell.89y"}).out.contains("size:        1 row x 1 column"));
 }
 
+// Every command that reads a level file refuses the files the editor refuses, with the
+// editor's own message, status 1, and no output.
 TEST_F(LevelFileTest, RefusedLevelFiles) {
     const std::vector<std::uint8_t> whole = Hex(WorkedExampleHex());
     auto withByte = [&](std::size_t at, std::uint8_t value) {

@@ -2,7 +2,6 @@
 // Tiled writes that we read, and the maps from-tmx refuses.
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <iostream>
 #include <set>
 
 #include "CommandTestSupport.h"
@@ -22,9 +21,6 @@ class MapTest : public CommandTest {
     }
     void writeText(const QString& name, const QByteArray& content) const {
         write(name, std::vector<std::uint8_t>(content.begin(), content.end()));
-    }
-    QStringList entries() const {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 };
 
@@ -103,24 +99,10 @@ TEST_F(MapTest, TiledShowsWhatTheEditorShows) {
     ASSERT_EQ(runWithGraphics({"to-tmx", "show.89y", "-o", "show.tmx"}).status, 0);
     const LayerPictures ours = RenderLayers(dir.path(), "show.89y", gfx);
     ASSERT_EQ(ours.both.size(), QSize(40 * 16, 20 * 16));
-    auto theirs = [&](const QStringList& layer) {
-        const Ran r =
-            RunTiled(rasterizer, layer + QStringList{"show.tmx", "theirs.png"}, dir.path());
-        EXPECT_EQ(r.status, 0) << r;
-        return QImage(path("theirs.png")).convertToFormat(QImage::Format_ARGB32);
-    };
-
-    Composition found;
-    EXPECT_TRUE(DrawsAsTheEditor(theirs({}), ours, *showcase, found));
-    std::cout << "tmxrasterizer against render: a grey piece pixel over the other grey "
-              << found.greyOverGrey << " times, over black " << found.greyOverBlack
-              << " times; every other pixel is the editor's\n";
+    const Composition found =
+        ExpectTiledDrawsAsRender(dir.path(), "show.tmx", ours, *showcase, "tmxrasterizer");
     EXPECT_GT(found.greyOverGrey, 0);
     EXPECT_GT(found.greyOverBlack, 0);
-    // The foreground alone, opaque: its white is the blank tile's, white in the editor.
-    EXPECT_EQ(theirs({"--show-layer", "foreground"}),
-              ours.tiles.convertToFormat(QImage::Format_ARGB32));
-    EXPECT_TRUE(ShowsThePieces(theirs({"--show-layer", "background"}), ours.pieces, *showcase));
 
     const Ran json = RunTiled(tiled, {"--export-map", "json", "show.tmx", "show.json"}, dir.path());
     ASSERT_EQ(json.status, 0) << json;

@@ -114,18 +114,9 @@ TEST_F(RaceTest, OfTwoUnpacksIntoOneFolderAtMostOneWins) {
     constexpr int kTries = 100;
     constexpr int kLanes = 4;
     constexpr int kVariables = 200;
-    GroupContent groups[2];
-    for (int g = 0; g < 2; ++g)
-        for (int i = 0; i < kVariables; ++i) {
-            GroupVariable v;
-            const std::string name = "v" + std::to_string(i);
-            std::copy(name.begin(), name.end(), v.name.begin());
-            v.type = 0x2D;
-            v.data = {0x00, 0x01, static_cast<std::uint8_t>(g)};
-            groups[g].variables.push_back(v);
-        }
-    write("a.89g", *EncodeGroupFile(groups[0]));
-    write("b.89g", *EncodeGroupFile(groups[1]));
+    // One data byte a variable, which tells the group: 0 in a, 1 in b.
+    write("a.89g", *EncodeGroupFile(TinyGroup(kVariables, 1, 0)));
+    write("b.89g", *EncodeGroupFile(TinyGroup(kVariables, 1, 1)));
 
     std::atomic<int> both{0}, one{0}, none{0};
     std::mutex report;
@@ -140,8 +131,7 @@ TEST_F(RaceTest, OfTwoUnpacksIntoOneFolderAtMostOneWins) {
                        QFile::encodeName(dir.path()), env);
         const ChildRan ra = a.wait(kRefusalLimitMs), rb = b.wait(kRefusalLimitMs);
         ASSERT_TRUE(ra.finished && rb.finished) << ra << rb;
-        const QStringList files =
-            QDir(path(out)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList files = entries(out);
         std::set<std::uint8_t> owners;
         for (const QString& f : files) owners.insert(ReadFileBytes(path(out) + '/' + f).at(88));
         const std::lock_guard lock(report);

@@ -3,7 +3,6 @@
 // place never puts an older level back over one another program saved.
 #include <dirent.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <QRegularExpression>
@@ -14,6 +13,7 @@
 
 #include "ChildProcess.h"
 #include "CommandTestSupport.h"
+#include "SmallDisk.h"
 #include "formats/GroupFile.h"
 
 namespace vorin::testing {
@@ -21,10 +21,6 @@ namespace {
 
 class SafeOutputTest : public CommandTest {
   protected:
-    QStringList entries(const QString& folder = QString()) const {
-        return QDir(folder.isEmpty() ? dir.path() : path(folder))
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    }
     // The names in the folder as the bytes the system holds.
     std::set<QByteArray> nativeEntries() const {
         std::set<QByteArray> names;
@@ -53,20 +49,8 @@ class SafeOutputTest : public CommandTest {
         const Ran r = runWithGraphics({"export-graphics", "-o", "sheets"});
         ASSERT_EQ(r.status, 0) << r;
     }
-    // A group of tiny variables, named v0, v1, ...
     void writeGroup(const QString& name, int count, std::size_t dataBytes = 1) const {
-        GroupContent group;
-        for (int i = 0; i < count; ++i) {
-            GroupVariable v;
-            const std::string n = "v" + std::to_string(i);
-            std::copy(n.begin(), n.end(), v.name.begin());
-            v.type = 0x2D;
-            v.data.assign(2 + dataBytes, 0x2A);
-            v.data[0] = static_cast<std::uint8_t>(dataBytes >> 8);
-            v.data[1] = static_cast<std::uint8_t>(dataBytes);
-            group.variables.push_back(v);
-        }
-        write(name, *EncodeGroupFile(group));
+        write(name, *EncodeGroupFile(TinyGroup(count, dataBytes)));
     }
     // The environment of the tests, with the user's folders as the case sets them.
     static QProcessEnvironment WithFolders(const std::map<QString, QString>& set) {
@@ -219,24 +203,12 @@ class FullDiskTest : public SafeOutputTest {
     void SetUp() override {
         SafeOutputTest::SetUp();
         ASSERT_TRUE(QDir(dir.path()).mkdir("disk"));
-        if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-        if (::mount("tmpfs", QFile::encodeName(path("disk")).constData(), "tmpfs", 0,
-                    "size=64k,mode=0755") != 0)
-            GTEST_SKIP() << "mounting a small tmpfs was refused: " << std::strerror(errno);
-        mounted_ = true;
-        // Full to the last block: folders can still be made, files not.
-        QFile filler(path("disk/filler"));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(512, 'x');
-        while (filler.write(block) == block.size()) {
-        }
+        if (const std::string refused = disk_.mount(path("disk")); !refused.empty())
+            GTEST_SKIP() << refused;
+        SmallDisk::Fill(path("disk/filler"));
     }
-    void TearDown() override {
-        if (mounted_) {
-            EXPECT_EQ(::umount2(QFile::encodeName(path("disk")).constData(), MNT_DETACH), 0);
-        }
-    }
-    bool mounted_ = false;
+    void TearDown() override { disk_.unmount(); }
+    SmallDisk disk_;
 };
 
 TEST_F(FullDiskTest, EveryFolderACommandMadeGoesAgain) {

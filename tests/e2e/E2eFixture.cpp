@@ -1,11 +1,14 @@
 #include "E2eFixture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
 #include <iostream>
 
+#include "TestSupport.h"
 #include "formats/GraphicsFiles.h"
 #include "render/GraphicsLoader.h"
 
@@ -65,6 +68,24 @@ QImage AndPictures(const QImage& below, const QImage& above) {
         for (int x = 0; x < out.width(); ++x)
             out.setPixel(x, y, 0xFF000000u | (out.pixel(x, y) & top.pixel(x, y)));
     return out;
+}
+
+std::vector<std::uint8_t> WaitForFile(const QString& path, qint64 size) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        const QFileInfo file(path);
+        if (file.exists() && file.size() >= size) break;
+        Pause(100);
+    }
+    Pause(200);
+    return vorin::testing::ReadFileBytes(path);
+}
+
+bool TypeNewLevel(EditorWindow& e, const QString& name, const QString& height, const QString& width,
+                  const QString& set) {
+    return e.typeInto(kLevelName, name) && e.typeInto(kLevelHeight, height) &&
+           e.typeInto(kLevelWidth, width) && e.typeInto(kTileSetText, set);
 }
 
 void E2eTest::SetUp() {

@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,6 +71,13 @@ inline QPoint PieceSlot(int p) {
 ::testing::AssertionResult Uniform(const QImage& image, const QRect& rect);
 // The AND of two pictures of one size, colour value by colour value.
 QImage AndPictures(const QImage& below, const QImage& above);
+
+// A save is seen when its file has `size` bytes (with none given: once it is there at all);
+// waits for that a bounded time, and a moment more for the last write, then reads the file.
+std::vector<std::uint8_t> WaitForFile(const QString& path, qint64 size = 0);
+// Types the four New Level boxes as a person does, without pressing the button.
+bool TypeNewLevel(EditorWindow& e, const QString& name, const QString& height, const QString& width,
+                  const QString& set);
 
 // What a level holds, as the test built it through the window.
 struct ExpectedLevel {

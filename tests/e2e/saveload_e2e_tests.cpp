@@ -1,8 +1,5 @@
 // Saving a level through the window, byte for byte, and loading it into a
 // second editor: what the loaded level shows, and what it saves again.
-#include <QElapsedTimer>
-#include <QFileInfo>
-
 #include "E2eFixture.h"
 #include "TestSupport.h"
 
@@ -10,7 +7,6 @@ namespace vorin::e2e {
 namespace {
 
 using vorin::testing::Hex;
-using vorin::testing::ReadFileBytes;
 
 using SaveAndLoad = E2eTest;
 
@@ -22,24 +18,6 @@ const std::string kLvl1 =
     "2A2A544938392A2A 0100" + std::string(96, '0') +
     "010052000000 6C766C3100000000 1C000000 76000000 A55A00000000 001C 227B1F02" +
     std::string(20, '0') + "03 000100010001 0405 0002 3C0301 2B01";
-
-// The file appears whole once the save is done; waits for it a bounded time.
-std::vector<std::uint8_t> WaitForFile(const QString& path, qint64 size) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 5000) {
-        if (QFileInfo(path).size() >= size) break;
-        Pause(100);
-    }
-    Pause(200);
-    return ReadFileBytes(path);
-}
-
-bool TypeNewLevel(EditorWindow& e, const QString& name, const QString& height, const QString& width,
-                  const QString& set) {
-    return e.typeInto(kLevelName, name) && e.typeInto(kLevelHeight, height) &&
-           e.typeInto(kLevelWidth, width) && e.typeInto(kTileSetText, set);
-}
 
 TEST_F(SaveAndLoad, WorkedExampleSavesLoadsAndSavesAgain) {
     ASSERT_GE(ref->tileCounts[kForest], 5) << "the demo Forest set has too few tiles";

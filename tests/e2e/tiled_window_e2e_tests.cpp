@@ -12,18 +12,18 @@
 
 #include "E2eFixture.h"
 #include "MapPictures.h"
+#include "TiledBox.h"
 
 namespace vorin::e2e {
 namespace {
 
+using testing::kInstalledTool;
 using testing::Ran;
 using testing::ReadFileBytes;
 using testing::RunLevelTool;
 using testing::RunProgram;
 using testing::RunTiled;
 
-const QString kPrefix = QStringLiteral(VORIN_INSTALL_PREFIX);
-const QString kInstalledTool = kPrefix + QStringLiteral("/bin/vorin-level");
 constexpr int kWaitMs = 15000;
 // Tiled's window is about 1250 x 730 pixels; the map view then has room for the level whole.
 constexpr QSize kScreen{1600, 900};
@@ -68,15 +68,12 @@ class TiledWindow : public E2eTest {
     void SetUp() override {
         E2eTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(box.isValid());
         ASSERT_FALSE(QStandardPaths::findExecutable("tiled").isEmpty() ||
                      QStandardPaths::findExecutable("tmxrasterizer").isEmpty())
             << "Tiled is not installed (Debian package tiled)";
-        for (const char* sub : {"home", "config/mapeditor.org", "cache", "tmp", "run"})
-            ASSERT_TRUE(QDir(box.path()).mkpath(QLatin1String(sub)));
-        QFile::setPermissions(box.filePath("run"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const Ran linked = RunProgram(kInstalledTool, {"enable-tiled"}, work.path(), env());
+        ASSERT_NO_FATAL_FAILURE(box.make());
+        ASSERT_TRUE(QDir(box.path()).mkpath(QStringLiteral("config/mapeditor.org")));
+        const Ran linked = RunProgram(kInstalledTool, {"enable-tiled"}, work.path(), box.env());
         ASSERT_EQ(linked.status, 0) << linked;
         // Tiled's grid would lie over the tiles; without it the map shows what Tiled draws.
         QFile conf(box.filePath("config/mapeditor.org/tiled.conf"));
@@ -84,21 +81,6 @@ class TiledWindow : public E2eTest {
         conf.write("[Interface]\nShowGrid=false\n");
     }
     QSize ScreenSize() const override { return kScreen; }
-
-    // Home, configuration, cache and temporary folders of the test's own; the installed
-    // vorin-level on PATH, as the extension finds it.
-    QProcessEnvironment env() const {
-        QProcessEnvironment e = testing::NoDisplay();
-        e.insert("HOME", box.filePath("home"));
-        e.insert("XDG_CONFIG_HOME", box.filePath("config"));
-        e.insert("XDG_CACHE_HOME", box.filePath("cache"));
-        e.insert("XDG_DATA_HOME", box.filePath("home/.local/share"));
-        e.insert("XDG_RUNTIME_DIR", box.filePath("run"));
-        e.insert("TMPDIR", box.filePath("tmp"));
-        e.insert("PATH", kPrefix + "/bin:/usr/bin:/bin");
-        e.remove("VORIN_LEVEL");
-        return e;
-    }
 
     Ran level(const QStringList& args) const {
         return RunLevelTool(args + QStringList{"--graphics", work.path()}, work.path());
@@ -128,7 +110,9 @@ class TiledWindow : public E2eTest {
         return std::nullopt;
     }
 
-    QTemporaryDir box;
+    // Home, configuration, cache and temporary folders of the test's own; the installed
+    // vorin-level on PATH, as the extension finds it.
+    testing::TiledBox box;
 };
 
 // The top-left 24 x 20 cells of the sample level: tiles, a tree, clouds and the sun, and
@@ -180,7 +164,7 @@ TEST_F(TiledWindow, PaintsACellAndSavesWhatFromTmxGives) {
 
     EditorWindow* tiled = StartEditor(OtherProgram{QStandardPaths::findExecutable("tiled"),
                                                    {"glade.89y"},
-                                                   env(),
+                                                   box.env(),
                                                    QStringLiteral("^glade\\.89y")});
     ASSERT_NE(tiled, nullptr);
     // At 100 % (Ctrl+0, pressed until the map shows: it may not have been read at the first

@@ -1,11 +1,9 @@
 // Undo and redo with the keyboard, as a person presses the keys: a stroke taken
 // back and done again with both redo keys, checked on the screen and in the
 // saved file, and a New Level taken back to the level it threw away.
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include "E2eFixture.h"
-#include "TestSupport.h"
 #include "formats/LevelFile.h"
 
 namespace vorin::e2e {
@@ -26,12 +24,8 @@ std::optional<SavedLevel> SaveWithReturn(EditorWindow& editor, const QString& pa
     if (!editor.typeInto(kTextsave, QFileInfo(path).fileName()) ||
         !editor.pressKey(QStringLiteral("Return")))
         return std::nullopt;
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFileInfo::exists(path) && clock.elapsed() < 5000) Pause(100);
-    Pause(200);
     SavedLevel saved;
-    const auto facts = DecodeLevelFile(vorin::testing::ReadFileBytes(path), saved.level);
+    const auto facts = DecodeLevelFile(WaitForFile(path), saved.level);
     if (!facts) return std::nullopt;
     saved.name = facts->name;
     return saved;
@@ -43,10 +37,8 @@ TEST_F(UndoRedo, KeysTakeBackAStrokeAndANewLevel) {
     ASSERT_NE(Picture(1, kSnow), Picture(1, kForest)) << "the palettes cannot be told apart";
     EditorWindow* editor = StartEditor();
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(editor->typeInto(kLevelName, QStringLiteral("undo")));
-    ASSERT_TRUE(editor->typeInto(kLevelHeight, QStringLiteral("30")));
-    ASSERT_TRUE(editor->typeInto(kLevelWidth, QStringLiteral("40")));
-    ASSERT_TRUE(editor->typeInto(kTileSetText, QStringLiteral("Forest")));
+    ASSERT_TRUE(TypeNewLevel(*editor, QStringLiteral("undo"), QStringLiteral("30"),
+                             QStringLiteral("40"), QStringLiteral("Forest")));
     ASSERT_TRUE(editor->click(kNewLevel));
 
     // One drag along row 1 is one step.
@@ -78,10 +70,8 @@ TEST_F(UndoRedo, KeysTakeBackAStrokeAndANewLevel) {
     }
 
     // A New Level over it, in another set and size, and Ctrl+Z gives the level back.
-    ASSERT_TRUE(editor->typeInto(kLevelName, QStringLiteral("other")));
-    ASSERT_TRUE(editor->typeInto(kLevelHeight, QStringLiteral("10")));
-    ASSERT_TRUE(editor->typeInto(kLevelWidth, QStringLiteral("10")));
-    ASSERT_TRUE(editor->typeInto(kTileSetText, QStringLiteral("Snow")));
+    ASSERT_TRUE(TypeNewLevel(*editor, QStringLiteral("other"), QStringLiteral("10"),
+                             QStringLiteral("10"), QStringLiteral("Snow")));
     ASSERT_TRUE(editor->click(kNewLevel));
     ASSERT_TRUE(editor->moveTo(kRestingPlace));
     const QImage fresh = SettledClient(*editor, QStringLiteral("undo-new-level"));

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -67,6 +68,10 @@ class WindowTest : public ::testing::Test {
     Level& level() { return form->level(); }
     EditingTools& tools() { return form->tools(); }
     Graphics& graphics() { return form->graphics(); }
+    // The pixels of the picture of view cell (row, col) on the play field.
+    QImage cellImage(int row, int col) const {
+        return form->playField->image().copy(17 * col + 3, 17 * row + 3, 16, 16);
+    }
 
     // A level made as the test's setting, the boxes filled directly: for tests whose point
     // lies after New Level. What a person types is typed by typeNewLevel.

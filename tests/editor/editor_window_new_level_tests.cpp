@@ -127,7 +127,7 @@ TEST_F(NewLevelTest, ScrollValueStaysWhenItFitsTheNewMaximumAndIsLoweredOtherwis
     level().foreground[0][50] = 5;
     form->redrawLevel();
     const QImage& tile5 = graphics().pictures[5][2];
-    EXPECT_EQ(form->playField->image().copy(3, 3, 16, 16), tile5);
+    EXPECT_EQ(cellImage(0, 0), tile5);
 
     form->columnScroll->setValue(60);
     create("w", "10", "40", "Forest");  // new maximum 9
@@ -173,8 +173,7 @@ class NewLevelAfterGladeTest : public NewLevelTest {
         const QImage& blank = graphics().pictures[0][kPieceSet];
         int drawn = 0;
         for (int r = 0; r < kViewRows; ++r)
-            for (int c = 0; c < kViewCols; ++c)
-                drawn += form->playField->image().copy(17 * c + 3, 17 * r + 3, 16, 16) != blank;
+            for (int c = 0; c < kViewCols; ++c) drawn += cellImage(r, c) != blank;
         return drawn;
     }
 };

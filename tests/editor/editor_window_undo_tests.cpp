@@ -45,9 +45,6 @@ class UndoKeys : public WindowTest {
         QTest::mouseClick(form->piecePalette, Qt::LeftButton, {}, QPoint(8, 8));
         ASSERT_EQ(QApplication::focusWidget(), form->piecePalette);
     }
-    QImage cellImage(int row, int col) const {
-        return form->playField->image().copy(17 * col + 3, 17 * row + 3, 16, 16);
-    }
     const QImage& picture(int n, int set) { return graphics().pictures[n][set]; }
     QImage paletteOf(int set) {
         QImage palette = form->tilePalette->image().copy();

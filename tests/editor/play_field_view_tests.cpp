@@ -35,10 +35,6 @@ class PlayFieldInWindow : public WindowTest {
     void ReleaseAt(Qt::MouseButton b, Qt::KeyboardModifiers m, int px, int py) {
         QTest::mouseRelease(form->windowHandle(), b, m, At(px, py));
     }
-    // The pixels of the picture of view cell (row, col).
-    QImage CellImage(int row, int col) const {
-        return form->playField->image().copy(17 * col + 3, 17 * row + 3, 16, 16);
-    }
     QRgb Pixel(int px, int py) const { return form->playField->image().pixel(px, py); }
 };
 
@@ -47,13 +43,13 @@ TEST_F(PlayFieldInWindow, EditsTheScrolledCellAndPaintsAtTheViewCell) {
     ClearBrush(tools().brush);
     tools().brush[0][0] = 5;
     MoveTo(Qt::NoModifier, 70, 50);  // 1050, 750 twips: view cell (2, 4)
-    EXPECT_EQ(CellImage(2, 4), graphics().pictures[5][2]) << "the preview of the level's set";
+    EXPECT_EQ(cellImage(2, 4), graphics().pictures[5][2]) << "the preview of the level's set";
     EXPECT_EQ(level().foreground[7][11], 0);
 
     PressAt(Qt::RightButton, Qt::NoModifier, 40, 40);  // (2, 2)
     ReleaseAt(Qt::RightButton, Qt::NoModifier, 40, 40);
     EXPECT_EQ(level().background[7][9], 8);
-    EXPECT_EQ(CellImage(2, 2), graphics().pictures[9][kPieceSet]);
+    EXPECT_EQ(cellImage(2, 2), graphics().pictures[9][kPieceSet]);
 
     PressAt(Qt::LeftButton, Qt::NoModifier, 20, 60);  // (3, 1)
     ReleaseAt(Qt::LeftButton, Qt::NoModifier, 20, 60);

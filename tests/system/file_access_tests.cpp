@@ -1,6 +1,5 @@
 // File access against files that are not what they seem: pipes, devices, folders, link
 // loops, names too long, a full disk, a folder the user may not write.
-#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -24,6 +23,7 @@
 
 #include "Deadline.h"
 #include "OrdinaryUser.h"
+#include "SmallDisk.h"
 #include "TestSupport.h"
 #include "system/NewFolders.h"
 #include "system/RegularFile.h"
@@ -35,6 +35,7 @@ namespace {
 using namespace std::chrono_literals;
 using vorin::testing::AsOrdinaryUser;
 using vorin::testing::ReadFileBytes;
+using vorin::testing::SmallDisk;
 using vorin::testing::WithinDeadline;
 
 constexpr auto kLimit = 10s;
@@ -558,39 +559,20 @@ class SmallDiskTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-        if (::mount("tmpfs", Native(dir_.path()).constData(), "tmpfs", 0, "size=64k,mode=0755") !=
-            0)
-            GTEST_SKIP() << "mounting a small tmpfs was refused: " << std::strerror(errno);
-        mounted_ = true;
+        if (const std::string refused = disk_.mount(dir_.path()); !refused.empty())
+            GTEST_SKIP() << refused;
     }
-    void TearDown() override {
-        if (mounted_) {
-            EXPECT_EQ(::umount2(Native(dir_.path()).constData(), MNT_DETACH), 0);
-        }
-    }
+    void TearDown() override { disk_.unmount(); }
     QString at(const QString& name) const { return dir_.filePath(name); }
 
-    // Writes a file until the disk is full.
-    void Fill(const QString& path) {
-        const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        const std::vector<char> block(512, 'x');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
-        const int err = errno;
-        ::close(fd);
-        ASSERT_EQ(err, ENOSPC);
-    }
-
     QTemporaryDir dir_;
-    bool mounted_ = false;
+    SmallDisk disk_;
 };
 
 TEST_F(SmallDiskTest, AFullDiskFailsTheSaveWithItsReasonAndKeepsTheOldFile) {
     const auto old = Bytes(1000, 12);
     Put(at("level.89y"), old);
-    Fill(at("filler"));
+    SmallDisk::Fill(at("filler"));
     const auto large = Bytes(16 * 1024, 13);
 
     const auto saved = WriteFileSafely(at("level.89y"), large);

@@ -5,20 +5,19 @@
 
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <iostream>
 #include <set>
 
 #include "CommandTestSupport.h"
 #include "MapPictures.h"
 #include "PictureSupport.h"
+#include "TiledBox.h"
 #include "formats/TmxWriter.h"
 
 namespace vorin::testing {
 namespace {
 
-const QString kPrefix = QStringLiteral(VORIN_INSTALL_PREFIX);
-const QString kInstalledTool = kPrefix + QStringLiteral("/bin/vorin-level");
-const QString kExtension = kPrefix + QStringLiteral("/share/vorin-pc-editor/tiled/vorin-level.js");
+const QString kExtension =
+    kInstallPrefix + QStringLiteral("/share/vorin-pc-editor/tiled/vorin-level.js");
 // The format as Tiled's --export-formats lists it.
 const QString kFormat = QStringLiteral("vorin");
 
@@ -39,22 +38,17 @@ std::unique_ptr<Level> EveryValueLevel() {
     return level;
 }
 
-// The level's folder is the fixture's dir (with the demo graphics in it); home,
-// configuration, cache and temporary folders are the test's own, so nothing of the
-// machine's user is read or written.
+// The level's folder is the fixture's dir (with the demo graphics in it); Tiled and the
+// installed vorin-level run in a box of the test's own.
 class TiledExtensionTest : public CommandTest {
   protected:
     void SetUp() override {
         CommandTest::SetUp();
-        ASSERT_TRUE(box.isValid());
         ASSERT_FALSE(Tool("tiled").isEmpty() || Tool("tmxrasterizer").isEmpty())
             << "Tiled is not installed (Debian package tiled)";
         ASSERT_TRUE(QFileInfo(kExtension).isFile())
             << "not installed: " << kExtension.toStdString();
-        for (const char* sub : {"home", "config", "cache", "tmp", "run"})
-            ASSERT_TRUE(QDir(box.path()).mkpath(QLatin1String(sub)));
-        QFile::setPermissions(boxPath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner);
+        ASSERT_NO_FATAL_FAILURE(box.make());
         for (const char* file : {"main.vrnx.89y", "backgraph.89y"})
             ASSERT_TRUE(
                 QFile::copy(QDir(gfx).filePath(QLatin1String(file)), path(QLatin1String(file))));
@@ -86,21 +80,10 @@ class TiledExtensionTest : public CommandTest {
         return left;
     }
 
-    enum class ToolOn { Path, Variable, Nowhere };
+    // Tiled here runs on the offscreen platform.
     QProcessEnvironment env(ToolOn tool = ToolOn::Path) const {
-        QProcessEnvironment e = NoDisplay();
+        QProcessEnvironment e = box.env(tool);
         e.insert("QT_QPA_PLATFORM", "offscreen");
-        e.insert("HOME", boxPath("home"));
-        e.insert("XDG_CONFIG_HOME", boxPath("config"));
-        e.insert("XDG_CACHE_HOME", boxPath("cache"));
-        e.insert("XDG_DATA_HOME", boxPath("home/.local/share"));
-        e.insert("XDG_RUNTIME_DIR", boxPath("run"));
-        e.insert("TMPDIR", boxPath("tmp"));
-        e.remove("VORIN_LEVEL");
-        // Only the system's programs, and vorin-level where the case puts it.
-        const QString system = QStringLiteral("/usr/bin:/bin");
-        e.insert("PATH", tool == ToolOn::Path ? kPrefix + "/bin:" + system : system);
-        if (tool == ToolOn::Variable) e.insert("VORIN_LEVEL", kInstalledTool);
         return e;
     }
 
@@ -118,7 +101,7 @@ class TiledExtensionTest : public CommandTest {
                           static_cast<qsizetype>(b.size()));
     }
 
-    QTemporaryDir box;
+    TiledBox box;
 };
 
 TEST_F(TiledExtensionTest, EnableTiledKeepsALinkAndRefusesAnotherFile) {
@@ -197,23 +180,9 @@ TEST_F(TiledExtensionTest, OpensALevelWithItsTilesAndPieces) {
 
     const LayerPictures ours = RenderLayers(dir.path(), "show.89y", dir.path());
     ASSERT_EQ(ours.both.size(), QSize(40 * 16, 20 * 16));
-    auto theirs = [&](const QStringList& layer) {
-        const Ran r = RunTiled(Tool("tmxrasterizer"), layer + QStringList{"out.tmx", "theirs.png"},
-                               dir.path());
-        EXPECT_EQ(r.status, 0) << r;
-        return QImage(path("theirs.png")).convertToFormat(QImage::Format_ARGB32);
-    };
-    Composition found;
-    EXPECT_TRUE(DrawsAsTheEditor(theirs({}), ours, *level, found));
-    std::cout << "Tiled's map of the level against render: a grey piece pixel over the other "
-                 "grey "
-              << found.greyOverGrey << " times, over black " << found.greyOverBlack
-              << " times; every other pixel is the editor's\n";
+    const Composition found =
+        ExpectTiledDrawsAsRender(dir.path(), "out.tmx", ours, *level, "Tiled's map of the level");
     EXPECT_GT(found.greyOverGrey + found.greyOverBlack, 0);
-    // The foreground alone, opaque: its white is the blank tile's, white in the editor.
-    EXPECT_EQ(theirs({"--show-layer", "foreground"}),
-              ours.tiles.convertToFormat(QImage::Format_ARGB32));
-    EXPECT_TRUE(ShowsThePieces(theirs({"--show-layer", "background"}), ours.pieces, *level));
 
     // The pictures live in one cache folder for the graphics folder, and opening the
     // level again reuses them rather than adding more.
