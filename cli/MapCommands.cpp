@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <map>
 #include <vector>
 
 #include "cli/CommandLine.h"
@@ -171,14 +172,21 @@ int RunFromTmx(const QStringList& arguments) {
     if (!bytes) return Failed(notRead.arg(bytes.error().reason));
 
     // External tilesets lie relative to the map, as Tiled resolves them; each real file is
-    // read once, by its canonical path, however the map spells it.
+    // read once, by its canonical path, however the map spells it. Each is an input as much
+    // as the map, named in a message as the map names it, from the map's folder.
     const QDir mapDir = QFileInfo(mapName).dir();
-    const tmx::TilesetIdentifier identify = [&mapDir](const QString& source) {
-        return CanonicalPath(mapDir.filePath(source));
+    std::map<QString, QString> tilesetNames;  // canonical path -> name
+    const tmx::TilesetIdentifier identify = [&](const QString& source) {
+        const QString file = mapDir.filePath(source);
+        auto real = CanonicalPath(file);
+        if (real) tilesetNames.try_emplace(*real, QDir::cleanPath(file));
+        return real;
     };
+    QStringList tilesetsRead;
     std::size_t tilesetBytes = 0;
     const tmx::TilesetSourceReader readTsx =
-        [&tilesetBytes](const QString& file) -> std::expected<QByteArray, QString> {
+        [&](const QString& file) -> std::expected<QByteArray, QString> {
+        tilesetsRead << file;
         const std::size_t left = kMaxAllTilesetBytes - tilesetBytes;
         const auto tsx = ReadRegularFile(file, std::min(kMaxTilesetBytes, left), Oversize::Refuse);
         if (!tsx && tsx.error().kind == FileErrorKind::TooLarge && left < kMaxTilesetBytes)
@@ -208,6 +216,11 @@ int RunFromTmx(const QStringList& arguments) {
     if (SameFile(mapName, levelName))
         return Failed(
             NotSaved(QStringLiteral("\"%1\" is the map itself").arg(Printable(levelName))));
+    for (const QString& tileset : tilesetsRead)
+        if (SameFile(tileset, levelName))
+            return Failed(
+                NotSaved(QStringLiteral("\"%1\" would be written over the tileset file \"%2\"")
+                             .arg(Printable(levelName), Printable(tilesetNames[tileset]))));
     // The editor's own save, every check included; only the editor leaves a trace.
     if (const auto slip = SaveNameSlip(levelName)) return Failed(NotSaved(*slip));
     const auto encoded = SaveLevelFile(map->level, map->name, levelName);
