@@ -320,6 +320,8 @@ int BuildGraphics(const BuildJob& job) {
     if (!built) return Failed(notBuilt.arg(Printable(built.error())));
     WarnOfDrawnEmptyPieces(*built);
     const QDir out(job.outFolder);
+    // The preview is drawn with the output folder's template, which it then may not replace.
+    if (job.previewPath) inputs << out.filePath(Named(kTemplateFile));
     std::vector<Output> files{{out.filePath(Named(kMainGraphicsFile)), built->mainFile},
                               {out.filePath(Named(kPieceFile)), built->pieceFile}};
     if (const auto problem = BuildFolderProblem(job, files))
