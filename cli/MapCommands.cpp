@@ -129,10 +129,11 @@ int RunToTmx(const QStringList& arguments) {
         if (f.bytes.isEmpty())
             return Failed(
                 notConverted.arg(QStringLiteral("the tileset pictures could not be made")));
-    // Cached pictures that are already up to date stay as they are.
+    // Cached pictures that are already up to date stay as they are: they are written again
+    // only when the graphics changed, so that Tiled sees no needless change.
     if (parser.isSet(cache))
         std::erase_if(files, [&](const OutputFile& f) {
-            return f.path != mapName && HoldsBytes(f.path, f.bytes);
+            return f.path != mapName && FileHoldsExactly(f.path, Bytes(f.bytes));
         });
     // All of them or none: every target is checked before the first is replaced, and the
     // cache folder is made only now.
