@@ -16,11 +16,19 @@
 namespace vorin::cli {
 
 std::expected<InputLevel, QString> ReadInputLevel(const QString& fileName) {
-    InputLevel file;
+    FileStamp stamp;
     // The name as given: the current folder's own name may not be UTF-8.
-    auto bytes = ReadLevelFileBytes(fileName, &file.stamp);
+    auto bytes = ReadLevelFileBytes(fileName, &stamp);
     if (!bytes) return std::unexpected(NotLoaded(fileName, bytes.error()));
-    file.bytes = std::move(*bytes);
+    auto file = DecodeInputLevel(fileName, std::move(*bytes));
+    if (file) file->stamp = stamp;
+    return file;
+}
+
+std::expected<InputLevel, QString> DecodeInputLevel(const QString& fileName,
+                                                    std::vector<std::uint8_t> bytes) {
+    InputLevel file;
+    file.bytes = std::move(bytes);
     auto facts = DecodeLevelFile(file.bytes, file.level);
     // A picture or a graphics file given for a level would be told about a field it happens
     // to hold at byte 102: without the signature, that it is no level file is what is wrong.

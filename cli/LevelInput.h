@@ -29,6 +29,10 @@ struct InputLevel {
 // or the editor's own message for a file it would refuse ("The level
 // "<fileName>" was not loaded: ...").
 std::expected<InputLevel, QString> ReadInputLevel(const QString& fileName);
+// The same for bytes already read from the file of that name (at most kLevelFileReadLimit,
+// as ReadInputLevel reads), without its stamp.
+std::expected<InputLevel, QString> DecodeInputLevel(const QString& fileName,
+                                                    std::vector<std::uint8_t> bytes);
 
 // The shape of the file as link software sees it (formats/Ti89Header.h).
 FileShape InspectShape(const InputLevel& file);
