@@ -102,15 +102,15 @@ int RunToTmx(const QStringList& arguments) {
             QStringLiteral("the map would name its tileset picture \"%1\", which is not UTF-8 "
                            "text, and a map holds only UTF-8 (give the map a UTF-8 name)")
                 .arg(Printable(images.foreground))));
+    const QStringList graphicsInputs = GraphicsInputs(parser.value(graphicsDir));
     for (const QString& path : {mapName, tilesPath, piecesPath}) {
         if (SameFile(levelName, path))
             return Failed(notConverted.arg(
                 QStringLiteral("\"%1\" would be written over the level file").arg(path)));
-        for (const QString& input : GraphicsInputs(parser.value(graphicsDir)))
-            if (SameFile(input, path))
-                return Failed(notConverted.arg(
-                    QStringLiteral("\"%1\" would be written over the graphics file \"%2\"")
-                        .arg(Printable(path), Printable(input))));
+        if (const auto input = OverwrittenInput(path, graphicsInputs))
+            return Failed(notConverted.arg(
+                QStringLiteral("\"%1\" would be written over the graphics file \"%2\"")
+                    .arg(Printable(path), Printable(*input))));
     }
     const LevelFileFacts& loaded = file->facts;
     const Level& level = file->level;
@@ -217,11 +217,10 @@ int RunFromTmx(const QStringList& arguments) {
     if (SameFile(mapName, levelName))
         return Failed(
             NotSaved(QStringLiteral("\"%1\" is the map itself").arg(Printable(levelName))));
-    for (const QString& tileset : tilesetsRead)
-        if (SameFile(tileset, levelName))
-            return Failed(
-                NotSaved(QStringLiteral("\"%1\" would be written over the tileset file \"%2\"")
-                             .arg(Printable(levelName), Printable(tilesetNames[tileset]))));
+    if (const auto tileset = OverwrittenInput(levelName, tilesetsRead))
+        return Failed(
+            NotSaved(QStringLiteral("\"%1\" would be written over the tileset file \"%2\"")
+                         .arg(Printable(levelName), Printable(tilesetNames[*tileset]))));
     // The editor's own save, every check included; only the editor leaves a trace.
     if (const auto slip = SaveNameSlip(levelName)) return Failed(NotSaved(*slip));
     const auto encoded = SaveLevelFile(map->level, map->name, levelName);
