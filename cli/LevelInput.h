@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "formats/LevelFile.h"
@@ -40,6 +41,11 @@ FileShape InspectShape(const InputLevel& file);
 // The name of tile set 0..9 as the editor lists it ("Forest"), or "Tile set 7"
 // for the sets the editor's list does not name.
 QString TileSetName(int tileSet);
+
+// What is wrong with the folder given for the graphics: "does not exist" or "is not a
+// folder", for a message that names it ("the graphics folder "g" does not exist"); nothing
+// when it is a folder.
+std::optional<QString> GraphicsFolderFault(const QString& folder);
 
 // The graphics of the folder, pictures built in memory. The import's problems
 // are printed once on stderr as warnings: a missing file is not fatal, its
