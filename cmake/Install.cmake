@@ -3,11 +3,8 @@
 # CMakeLists.txt, once every target exists.
 include(GNUInstallDirs)
 
-set(_vorin_programs vorin-editor vorin-demo-graphics)
-# The command-line companion is optional so this file works in trees without it.
-if(TARGET vorin-level)
-  list(APPEND _vorin_programs vorin-level)
-endif()
+# The programs, each with its manual page (PackageDocs.cmake, included below).
+set(_vorin_programs vorin-editor vorin-level vorin-demo-graphics)
 install(TARGETS ${_vorin_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The Tiled extension; `vorin-level enable-tiled` links it for a user.

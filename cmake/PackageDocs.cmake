@@ -2,7 +2,9 @@
 # What Debian and the desktop expect beside the programs: the manual pages, the
 # shell completion, the AppStream metadata, the copyright file and the changelog.
 # Every version and date in them comes from the project's version and
-# CHANGELOG.md. Included by Install.cmake, which names the maintainer.
+# CHANGELOG.md. They are written into VORIN_PACKAGE_DOCS, which the root
+# CMakeLists.txt names. Included by Install.cmake, which names the programs and
+# the maintainer.
 include(${CMAKE_CURRENT_LIST_DIR}/Changelog.cmake)
 
 set(VORIN_HOMEPAGE "https://vorin-pc-editor.example.org"
@@ -10,7 +12,6 @@ set(VORIN_HOMEPAGE "https://vorin-pc-editor.example.org"
 # An AppStream id names the program for good, so it is set here once.
 set(VORIN_APPSTREAM_ID org.example.vorin_pc_editor)
 
-set(_vorin_docs ${PROJECT_BINARY_DIR}/package-docs)
 set(_vorin_compressed "")
 
 # Debian wants manual pages and changelogs compressed with gzip -9, without a
@@ -31,14 +32,17 @@ function(_vorin_write_if_changed path text)
   file(REMOVE ${path}.new)
 endfunction()
 
-foreach(_page vorin-level vorin-editor vorin-demo-graphics)
-  configure_file(${PROJECT_SOURCE_DIR}/docs/man/${_page}.1.in ${_vorin_docs}/man/${_page}.1 @ONLY)
-  _vorin_gzip(${_vorin_docs}/man/${_page}.1)
+set(_vorin_man_pages "")
+foreach(_program ${_vorin_programs})
+  configure_file(${PROJECT_SOURCE_DIR}/docs/man/${_program}.1.in
+                 ${VORIN_PACKAGE_DOCS}/man/${_program}.1 @ONLY)
+  _vorin_gzip(${VORIN_PACKAGE_DOCS}/man/${_program}.1)
+  list(APPEND _vorin_man_pages ${VORIN_PACKAGE_DOCS}/man/${_program}.1.gz)
 endforeach()
 
 vorin_debian_changelog(_vorin_changelog_text vorin-pc-editor "${VORIN_PACKAGE_MAINTAINER}")
-_vorin_write_if_changed(${_vorin_docs}/changelog "${_vorin_changelog_text}")
-_vorin_gzip(${_vorin_docs}/changelog)
+_vorin_write_if_changed(${VORIN_PACKAGE_DOCS}/changelog "${_vorin_changelog_text}")
+_vorin_gzip(${VORIN_PACKAGE_DOCS}/changelog)
 
 # The copyright file in Debian's machine-readable form, around the text of LICENSE.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE _vorin_license)
@@ -49,7 +53,7 @@ set(_vorin_holder ${CMAKE_MATCH_1})
 string(STRIP "${CMAKE_MATCH_2}" _vorin_terms)
 string(REGEX REPLACE "\n\n" "\n.\n" _vorin_terms "${_vorin_terms}")
 string(REGEX REPLACE "\n" "\n " _vorin_terms "${_vorin_terms}")
-_vorin_write_if_changed(${_vorin_docs}/copyright
+_vorin_write_if_changed(${VORIN_PACKAGE_DOCS}/copyright
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: Vorin Pc Editor
 Upstream-Contact: ${VORIN_PACKAGE_MAINTAINER}
@@ -64,17 +68,15 @@ License: MIT
 
 vorin_appstream_releases(VORIN_APPSTREAM_RELEASES)
 configure_file(${PROJECT_SOURCE_DIR}/app/vorin-editor.metainfo.xml.in
-               ${_vorin_docs}/${VORIN_APPSTREAM_ID}.metainfo.xml @ONLY)
+               ${VORIN_PACKAGE_DOCS}/${VORIN_APPSTREAM_ID}.metainfo.xml @ONLY)
 
 add_custom_target(vorin-package-docs ALL DEPENDS ${_vorin_compressed})
 
-install(FILES ${_vorin_docs}/man/vorin-level.1.gz ${_vorin_docs}/man/vorin-editor.1.gz
-              ${_vorin_docs}/man/vorin-demo-graphics.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${_vorin_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/cli/vorin-level.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME vorin-level)
-install(FILES ${_vorin_docs}/${VORIN_APPSTREAM_ID}.metainfo.xml
+install(FILES ${VORIN_PACKAGE_DOCS}/${VORIN_APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # Under the package's name, where Debian looks, not the project's.
-install(FILES ${_vorin_docs}/copyright ${_vorin_docs}/changelog.gz
+install(FILES ${VORIN_PACKAGE_DOCS}/copyright ${VORIN_PACKAGE_DOCS}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorin-pc-editor)

@@ -8,17 +8,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-${FUZZ_SECONDS:-60}}
 build=$root/build-fuzz
 
+# Each target, with its seed corpus: fuzz/corpus/<name>.
+pairs=(fuzz_level_decoder:level fuzz_graphics_import:graphics fuzz_tmx_reader:tmx
+       fuzz_group_reader:group fuzz_graphics_sheets:sheets fuzz_deflate_scan:deflate)
+
 "$root/scripts/install-packages.sh" build fuzz
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j"$(nproc)" --target fuzz_level_decoder fuzz_graphics_import \
-    fuzz_tmx_reader fuzz_group_reader fuzz_graphics_sheets fuzz_deflate_scan
+cmake --build "$build" -j"$(nproc)" --target "${pairs[@]%%:*}"
 
 . "$root/scripts/sanitizer-env.sh"
 status=0
-for pair in fuzz_level_decoder:level fuzz_graphics_import:graphics fuzz_tmx_reader:tmx \
-    fuzz_group_reader:group fuzz_graphics_sheets:sheets fuzz_deflate_scan:deflate; do
+for pair in "${pairs[@]}"; do
     target=${pair%%:*}
     seeds=$root/fuzz/corpus/${pair##*:}
     # New inputs go into the build folder; the seed corpus stays as it is.

@@ -50,11 +50,7 @@ case "$depends" in *qt6-qpa-plugins*) ok "depends on qt6-qpa-plugins" ;;
                    *) fail "Depends lacks qt6-qpa-plugins: $depends" ;; esac
 
 bin=$unpacked/usr/bin
-programs=(vorin-editor vorin-demo-graphics)
-# vorin-level must be packaged whenever this build makes it.
-if [ -x "$bin/vorin-level" ] || [ -n "$(find "$build" -name vorin-level -type f -perm -u+x -print -quit)" ]; then
-    programs+=(vorin-level)
-fi
+programs=(vorin-editor vorin-level vorin-demo-graphics)
 for p in "${programs[@]}"; do
     if [ ! -x "$bin/$p" ]; then fail "usr/bin/$p is not in the package"; continue; fi
     if unresolved=$(env -u LD_LIBRARY_PATH ldd "$bin/$p" | grep 'not found'); then
@@ -91,7 +87,7 @@ if [ -f "$extension" ] && grep -q 'registerMapFormat' "$extension"; then
 else
     fail "usr/share/vorin-pc-editor/tiled/vorin-level.js is not in the package"
 fi
-if [ -x "$bin/vorin-level" ] && [ -f "$extension" ]; then
+if [ -f "$extension" ]; then
     config=$scratch/config
     if out=$(XDG_CONFIG_HOME=$config run "$bin/vorin-level" enable-tiled 2>&1) &&
        [ "$(readlink -f "$config/tiled/extensions/vorin-level.js")" = "$(readlink -f "$extension")" ]; then
@@ -147,33 +143,25 @@ for p in "${programs[@]}"; do
         fail "usr/share/man/man1/$p.1.gz is missing or not of version $version"
     fi
 done
-if [ -x "$bin/vorin-level" ]; then
-    completion=$unpacked/usr/share/bash-completion/completions/vorin-level
-    if [ -f "$completion" ] && bash -n "$completion"; then ok "bash completion of vorin-level"
-    else fail "usr/share/bash-completion/completions/vorin-level is missing or not bash"; fi
-fi
+completion=$unpacked/usr/share/bash-completion/completions/vorin-level
+if [ -f "$completion" ] && bash -n "$completion"; then ok "bash completion of vorin-level"
+else fail "usr/share/bash-completion/completions/vorin-level is missing or not bash"; fi
 
-# Debian's own checker and the software centres' one. Their notes (I:, P:) are shown;
-# an error or a warning fails the check.
-if command -v lintian >/dev/null; then
-    status=0
-    report=$(lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" 2>&1) ||
-        status=$?
-    report=$(grep -v '^running with root' <<<"$report" || true)
-    echo "  lintian $(lintian --print-version):"
-    [ -z "$report" ] || sed 's/^/    /' <<<"$report"
-    if [ "$status" -ne 0 ] || grep -qE '^[EW]: ' <<<"$report"; then
-        fail "lintian reports errors or warnings (status $status)"
-    else
-        ok "lintian: no error, no warning"
-    fi
-else
-    echo "  not run: lintian is not installed"
-fi
+# Debian's own checker and the software centres' one, both installed above. Their
+# notes (I:, P:) are shown; an error or a warning fails the check. lintian says so
+# in its status; appstreamcli fails only on errors, so its warnings are looked for.
+status=0
+report=$(lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" 2>&1) ||
+    status=$?
+report=$(grep -v '^running with root' <<<"$report" || true)
+echo "  lintian $(lintian --print-version):"
+[ -z "$report" ] || sed 's/^/    /' <<<"$report"
+if [ "$status" -eq 0 ]; then ok "lintian: no error, no warning"
+else fail "lintian reports errors or warnings (status $status)"; fi
 metainfo=$(find "$unpacked/usr/share/metainfo" -name '*.metainfo.xml' 2>/dev/null | head -1)
 if [ -z "$metainfo" ]; then
     fail "no AppStream metadata under usr/share/metainfo"
-elif command -v appstreamcli >/dev/null; then
+else
     # The file alone, then with the desktop entry and icon it names, as a software centre reads them.
     for what in "validate $metainfo" "validate-tree $unpacked"; do
         # shellcheck disable=SC2086  # the command and its argument
@@ -186,8 +174,6 @@ elif command -v appstreamcli >/dev/null; then
     done
     grep -qF "<release version=\"$version\"" "$metainfo" ||
         fail "the AppStream metadata lists no release $version"
-else
-    echo "  not run: appstreamcli is not installed"
 fi
 
 if [ "$problems" -eq 0 ]; then

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the three programs (and nothing else), writes
-# the demo graphics and the sample level glade.89y into a working folder when
-# they are missing, says where the programs are, and opens the editor in that
-# folder. The folder is ./demo, or the one given as the first argument.
+# what a working folder lacks of the demo graphics and the sample level glade.89y,
+# says where the programs are, and opens the editor in that folder. The folder is
+# ./demo, or the one given as the first argument.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(realpath -m "${1:-$root/demo}")
@@ -35,6 +35,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 There is no display to open the editor on (neither DISPLAY nor WAYLAND_DISPLAY is set).
 Run it on a desktop, or under a virtual X server:
     xvfb-run -a -s '-screen 0 1024x768x24' bash scripts/run.sh
+xvfb-run comes with Debian's xvfb and xauth packages, which this script does not install:
+    sudo apt-get install xvfb xauth
 MSG
     exit 1
 fi

@@ -16,6 +16,7 @@ trap 'rm -rf "$scratch"' EXIT
 # What is passed over, and why.
 skipped() {
     case $1 in
+    "bash scripts/install-packages.sh "*) echo "installs Debian packages: every script runs it" ;;
     "bash scripts/"*) echo "builds and runs the project: CI runs it" ;;
     "cmake "*) echo "builds or installs the project: this test runs on such an install" ;;
     "cd build && cpack "* | "sudo apt install "*) echo "the package: scripts/package-test.sh" ;;
