@@ -24,13 +24,13 @@ QString HelpText(const QCommandLineParser& parser, const CommandUsage& usage) {
 
 }  // namespace
 
-QString Wrapped(const QString& text, int width, int indent) {
+QString Wrapped(const QString& text, int width) {
     QString out;
     qsizetype lineLength = 0;
     for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
         if (lineLength > 0 && lineLength + 1 + word.size() > width) {
-            out += u'\n' + QString(indent, u' ');
-            lineLength = indent;
+            out += u'\n';
+            lineLength = 0;
         } else if (lineLength > 0) {
             out += u' ';
             ++lineLength;

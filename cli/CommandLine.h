@@ -40,8 +40,8 @@ int UsageError(const CommandUsage& usage, const QString& message);
 inline constexpr int kHelpWidth = 79;
 
 // The text broken at blanks into lines of at most width characters (a word longer than
-// that stands alone), every line after the first indented by indent blanks.
-QString Wrapped(const QString& text, int width, int indent = 0);
+// that stands alone).
+QString Wrapped(const QString& text, int width);
 
 // "Usage: vorin-level render [options] FILE -o OUT.png"
 QString UsageLine(const CommandUsage& usage);

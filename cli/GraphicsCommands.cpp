@@ -3,7 +3,6 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <expected>
@@ -13,13 +12,11 @@
 #include "cli/Commands.h"
 #include "cli/LevelInput.h"
 #include "cli/OutputFiles.h"
+#include "formats/GraphicsFiles.h"
 #include "formats/GraphicsSheets.h"
-#include "formats/SpriteConvert.h"
 #include "render/GraphicsLoader.h"
 #include "render/ImagePng.h"
 #include "render/Palettes.h"
-#include "render/SpritePictures.h"
-#include "system/FileNames.h"
 #include "system/RegularFile.h"
 #include "system/SafeSave.h"
 
@@ -63,6 +60,13 @@ std::expected<void, QString> WriteOutputs(const QString& folder, const std::vect
     std::vector<FileToWrite> writes;
     for (const Output& f : files) writes.push_back({f.path, f.bytes});
     return cli::WriteOutputs(folder, writes);
+}
+
+// Why an output cannot be written: it is an input, or is there and is no file.
+std::optional<QString> OutputsProblem(const std::vector<Output>& files, const QStringList& inputs) {
+    for (const Output& f : files)
+        if (const auto problem = OutputProblem(f.path, inputs)) return problem;
+    return std::nullopt;
 }
 
 std::expected<std::vector<std::uint8_t>, QString> ReadInput(const QString& path,
@@ -132,12 +136,9 @@ int RunExportGraphics(const QStringList& arguments) {
 
     const QString notExported = QStringLiteral("The graphics were not exported: %1.");
     const QString folder = parser.value(graphicsDir);
-    if (const NameKind kind = KindOf(folder); kind != NameKind::Folder)
-        return Failed(
-            notExported.arg(QStringLiteral("the graphics folder \"%1\" %2")
-                                .arg(Printable(folder), kind == NameKind::Nothing
-                                                            ? QStringLiteral("does not exist")
-                                                            : QStringLiteral("is not a folder"))));
+    if (const auto fault = GraphicsFolderFault(folder))
+        return Failed(notExported.arg(
+            QStringLiteral("the graphics folder \"%1\" %2").arg(Printable(folder), *fault)));
     const QDir dir(folder);
     const QString mainPath = dir.filePath(Named(kMainGraphicsFile));
     const QString piecePath = dir.filePath(Named(kPieceFile));
@@ -174,7 +175,7 @@ int RunExportGraphics(const QStringList& arguments) {
     ExportedGraphics exported = ExportGraphicsFiles(main, names, pieces, shades, setNames);
 
     const QString outFolder = parser.value(output);
-    const QStringList inputs{mainPath, piecePath, dir.filePath(Named(kTemplateFile))};
+    const QStringList inputs = GraphicsInputs(folder);
     if (const auto problem = FolderProblem(outFolder))
         return Failed(notExported.arg(Printable(*problem)));
     std::vector<Output> files;
@@ -184,9 +185,8 @@ int RunExportGraphics(const QStringList& arguments) {
         files.push_back({QDir(outFolder).filePath(sheet.name), std::move(sheet.bytes)});
     }
     files.push_back({QDir(outFolder).filePath(Named(kManifestFile)), std::move(exported.manifest)});
-    for (const Output& f : files)
-        if (const auto problem = OutputProblem(f.path, inputs))
-            return Failed(notExported.arg(Printable(*problem)));
+    if (const auto problem = OutputsProblem(files, inputs))
+        return Failed(notExported.arg(Printable(*problem)));
     if (auto written = WriteOutputs(outFolder, files); !written)
         return Failed(notExported.arg(Printable(written.error())));
     PrintLine(QStringLiteral("wrote %1 with %2 and the pieces' sheet")
@@ -293,13 +293,6 @@ std::optional<QString> BuildFolderProblem(const BuildJob& job, const std::vector
     return std::nullopt;
 }
 
-// Why an output cannot be written: it is an input, or is there and is no file.
-std::optional<QString> OutputsProblem(const std::vector<Output>& files, const QStringList& inputs) {
-    for (const Output& f : files)
-        if (const auto problem = OutputProblem(f.path, inputs)) return problem;
-    return std::nullopt;
-}
-
 void PrintMoves(const BuiltGraphics& built) {
     std::int64_t total = 0;
     QStringList each;
@@ -320,6 +313,8 @@ int BuildGraphics(const BuildJob& job) {
     if (!built) return Failed(notBuilt.arg(Printable(built.error())));
     WarnOfDrawnEmptyPieces(*built);
     const QDir out(job.outFolder);
+    // The preview is drawn with the output folder's template, which it then may not replace.
+    if (job.previewPath) inputs << out.filePath(Named(kTemplateFile));
     std::vector<Output> files{{out.filePath(Named(kMainGraphicsFile)), built->mainFile},
                               {out.filePath(Named(kPieceFile)), built->pieceFile}};
     if (const auto problem = BuildFolderProblem(job, files))

@@ -39,12 +39,14 @@ QString NotPacked(const QString& shown, const QString& why) {
     return QStringLiteral("\"%1\" was not packed: %2.").arg(shown, why);
 }
 
-// Why a file cannot go into a group, in the words of the file it is.
-QString PackRefusal(const QString& name, const VariableFileError& error) {
+// Why a file of these bytes cannot go into a group, in the words of the file it is.
+QString PackRefusal(const QString& name, const std::vector<std::uint8_t>& bytes,
+                    const VariableFileError& error) {
     QString why = error.reason;
-    if (error.kind == VariableFileError::Kind::Checksum) {
-        // A level file can say more: the checksum may be missing, as older editors saved it.
-        if (const auto level = ReadInputLevel(name)) {
+    // A level file can say more: the checksum may be missing, as older editors saved it. What
+    // is larger than a level load reads is no level file to say it of.
+    if (error.kind == VariableFileError::Kind::Checksum && bytes.size() <= kLevelFileReadLimit) {
+        if (const auto level = DecodeInputLevel(name, bytes)) {
             const QString whole = ChecksumFault(InspectShape(*level));
             if (!whole.isEmpty()) why = whole;
         }
@@ -67,7 +69,7 @@ std::expected<VariableFile, QString> ReadVariable(const QString& name) {
         return std::unexpected(NotPacked(shown, bytes.error().reason));
     }
     auto file = DecodeVariableFile(*bytes);
-    if (!file) return std::unexpected(NotPacked(shown, PackRefusal(name, file.error())));
+    if (!file) return std::unexpected(NotPacked(shown, PackRefusal(name, *bytes, file.error())));
     return std::move(*file);
 }
 

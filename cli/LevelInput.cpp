@@ -1,7 +1,5 @@
 #include "cli/LevelInput.h"
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <string_view>
 
@@ -11,16 +9,23 @@
 #include "formats/Ti89Header.h"
 #include "model/NewLevel.h"
 #include "render/GraphicsLoader.h"
-#include "system/FileNames.h"
 
 namespace vorin::cli {
 
 std::expected<InputLevel, QString> ReadInputLevel(const QString& fileName) {
-    InputLevel file;
+    FileStamp stamp;
     // The name as given: the current folder's own name may not be UTF-8.
-    auto bytes = ReadLevelFileBytes(fileName, &file.stamp);
+    auto bytes = ReadLevelFileBytes(fileName, &stamp);
     if (!bytes) return std::unexpected(NotLoaded(fileName, bytes.error()));
-    file.bytes = std::move(*bytes);
+    auto file = DecodeInputLevel(fileName, std::move(*bytes));
+    if (file) file->stamp = stamp;
+    return file;
+}
+
+std::expected<InputLevel, QString> DecodeInputLevel(const QString& fileName,
+                                                    std::vector<std::uint8_t> bytes) {
+    InputLevel file;
+    file.bytes = std::move(bytes);
     auto facts = DecodeLevelFile(file.bytes, file.level);
     // A picture or a graphics file given for a level would be told about a field it happens
     // to hold at byte 102: without the signature, that it is no level file is what is wrong.
@@ -47,14 +52,23 @@ QString TileSetName(int tileSet) {
     return QStringLiteral("Tile set %1").arg(tileSet + 1);
 }
 
+std::optional<QString> GraphicsFolderFault(const QString& folder) {
+    switch (KindOf(folder)) {
+        case NameKind::Folder:
+            return std::nullopt;
+        case NameKind::Nothing:
+            return QStringLiteral("does not exist");
+        case NameKind::File:
+        case NameKind::Other:
+            break;
+    }
+    return QStringLiteral("is not a folder");
+}
+
 std::expected<std::unique_ptr<Graphics>, QString> LoadGraphics(const QString& folder) {
-    struct stat st {};
-    if (::stat(NativeFileName(folder).constData(), &st) != 0)
+    if (const auto fault = GraphicsFolderFault(folder))
         return std::unexpected(
-            QStringLiteral("The graphics folder \"%1\" does not exist.").arg(folder));
-    if (!S_ISDIR(st.st_mode))
-        return std::unexpected(
-            QStringLiteral("The graphics folder \"%1\" is not a folder.").arg(folder));
+            QStringLiteral("The graphics folder \"%1\" %2.").arg(Printable(folder), *fault));
     auto gfx = std::make_unique<Graphics>();
     GraphicsReport report;
     ImportGraphics(*gfx, QDir(folder), report);

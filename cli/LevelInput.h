@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "formats/LevelFile.h"
@@ -29,6 +30,10 @@ struct InputLevel {
 // or the editor's own message for a file it would refuse ("The level
 // "<fileName>" was not loaded: ...").
 std::expected<InputLevel, QString> ReadInputLevel(const QString& fileName);
+// The same for bytes already read from the file of that name (at most kLevelFileReadLimit,
+// as ReadInputLevel reads), without its stamp.
+std::expected<InputLevel, QString> DecodeInputLevel(const QString& fileName,
+                                                    std::vector<std::uint8_t> bytes);
 
 // The shape of the file as link software sees it (formats/Ti89Header.h).
 FileShape InspectShape(const InputLevel& file);
@@ -36,6 +41,11 @@ FileShape InspectShape(const InputLevel& file);
 // The name of tile set 0..9 as the editor lists it ("Forest"), or "Tile set 7"
 // for the sets the editor's list does not name.
 QString TileSetName(int tileSet);
+
+// What is wrong with the folder given for the graphics: "does not exist" or "is not a
+// folder", for a message that names it ("the graphics folder "g" does not exist"); nothing
+// when it is a folder.
+std::optional<QString> GraphicsFolderFault(const QString& folder);
 
 // The graphics of the folder, pictures built in memory. The import's problems
 // are printed once on stderr as warnings: a missing file is not fatal, its

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <map>
 #include <vector>
 
 #include "cli/CommandLine.h"
@@ -101,15 +102,15 @@ int RunToTmx(const QStringList& arguments) {
             QStringLiteral("the map would name its tileset picture \"%1\", which is not UTF-8 "
                            "text, and a map holds only UTF-8 (give the map a UTF-8 name)")
                 .arg(Printable(images.foreground))));
+    const QStringList graphicsInputs = GraphicsInputs(parser.value(graphicsDir));
     for (const QString& path : {mapName, tilesPath, piecesPath}) {
         if (SameFile(levelName, path))
             return Failed(notConverted.arg(
                 QStringLiteral("\"%1\" would be written over the level file").arg(path)));
-        for (const QString& input : GraphicsInputs(parser.value(graphicsDir)))
-            if (SameFile(input, path))
-                return Failed(notConverted.arg(
-                    QStringLiteral("\"%1\" would be written over the graphics file \"%2\"")
-                        .arg(Printable(path), Printable(input))));
+        if (const auto input = OverwrittenInput(path, graphicsInputs))
+            return Failed(notConverted.arg(
+                QStringLiteral("\"%1\" would be written over the graphics file \"%2\"")
+                    .arg(Printable(path), Printable(*input))));
     }
     const LevelFileFacts& loaded = file->facts;
     const Level& level = file->level;
@@ -128,10 +129,11 @@ int RunToTmx(const QStringList& arguments) {
         if (f.bytes.isEmpty())
             return Failed(
                 notConverted.arg(QStringLiteral("the tileset pictures could not be made")));
-    // Cached pictures that are already up to date stay as they are.
+    // Cached pictures that are already up to date stay as they are: they are written again
+    // only when the graphics changed, so that Tiled sees no needless change.
     if (parser.isSet(cache))
         std::erase_if(files, [&](const OutputFile& f) {
-            return f.path != mapName && HoldsBytes(f.path, f.bytes);
+            return f.path != mapName && FileHoldsExactly(f.path, Bytes(f.bytes));
         });
     // All of them or none: every target is checked before the first is replaced, and the
     // cache folder is made only now.
@@ -171,14 +173,21 @@ int RunFromTmx(const QStringList& arguments) {
     if (!bytes) return Failed(notRead.arg(bytes.error().reason));
 
     // External tilesets lie relative to the map, as Tiled resolves them; each real file is
-    // read once, by its canonical path, however the map spells it.
+    // read once, by its canonical path, however the map spells it. Each is an input as much
+    // as the map, named in a message as the map names it, from the map's folder.
     const QDir mapDir = QFileInfo(mapName).dir();
-    const tmx::TilesetIdentifier identify = [&mapDir](const QString& source) {
-        return CanonicalPath(mapDir.filePath(source));
+    std::map<QString, QString> tilesetNames;  // canonical path -> name
+    const tmx::TilesetIdentifier identify = [&](const QString& source) {
+        const QString file = mapDir.filePath(source);
+        auto real = CanonicalPath(file);
+        if (real) tilesetNames.try_emplace(*real, QDir::cleanPath(file));
+        return real;
     };
+    QStringList tilesetsRead;
     std::size_t tilesetBytes = 0;
     const tmx::TilesetSourceReader readTsx =
-        [&tilesetBytes](const QString& file) -> std::expected<QByteArray, QString> {
+        [&](const QString& file) -> std::expected<QByteArray, QString> {
+        tilesetsRead << file;
         const std::size_t left = kMaxAllTilesetBytes - tilesetBytes;
         const auto tsx = ReadRegularFile(file, std::min(kMaxTilesetBytes, left), Oversize::Refuse);
         if (!tsx && tsx.error().kind == FileErrorKind::TooLarge && left < kMaxTilesetBytes)
@@ -208,6 +217,10 @@ int RunFromTmx(const QStringList& arguments) {
     if (SameFile(mapName, levelName))
         return Failed(
             NotSaved(QStringLiteral("\"%1\" is the map itself").arg(Printable(levelName))));
+    if (const auto tileset = OverwrittenInput(levelName, tilesetsRead))
+        return Failed(
+            NotSaved(QStringLiteral("\"%1\" would be written over the tileset file \"%2\"")
+                         .arg(Printable(levelName), Printable(tilesetNames[*tileset]))));
     // The editor's own save, every check included; only the editor leaves a trace.
     if (const auto slip = SaveNameSlip(levelName)) return Failed(NotSaved(*slip));
     const auto encoded = SaveLevelFile(map->level, map->name, levelName);

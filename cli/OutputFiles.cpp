@@ -6,10 +6,15 @@
 
 namespace vorin::cli {
 
-std::optional<QString> OutputProblem(const QString& path, const QStringList& inputs) {
+std::optional<QString> OverwrittenInput(const QString& output, const QStringList& inputs) {
     for (const QString& input : inputs)
-        if (SameFile(input, path))
-            return QStringLiteral("\"%1\" would be written over its own input").arg(path);
+        if (SameFile(input, output)) return input;
+    return std::nullopt;
+}
+
+std::optional<QString> OutputProblem(const QString& path, const QStringList& inputs) {
+    if (OverwrittenInput(path, inputs))
+        return QStringLiteral("\"%1\" would be written over its own input").arg(path);
     const NameKind kind = KindOf(path);
     if (kind != NameKind::Nothing && kind != NameKind::File)
         return QStringLiteral("\"%1\" is there and is not a file").arg(path);

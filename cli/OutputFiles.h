@@ -14,6 +14,8 @@
 
 namespace vorin::cli {
 
+// The input that writing the output would replace, the same file by any name, or nothing.
+std::optional<QString> OverwrittenInput(const QString& output, const QStringList& inputs);
 // Why the output cannot be written: it is one of the inputs ("<path>" would be written over
 // its own input), or it is there and is not a file. Nothing when it can be.
 std::optional<QString> OutputProblem(const QString& path, const QStringList& inputs);

@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/LevelInput.h"
 #include "cli/LevelRender.h"
+#include "cli/OutputFiles.h"
 #include "cli/PngRows.h"
 #include "cli/ProgressBar.h"
 #include "formats/GraphicsFiles.h"
@@ -101,12 +102,11 @@ std::optional<QString> RenderRefusal(const RenderJob& job, const RenderSize& siz
                    "The level \"%1\" was not rendered: the picture would be "
                    "written over the level file.")
             .arg(levelName);
-    for (const QString& input : GraphicsInputs(job.graphicsFolder))
-        if (SameFile(input, job.outName))
-            return QStringLiteral(
-                       "The level \"%1\" was not rendered: the picture would be "
-                       "written over the graphics file \"%2\".")
-                .arg(levelName, Printable(input));
+    if (const auto input = OverwrittenInput(job.outName, GraphicsInputs(job.graphicsFolder)))
+        return QStringLiteral(
+                   "The level \"%1\" was not rendered: the picture would be "
+                   "written over the graphics file \"%2\".")
+            .arg(levelName, Printable(*input));
     if (size.width <= kMaxPngWriteSide && size.height <= kMaxPngWriteSide &&
         size.width * size.height <= kMaxRenderPixels)
         return std::nullopt;

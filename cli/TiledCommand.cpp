@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
 #include <cerrno>
 #include <cstdlib>
+#include <expected>
 #include <optional>
 
 #include "cli/CommandLine.h"
@@ -31,15 +31,20 @@ const CommandUsage kEnableTiledUsage{
     "opens and saves .89y level files. A file of that name that is not this link is left as "
     "it is."};
 
-// The real path of the extension installed beside the program, or nothing. The program's
-// own path comes from the system as bytes, so an install folder that is not UTF-8 works too.
-std::optional<QString> InstalledExtension() {
+// The real path of the folder the program runs from, or the system's reason why there is
+// none. It comes from the system as bytes, so an install folder that is not UTF-8 works too.
+std::expected<QString, QString> ProgramFolder() {
     char* exe = ::realpath("/proc/self/exe", nullptr);
-    if (exe == nullptr) return std::nullopt;
+    if (exe == nullptr) return std::unexpected(posix::SystemReason(errno));
     QString folder = FileNameFromNative(QByteArray(exe));
     std::free(exe);
     folder.truncate(folder.lastIndexOf(u'/'));
-    const auto real = CanonicalPath(folder + u'/' + QStringLiteral(VORIN_TILED_EXTENSION));
+    return folder;
+}
+
+// The real path of the extension installed beside the program's folder, or nothing.
+std::optional<QString> InstalledExtension(const QString& programFolder) {
+    const auto real = CanonicalPath(programFolder + u'/' + QStringLiteral(VORIN_TILED_EXTENSION));
     if (!real || KindOf(*real) != NameKind::File) return std::nullopt;
     return *real;
 }
@@ -63,13 +68,17 @@ int RunEnableTiled(const QStringList& arguments) {
                           QStringLiteral("unexpected argument '%1'")
                               .arg(Printable(parser.positionalArguments().first())));
 
-    const auto extension = InstalledExtension();
+    const auto programFolder = ProgramFolder();
+    if (!programFolder)
+        return Failed(QStringLiteral("the Tiled extension cannot be looked for beside "
+                                     "vorin-level: the program's own folder is not known (%1)")
+                          .arg(programFolder.error()));
+    const auto extension = InstalledExtension(*programFolder);
     if (!extension)
         return Failed(QStringLiteral("the Tiled extension is not installed beside vorin-level "
                                      "(looked for %1 next to %2); install the vorin-pc-editor "
                                      "package or run cmake --install")
-                          .arg(QStringLiteral(VORIN_TILED_EXTENSION),
-                               Printable(QCoreApplication::applicationDirPath())));
+                          .arg(QStringLiteral(VORIN_TILED_EXTENSION), Printable(*programFolder)));
 
     const auto config = UserConfigFolder();
     if (!config)
@@ -83,7 +92,8 @@ int RunEnableTiled(const QStringList& arguments) {
                       .arg(Printable(link), Printable(*extension)));
         return kExitOk;
     }
-    if (KindOf(link) != NameKind::Nothing || LinkTarget(link))
+    // A link to nothing, or a loop of links, is something there too (KindOf says Other).
+    if (KindOf(link) != NameKind::Nothing)
         return Failed(QStringLiteral("%1 is there already and is not a link to %2; it is left "
                                      "as it is (remove it and run this again to replace it)")
                           .arg(Printable(link), Printable(*extension)));
@@ -91,9 +101,11 @@ int RunEnableTiled(const QStringList& arguments) {
     if (!made) return Failed(made.error());
     const QByteArray from = NativeFileName(*extension);
     const QByteArray to = NativeFileName(link);
-    if (::symlink(from.constData(), to.constData()) != 0)
+    if (::symlink(from.constData(), to.constData()) != 0) {
+        const int err = errno;  // before Printable, which may call into the system too
         return Failed(QStringLiteral("the link %1 cannot be made: %2")
-                          .arg(Printable(link), posix::SystemReason(errno)));
+                          .arg(Printable(link), posix::SystemReason(err)));
+    }
     (*made)->keep();
     PrintLine(QStringLiteral("linked %1 to %2; Tiled opens and saves .89y level files from "
                              "its next start")

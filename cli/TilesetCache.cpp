@@ -2,7 +2,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <algorithm>
 
 #include "system/FileNames.h"
 #include "system/RegularFile.h"
@@ -36,13 +35,6 @@ std::expected<TilesetCache, QString> TilesetCacheFor(const QString& graphicsFold
     const QDir dir(folder);
     return TilesetCache{folder, dir.filePath(QStringLiteral("tiles-%1.png").arg(tileSet)),
                         dir.filePath(QStringLiteral("pieces.png"))};
-}
-
-bool HoldsBytes(const QString& path, const QByteArray& bytes) {
-    const auto held =
-        ReadRegularFile(path, static_cast<std::size_t>(bytes.size()), Oversize::Refuse);
-    return held && std::ranges::equal(*held, bytes, {}, {},
-                                      [](char c) { return static_cast<std::uint8_t>(c); });
 }
 
 }  // namespace vorin::cli

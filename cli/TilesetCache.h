@@ -5,7 +5,6 @@
 // map from a temporary folder) still finds its pictures for as long as Tiled
 // shows it, and opening a level again reuses them instead of piling up copies.
 
-#include <QByteArray>
 #include <QString>
 #include <expected>
 
@@ -21,9 +20,5 @@ struct TilesetCache {
 // no cache folder. Nothing is made here: the folder is made when the pictures are written,
 // so that a refused command leaves none.
 std::expected<TilesetCache, QString> TilesetCacheFor(const QString& graphicsFolder, int tileSet);
-
-// Whether the file holds exactly these bytes already: a picture is written again
-// only when the graphics changed, so that Tiled sees no needless change.
-bool HoldsBytes(const QString& path, const QByteArray& bytes);
 
 }  // namespace vorin::cli

@@ -24,7 +24,7 @@ QString GeneralHelp() {
         text += QStringLiteral("  %1  %2\n")
                     .arg(QString::fromLatin1(c.name).leftJustified(width),
                          Wrapped(QString::fromLatin1(c.summary),
-                                 kHelpWidth - 4 - static_cast<int>(width), 0)
+                                 kHelpWidth - 4 - static_cast<int>(width))
                              .replace(u'\n', u'\n' + QString(4 + width, u' ')));
     text += QStringLiteral(
         "\nOptions:\n"

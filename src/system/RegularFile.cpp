@@ -65,32 +65,6 @@ std::expected<int, QString> OpenRegularForWriting(const QString& path, int flags
     return std::unexpected(problem);
 }
 
-// Whether the name is a regular file of exactly these bytes. Only a file of the right size
-// is opened, and then never blocks: anything else is for the writer to refuse or replace.
-bool HoldsExactly(const QByteArray& native, std::span<const std::uint8_t> bytes) {
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::uint64_t>(st.st_size) != bytes.size())
-        return false;
-    UniqueFd fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::uint8_t chunk[4096];
-    std::size_t have = 0;
-    // One byte past the end must read as the end: the file may have grown since stat.
-    while (have <= bytes.size()) {
-        const std::size_t want = std::min(sizeof chunk, bytes.size() + 1 - have);
-        const ssize_t n = ::read(fd.get(), chunk, want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return have == bytes.size();
-        const auto got = static_cast<std::size_t>(n);
-        if (have + got > bytes.size() || std::memcmp(chunk, bytes.data() + have, got) != 0)
-            return false;
-        have += got;
-    }
-    return false;
-}
-
 }  // namespace
 
 std::expected<std::vector<std::uint8_t>, FileError> ReadRegularFile(const QString& path,
@@ -178,9 +152,35 @@ std::expected<void, QString> WriteFilePlain(const QString& path,
     return {};
 }
 
+bool FileHoldsExactly(const QString& path, std::span<const std::uint8_t> bytes) {
+    if (FileNameProblem(path)) return false;
+    const QByteArray native = NativeFileName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uint64_t>(st.st_size) != bytes.size())
+        return false;
+    UniqueFd fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::uint8_t chunk[4096];
+    std::size_t have = 0;
+    // One byte past the end must read as the end: the file may have grown since stat.
+    while (have <= bytes.size()) {
+        const std::size_t want = std::min(sizeof chunk, bytes.size() + 1 - have);
+        const ssize_t n = ::read(fd.get(), chunk, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return have == bytes.size();
+        const auto got = static_cast<std::size_t>(n);
+        if (have + got > bytes.size() || std::memcmp(chunk, bytes.data() + have, got) != 0)
+            return false;
+        have += got;
+    }
+    return false;
+}
+
 std::expected<bool, QString> WriteFileIfDifferent(const QString& path,
                                                   std::span<const std::uint8_t> bytes) {
-    if (!path.isEmpty() && HoldsExactly(NativeFileName(path), bytes)) return false;
+    if (FileHoldsExactly(path, bytes)) return false;
     if (auto written = WriteFilePlain(path, bytes); !written)
         return std::unexpected(written.error());
     return true;

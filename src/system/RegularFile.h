@@ -57,6 +57,11 @@ std::expected<std::vector<std::uint8_t>, FileError> ReadRegularFile(const QStrin
 std::expected<void, QString> WriteFilePlain(const QString& path,
                                             std::span<const std::uint8_t> bytes);
 
+// Whether the name is a regular file of exactly these bytes (links followed). Only a file of
+// the right size is opened, and then never blocks: a pipe or a device answers no, as does a
+// name that FileNameProblem refuses.
+bool FileHoldsExactly(const QString& path, std::span<const std::uint8_t> bytes);
+
 // Makes the file hold exactly the bytes as WriteFilePlain does, but only reads it when it
 // holds them already: a file that is right is left untouched, so a folder of generated
 // files that is up to date may be read-only. Gives whether it wrote.

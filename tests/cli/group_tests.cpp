@@ -224,6 +224,17 @@ TEST_F(GroupTest, PackRefusesAndWritesNothing) {
         write(QString::fromStdString(name + ".89y"), EncodeVariableFile(large, {}));
         big << QString::fromStdString(name + ".89y");
     }
+    // A level with more behind its codes than a level load reads: its checksum is told of as
+    // the variable file's, where the data length puts it, not as the level's, after the codes.
+    auto longer = LevelNamed("long");
+    longer.resize(kLevelFileReadLimit + 1 - 2, 0x01);
+    longer.insert(longer.end(), {0x00, 0x00});
+    for (int i = 0; i < 4; ++i)
+        longer[76 + i] = static_cast<std::uint8_t>(longer.size() >> (8 * i));
+    const std::size_t dataLength = longer.size() - 88 - 2;
+    longer[86] = static_cast<std::uint8_t>(dataLength >> 8);
+    longer[87] = static_cast<std::uint8_t>(dataLength);
+    write("long.89y", longer);
     const std::vector<std::uint8_t> kept = Hex("6B 65 70 74");
     const struct {
         QStringList files;
@@ -245,6 +256,10 @@ TEST_F(GroupTest, PackRefusesAndWritesNothing) {
          "The group \"out.89g\" was not written: \"lvl1.89y\" and \"copy.89y\" both hold the "
          "variable \"lvl1\", and a group holds each folder and name once."},
         {{"nothere.89y"}, "\"nothere.89y\" was not packed: the file does not exist."},
+        {{"long.89y"},
+         "\"long.89y\" was not packed: its last two bytes, where the checksum stands, hold "
+         "0x0000, but its data sum to 0x85A1: the checksum is wrong or missing; 'vorin-level "
+         "fix long.89y' mends it."},
         {big,
          "The group \"out.89g\" was not written: it would take 8391378 bytes, and TiLP reads "
          "group files of at most 8388607 bytes."},

@@ -223,6 +223,20 @@ TEST_F(MapTest, RefusedMaps) {
         200, 200, [](int r, int c) { return (r + c) % 2; }, [](int, int) { return 0; });
     const auto checkerMap = tmx::WriteTmx(*checker, "check", "Canyon", {"a.png", "b.png"});
     ASSERT_TRUE(checkerMap.has_value());
+    // The map with its first tileset in a file of its own, as Tiled can keep it.
+    const QRegularExpression firstTileset(QStringLiteral("<tileset firstgid=\"1\"(.*?</tileset>)"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    const auto withTilesetFile = [&](const QString& source) {
+        return QString::fromUtf8(good)
+            .replace(firstTileset,
+                     QStringLiteral("<tileset firstgid=\"1\" source=\"%1\"/>").arg(source))
+            .toUtf8();
+    };
+    const QByteArray tsx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.8\"" +
+                           firstTileset.match(QString::fromUtf8(good)).captured(1).toUtf8() + "\n";
+    writeText("fg.tsx", tsx);
+    ASSERT_TRUE(QFile::link(QStringLiteral("fg.tsx"), path("fg-link.tsx")));
+    const QByteArray external = withTilesetFile(QStringLiteral("fg.tsx"));
 
     const struct {
         const char* what;
@@ -263,12 +277,7 @@ TEST_F(MapTest, RefusedMaps) {
          changed({{"name=\"Forest\" tilewidth=\"16\" tileheight=\"16\"",
                    "name=\"Forest\" tilewidth=\"8\" tileheight=\"8\""}}),
          "tiles of 8 x 8 pixels, not 16 x 16"},
-        {"missing tileset file",
-         QString::fromUtf8(good)
-             .replace(QRegularExpression(QStringLiteral("<tileset firstgid=\"1\".*?</tileset>"),
-                                         QRegularExpression::DotMatchesEverythingOption),
-                      QStringLiteral("<tileset firstgid=\"1\" source=\"gone.tsx\"/>"))
-             .toUtf8(),
+        {"missing tileset file", withTilesetFile(QStringLiteral("gone.tsx")),
          "tileset \"gone.tsx\": the file does not exist"},
         {"malformed XML", good.left(good.size() / 2), "malformed XML"},
         {"name outside Latin-1",
@@ -282,6 +291,17 @@ TEST_F(MapTest, RefusedMaps) {
          "The level was not saved: \"123\" is a number, not a file name", "123"},
         {"output is the map", good, "The level was not saved: \"bad.tmx\" is the map itself",
          "bad.tmx"},
+        // A tileset file the map reads is as much an input, by any name.
+        {"output is a tileset file", external,
+         "The level was not saved: \"fg.tsx\" would be written over the tileset file \"fg.tsx\"",
+         "fg.tsx"},
+        {"output is a tileset file by a link", external,
+         "The level was not saved: \"fg-link.tsx\" would be written over the tileset file "
+         "\"fg.tsx\"",
+         "fg-link.tsx"},
+        {"output is a tileset file spelt from its folder", external,
+         "The level was not saved: \"./fg.tsx\" would be written over the tileset file \"fg.tsx\"",
+         "./fg.tsx"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,7 +312,9 @@ TEST_F(MapTest, RefusedMaps) {
         EXPECT_EQ(r.status, 1) << r;
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r;
         EXPECT_TRUE(r.out.isEmpty()) << r;
-        if (QLatin1String(c.output) != u"bad.tmx") {
+        if (c.map == external) {
+            EXPECT_EQ(text("fg.tsx"), tsx);
+        } else if (QLatin1String(c.output) != u"bad.tmx") {
             EXPECT_FALSE(exists(QLatin1String(c.output)));
         } else {
             EXPECT_EQ(text("bad.tmx"), c.map);

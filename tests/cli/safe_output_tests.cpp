@@ -81,7 +81,17 @@ TEST_F(SafeOutputTest, BuildGraphicsChecksThePreviewWithItsOtherOutputs) {
          "\"nodir/p.png\" cannot be written: No such file or directory"},
         {{"-o", "new/deep", "--preview", "sheets/tileset-1.png"},
          "\"sheets/tileset-1.png\" would be written over its own input"},
+        // The preview is drawn with the template of the output folder, which it then may not
+        // replace.
+        {{"-o", "t", "--preview", "t/dass.bmp"},
+         "\"t/dass.bmp\" would be written over its own input"},
     };
+    ASSERT_TRUE(QDir(dir.path()).mkdir("t"));
+    QImage shades(16, 16, QImage::Format_Indexed8);
+    for (int i = 0; i < 256; ++i) shades.setColor(i, qRgb(i, i, i));
+    shades.fill(0);
+    ASSERT_TRUE(shades.save(path("t/dass.bmp"), "BMP"));
+    const std::vector<std::uint8_t> shadesBytes = bytes("t/dass.bmp");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         const QStringList before = entries();
@@ -92,6 +102,7 @@ TEST_F(SafeOutputTest, BuildGraphicsChecksThePreviewWithItsOtherOutputs) {
         EXPECT_EQ(entries(), before);
         EXPECT_TRUE(entries("o").isEmpty());
     }
+    EXPECT_EQ(bytes("t/dass.bmp"), shadesBytes);
     const Ran built =
         run({"build-graphics", "sheets/graphics.json", "-o", "o", "--preview", "link/preview.png"});
     EXPECT_EQ(built.status, 0) << built;
