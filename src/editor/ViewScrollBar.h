@@ -1,0 +1,22 @@
+#pragma once
+// The view's scroll bars: Qt's, with the arrow keys going the way they point
+// and the keyboard focus shown as the style shows it on a button.
+
+#include <QScrollBar>
+
+namespace vorin {
+
+class ViewScrollBar : public QScrollBar {
+    Q_OBJECT
+  public:
+    explicit ViewScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The style's focus frame along the edge of a widget, as buttons show theirs.
+void PaintFocusFrame(QWidget& widget, QPainter& painter);
+
+}  // namespace vorin
