@@ -1,10 +1,13 @@
 #include "model/LevelTools.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
+#include "model/CellRuns.h"
 #include "model/PalettePicks.h"
 
 namespace vorin {
@@ -52,17 +55,35 @@ struct FillPattern {
     int colAt(int col) const { return Wrap(col - originCol, width); }
 };
 
+// Whether a row of the brush holds any position: only an empty one has its sign bit set. The
+// values are tested four to a word, so a one-tile brush costs a click little.
+bool HoldsAny(const std::array<std::int16_t, kBrushDim>& row) {
+    constexpr std::uint64_t kSigns = 0x8000800080008000;
+    std::uint64_t signs = ~std::uint64_t{0};
+    int j = 0;
+    for (; j + 4 <= kBrushDim; j += 4) {
+        std::uint64_t four;
+        std::memcpy(&four, &row[j], sizeof four);
+        signs &= four;
+    }
+    for (; j < kBrushDim; ++j) signs &= row[j] < 0 ? kSigns : 0;
+    return (signs & kSigns) != kSigns;
+}
+
 // The brush's non-empty positions, position (0, 0) on anchor. Nothing for an empty brush.
 std::optional<FillPattern> BrushPattern(const BrushGrid& brush, LevelCell anchor) {
+    const auto holds = [](std::int16_t value) { return value >= 0; };
     int top = kBrushDim, left = kBrushDim, bottom = -1, right = -1;
-    for (int i = 0; i < kBrushDim; ++i)
-        for (int j = 0; j < kBrushDim; ++j)
-            if (brush[i][j] >= 0) {
-                top = std::min(top, i);
-                bottom = std::max(bottom, i);
-                left = std::min(left, j);
-                right = std::max(right, j);
-            }
+    for (int i = 0; i < kBrushDim; ++i) {
+        if (!HoldsAny(brush[i])) continue;
+        top = std::min(top, i);
+        bottom = i;
+        const auto& row = brush[i];
+        const auto first = std::find_if(row.begin(), row.end(), holds);
+        const auto last = std::find_if(row.rbegin(), row.rend(), holds).base() - 1;
+        left = std::min(left, static_cast<int>(first - row.begin()));
+        right = std::max(right, static_cast<int>(last - row.begin()));
+    }
     if (bottom < 0) return std::nullopt;
     FillPattern pattern{bottom - top + 1,
                         right - left + 1,
@@ -83,9 +104,10 @@ std::optional<FillPattern> LayerPattern(const EditingTools& tools, LevelLayer la
     return FillPattern{1, 1, anchor.row, anchor.col, {code}};
 }
 
-// Stores value into one cell and lists the write, when it changes the cell.
-void StoreChange(Layer& cells, LevelLayer layer, LevelCell cell, std::uint8_t value,
-                 std::vector<CellWrite>& written) {
+// Stores value into one cell and lists the write, when it changes the cell. Inline: a fill
+// stores a whole layer through it.
+inline void StoreChange(Layer& cells, LevelLayer layer, LevelCell cell, std::uint8_t value,
+                        std::vector<CellWrite>& written) {
     std::uint8_t& stored = cells[cell.row][cell.col];
     if (stored == value) return;
     written.push_back(CellWrite{layer, cell, stored, value});
@@ -106,8 +128,8 @@ void PaintSpan(Layer& cells, LevelLayer layer, Span span, const FillPattern& pat
 }
 
 // The 4-connected region of cells holding the start's value, as row spans. Each span is
-// marked with another value as it is found, so no cell is taken twice and no bit per cell is
-// needed; the caller writes every cell of the spans afterwards.
+// marked with another value (the start's + 1) as it is found, so no cell is taken twice and no bit
+// per cell is needed; the caller writes every cell of the spans afterwards.
 class RegionScan {
   public:
     RegionScan(Layer& cells, const Level& level, LevelCell start)
@@ -131,11 +153,11 @@ class RegionScan {
   private:
     bool inRegion(int row, int col) const { return cells_[row][col] == value_; }
 
+    // The run of region cells through the seed.
     Span widen(LevelCell seed) const {
-        Span span{seed.row, seed.col, seed.col};
-        while (span.first > 0 && inRegion(span.row, span.first - 1)) --span.first;
-        while (span.last < lastCol_ && inRegion(span.row, span.last + 1)) ++span.last;
-        return span;
+        const LayerRow& row = cells_[seed.row];
+        return Span{seed.row, FindInRowBack(row, 0, seed.col, value_, Seek::Other) + 1,
+                    FindInRow(row, seed.col, lastCol_, value_, Seek::Other) - 1};
     }
 
     void take(Span span) {
@@ -147,11 +169,11 @@ class RegionScan {
 
     // One seed for each run of region cells of row that touches the span.
     void seedRow(int row, Span span) {
-        bool inRun = false;
-        for (int col = span.first; col <= span.last; ++col) {
-            const bool in = inRegion(row, col);
-            if (in && !inRun) seeds_.push_back({row, col});
-            inRun = in;
+        const LayerRow& cells = cells_[row];
+        for (int col = FindInRow(cells, span.first, span.last, value_, Seek::Same);
+             col <= span.last; col = FindInRow(cells, col, span.last, value_, Seek::Same)) {
+            seeds_.push_back({row, col});
+            col = FindInRow(cells, col, span.last, value_, Seek::Other);
         }
     }
 
@@ -181,7 +203,8 @@ FieldEdit BucketFill(Level& level, const EditingTools& tools, LevelLayer layer, 
     const std::vector<Span> region = scan.run();
     FieldEdit edit;
     edit.written.reserve(CellCount(region));
-    // The marks go first, so each write lists the value the cell held before the fill.
+    // The spans still hold the scan's marks: the old value goes back first, so that each
+    // write lists what the cell held before the fill.
     for (const Span& s : region) {
         std::fill(&cells[s.row][s.first], &cells[s.row][s.last] + 1, scan.value());
         PaintSpan(cells, layer, s, *pattern, edit.written);
@@ -194,11 +217,14 @@ FieldEdit FillRectangle(Level& level, const EditingTools& tools, LevelLayer laye
     const LevelCell topLeft{std::min(a.row, b.row), std::min(a.col, b.col)};
     const auto pattern = LayerPattern(tools, layer, topLeft);
     if (!pattern) return {};
+    const int top = std::max(topLeft.row, 0);
+    const int bottom = std::min(std::max(a.row, b.row), LastLevelRow(level));
     const int first = std::max(topLeft.col, 0);
     const int last = std::min(std::max(a.col, b.col), LastLevelCol(level));
-    const int bottom = std::min(std::max(a.row, b.row), LastLevelRow(level));
     FieldEdit edit;
-    for (int row = std::max(topLeft.row, 0); row <= bottom && first <= last; ++row)
+    if (top > bottom || first > last) return edit;
+    edit.written.reserve(static_cast<std::size_t>(bottom - top + 1) * (last - first + 1));
+    for (int row = top; row <= bottom; ++row)
         PaintSpan(LayerOf(level, layer), layer, {row, first, last}, *pattern, edit.written);
     return edit;
 }

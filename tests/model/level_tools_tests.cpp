@@ -202,6 +202,54 @@ TEST_F(LevelTools, BucketFillListsEachChangedCellWithTheValueItHeld) {
               (std::vector<CellWrite>{{kFg, {0, 0}, 5, 7}, {kFg, {0, 1}, 5, 7}}));
 }
 
+// The cells of start's region, found a cell at a time: the fill's runs of eight cells at a
+// time must stop at the same cells.
+std::vector<LevelCell> RegionOf(const Level& level, LevelCell start) {
+    const std::uint8_t value = level.foreground[start.row][start.col];
+    std::vector<std::vector<bool>> seen(level.lastRow + 1, std::vector<bool>(level.lastCol + 1));
+    std::vector<LevelCell> region{start}, next{start};
+    seen[start.row][start.col] = true;
+    while (!next.empty()) {
+        const LevelCell at = next.back();
+        next.pop_back();
+        for (const LevelCell step :
+             {LevelCell{-1, 0}, LevelCell{1, 0}, LevelCell{0, -1}, LevelCell{0, 1}}) {
+            const LevelCell n{at.row + step.row, at.col + step.col};
+            if (n.row < 0 || n.row > level.lastRow || n.col < 0 || n.col > level.lastCol ||
+                seen[n.row][n.col] || level.foreground[n.row][n.col] != value)
+                continue;
+            seen[n.row][n.col] = true;
+            region.push_back(n);
+            next.push_back(n);
+        }
+    }
+    return region;
+}
+
+TEST_F(LevelTools, BucketFillFindsTheRegionOfAWideLevelCellForCell) {
+    // Mostly 2s with scattered 3s (one bit apart), the level's edge inside a word of eight cells.
+    level.lastRow = 40;
+    level.lastCol = 69;
+    unsigned seed = 12345;
+    for (int r = 0; r <= level.lastRow; ++r)
+        for (int c = 0; c <= level.lastCol; ++c) {
+            seed = seed * 1103515245 + 12345;
+            level.foreground[r][c] = (seed >> 16) % 10 < 3 ? 3 : 2;
+        }
+    const std::pair<LevelCell, char> clicks[] = {{{0, 0}, '7'}, {{20, 35}, '8'}, {{40, 69}, '9'}};
+    for (const auto& [start, tile] : clicks) {
+        SCOPED_TRACE(::testing::Message() << "from (" << start.row << ", " << start.col << ")");
+        Brush({std::string(1, tile)});
+        Level expected = level;
+        for (const LevelCell cell : RegionOf(level, start))
+            expected.foreground[cell.row][cell.col] = static_cast<std::uint8_t>(ValueOf(tile));
+        const Level was = level;
+        const FieldEdit edit = BucketFill(level, tools, kFg, start);
+        EXPECT_TRUE(level == expected);
+        ExpectUndoable(was, edit);
+    }
+}
+
 TEST_F(LevelTools, BucketFillOfTheBackgroundStoresTheSelectedPiecesCode) {
     Draw(kBg, {"441", "141", "444"});
     level.lastCol = 1;  // the column of 1s lies beyond the level
