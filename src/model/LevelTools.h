@@ -20,8 +20,8 @@ namespace vorin {
 // of `start`, bounded by the level's edge. Foreground: filled with the brush's pattern, tiled
 // and anchored at `start` (brush position (0,0) lands on start; the pattern is the smallest
 // block holding the brush's non-empty positions, repeated both ways; an empty position inside
-// it leaves that cell alone), as Tiled's bucket does with a stamp. Background: filled with code selectedPiece - 1.
-// Nothing when start lies outside the level or the brush is empty.
+// it leaves that cell alone), as Tiled's bucket does with a stamp. Background: filled with
+// code selectedPiece - 1. Nothing when start lies outside the level or the brush is empty.
 FieldEdit BucketFill(Level& level, const EditingTools& tools, LevelLayer layer, LevelCell start);
 // Shape fill: every level cell of the rectangle with corners a and b (any order), clipped to
 // the level; foreground with the brush's pattern anchored at the rectangle's top-left cell,
