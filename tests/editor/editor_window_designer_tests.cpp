@@ -469,5 +469,94 @@ TEST_F(DesignerWindow, LettersStayTextInEveryBoxAndPickToolsElsewhere) {
     EXPECT_FALSE(form->playField->toolTip().isEmpty());
 }
 
+TEST_F(DesignerWindow, EachToolIsOneUndoStepOnTheWholeLevel) {
+    // A wide level whose cells outside the view take part in the fills too: a row of 7s, and
+    // two pieces in it.
+    const auto freshLevel = [&] {
+        setNewLevel("tools", "10", "1000", "Forest");
+        form->redrawTimer->stop();
+        for (int c = 0; c <= 1000; ++c) level().foreground[5][c] = 7;
+        level().background[5][2] = level().background[5][4] = 8;
+    };
+    freshLevel();
+    pickTile(3);
+    pickPiece(9);
+    leaveTheBoxes();
+    const auto drag = [&](Qt::MouseButton button, QPoint from, QPoint to) {
+        QTest::mousePress(form->playField, button, {}, from);
+        QTest::mouseMove(form->playField, to);
+        // QTest's move carries no buttons; the editor learns them from the event.
+        QMouseEvent move(QEvent::MouseMove, to, form->playField->mapToGlobal(to), Qt::NoButton,
+                         button, Qt::NoModifier);
+        QApplication::sendEvent(form->playField, &move);
+        QTest::mouseRelease(form->playField, button, {}, to);
+    };
+    const auto at = [](int row, int col) { return QPoint(17 * col + 10, 17 * row + 10); };
+    struct Stroke {
+        const char* what;
+        Qt::Key tool;
+        std::function<void()> act;
+        std::function<bool()> done;
+    } strokes[] = {
+        {"F left fills the row of 7s, past the view", Qt::Key_F, [&] { clickCell(5, 0); },
+         [&] {
+             return level().foreground[5][0] == 3 && level().foreground[5][1000] == 3 &&
+                    level().foreground[4][0] == 0;
+         }},
+        {"F right fills the region of code 0 with the piece", Qt::Key_F,
+         [&] { clickCell(0, 0, Qt::RightButton); },
+         [&] { return level().background[10][1000] == 8 && level().foreground[5][3] == 7; }},
+        {"P left fills a rectangle of tiles", Qt::Key_P,
+         [&] { drag(Qt::LeftButton, at(1, 1), at(2, 4)); },
+         [&] {
+             return level().foreground[1][1] == 3 && level().foreground[2][4] == 3 &&
+                    level().foreground[3][4] == 0 && level().foreground[1][5] == 0;
+         }},
+        {"P right fills a rectangle of pieces", Qt::Key_P,
+         [&] { drag(Qt::RightButton, at(2, 2), at(1, 1)); },
+         [&] {
+             return level().background[1][1] == 8 && level().background[2][2] == 8 &&
+                    level().background[3][3] == 0;
+         }},
+        {"E left erases tiles along the drag", Qt::Key_E,
+         [&] { drag(Qt::LeftButton, at(5, 2), at(5, 3)); },
+         [&] {
+             return level().foreground[5][2] == 0 && level().foreground[5][3] == 0 &&
+                    level().background[5][2] == 8;
+         }},
+        {"E right erases pieces", Qt::Key_E, [&] { clickCell(5, 4, Qt::RightButton); },
+         [&] { return level().background[5][4] == 0 && level().foreground[5][4] == 7; }},
+        {"the middle button still resets both layers", Qt::Key_E,
+         [&] { clickCell(6, 6, Qt::MiddleButton); },
+         [&] { return level().background[6][6] == 1 && level().foreground[6][6] == 0; }},
+    };
+    for (const Stroke& s : strokes) {
+        SCOPED_TRACE(s.what);
+        freshLevel();
+        const Level before = level();
+        key(s.tool);
+        s.act();
+        EXPECT_TRUE(s.done());
+        form->redrawLevel();
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(level() == before) << "one Ctrl+Z gives the level before the stroke back";
+        key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(s.done());
+    }
+    // I picks from the level as the palettes would, then the brush paints with it.
+    level().foreground[7][7] = 11;
+    level().background[7][7] = 20;
+    key(Qt::Key_I);
+    clickCell(7, 7);
+    EXPECT_EQ(tools().tool, Tool::Brush);
+    EXPECT_EQ(tools().selectedTile, 11);
+    key(Qt::Key_I);
+    clickCell(7, 7, Qt::RightButton);
+    EXPECT_EQ(tools().selectedPiece, 21);
+    clickCell(8, 8);
+    EXPECT_EQ(level().foreground[8][8], 11);
+    EXPECT_TRUE(allFrame(ring(onScreen(form->tilePalette), 17, 17)));
+}
+
 }  // namespace
 }  // namespace vorin::testing
