@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+#include <map>
 
 #include "LevelFiles.h"
 #include "WindowFixture.h"
@@ -462,10 +463,16 @@ TEST_F(DesignerWindow, LettersStayTextInEveryBoxAndPickToolsElsewhere) {
         {Qt::Key_F, Tool::BucketFill}, {Qt::Key_P, Tool::ShapeFill},  {Qt::Key_E, Tool::Eraser},
         {Qt::Key_I, Tool::Picker},     {Qt::Key_Escape, Tool::Brush}, {Qt::Key_E, Tool::Eraser},
         {Qt::Key_B, Tool::Brush}};
+    std::map<Tool, QImage> cursors;
     for (auto [k, tool] : keys) {
         key(k);
         EXPECT_EQ(tools().tool, tool) << QKeySequence(k).toString().toStdString();
+        cursors[tool] = form->playField->cursor().pixmap().toImage();
     }
+    // The cursor over the play field tells each tool apart.
+    ASSERT_EQ(cursors.size(), 5u);
+    for (auto a = cursors.begin(); a != cursors.end(); ++a)
+        for (auto b = std::next(a); b != cursors.end(); ++b) EXPECT_NE(a->second, b->second);
     EXPECT_FALSE(form->playField->toolTip().isEmpty());
 }
 
