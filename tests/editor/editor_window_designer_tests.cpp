@@ -283,9 +283,19 @@ TEST_F(DesignerWindow, TheCaptionTellsUnsavedChanges) {
         {"a click that changes nothing", [&] { clickCell(2, 2); }, true},
         {"loaded", [&] { typeInto(form->loadNameBox, "caption.89y"), key(Qt::Key_Return); }, false},
         {"the load undone", [&] { key(Qt::Key_Z, Qt::ControlModifier); }, true},
+        {"redone", [&] { key(Qt::Key_Y, Qt::ControlModifier); }, false},
+        // Refused at the tile set, New Level has set the size already, which a save writes.
+        {"a New Level refused at the tile set",
+         [&] {
+             typeNewLevel("caption", "20", "10", "forest");
+             EXPECT_EQ(messages, QStringList{"No Random Graphics. You need a TileSet"});
+             messages.clear();
+         },
+         true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
+        messages.clear();
         s.act();
         EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
         EXPECT_EQ(captionMarked(), s.marked);
