@@ -21,7 +21,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "editor/EditorSteps.h"
+#include "editor/LevelFileTraces.h"
 #include "editor/GraphsFolder.h"
 #include "editor/PaletteClicks.h"
 #include "editor/ToolCursors.h"

@@ -1,6 +1,6 @@
 #include "editor/GraphsFolder.h"
 
-#include "editor/EditorSteps.h"
+#include "editor/LevelFileTraces.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "LevelFixtures.h"
-#include "editor/EditorSteps.h"
+#include "editor/LevelFileTraces.h"
 #include "formats/LevelFile.h"
 
 namespace vorin::testing {

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "LevelFixtures.h"
-#include "editor/EditorSteps.h"
+#include "editor/LevelFileTraces.h"
 
 namespace vorin::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "LevelFixtures.h"
-#include "editor/EditorSteps.h"
+#include "editor/LevelFileTraces.h"
 
 namespace vorin::testing {
 namespace {

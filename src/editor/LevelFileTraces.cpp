@@ -1,4 +1,4 @@
-#include "editor/EditorSteps.h"
+#include "editor/LevelFileTraces.h"
 
 #include <array>
 
