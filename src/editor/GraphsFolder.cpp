@@ -137,7 +137,7 @@ void ImportGraphicsWithFiles(Graphics& gfx, const QDir& workDir, GraphicsReport&
                                "%1 (%2): the pictures were built in memory instead.")
                                .arg(QString::fromLatin1(kGraphsFolder), written.error());
     if (report.fileUnread) report.problems << WhereGraphicsGo(workDir);
-    LeaveScratchTrace(sprites.lastWordRead, workDir, kScratchReadFile);
+    (void)LeaveScratchTrace(sprites.lastWordRead, workDir, kScratchReadFile);
 }
 
 }  // namespace vorin

@@ -56,10 +56,10 @@ QByteArray NativeFileName(const QString& name) {
     native.reserve(name.size());
     qsizetype start = 0;  // the run of real text not yet encoded
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const int byte = RawFileNameByte(name, i);
-        if (byte < 0) continue;
+        const auto byte = RawFileNameByte(name, i);
+        if (!byte) continue;
         native += QStringView(name).sliced(start, i - start).toUtf8();
-        native += static_cast<char>(byte);
+        native += static_cast<char>(*byte);
         start = i + 1;
     }
     native += QStringView(name).sliced(start).toUtf8();
@@ -73,11 +73,11 @@ std::optional<QString> FileNameProblem(const QString& name) {
     return std::nullopt;
 }
 
-int RawFileNameByte(QStringView text, qsizetype i) {
+std::optional<std::uint8_t> RawFileNameByte(QStringView text, qsizetype i) {
     const char16_t u = text[i].unicode();
-    if (u < kRawByteBase + 0x80 || u > kRawByteBase + 0xFF) return -1;
-    if (i > 0 && text[i - 1].isHighSurrogate()) return -1;
-    return u - kRawByteBase;
+    if (u < kRawByteBase + 0x80 || u > kRawByteBase + 0xFF) return std::nullopt;
+    if (i > 0 && text[i - 1].isHighSurrogate()) return std::nullopt;
+    return static_cast<std::uint8_t>(u - kRawByteBase);
 }
 
 }  // namespace vorin
