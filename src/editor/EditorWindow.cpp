@@ -21,15 +21,14 @@
 #include <type_traits>
 #include <variant>
 
-#include "editor/LevelFileTraces.h"
 #include "editor/GraphsFolder.h"
+#include "editor/LevelFileTraces.h"
 #include "editor/PaletteClicks.h"
 #include "editor/ToolCursors.h"
 #include "editor/ViewScrollBar.h"
 #include "formats/LevelFile.h"
 #include "model/CellActions.h"
 #include "model/NewLevel.h"
-#include "model/PlayFieldRules.h"
 #include "model/RectangleCopy.h"
 #include "model/ToolStrokes.h"
 #include "render/GraphicsLoader.h"
@@ -269,13 +268,13 @@ void EditorWindow::connectKeys() {
     connect(quit, &QShortcut::activated, this, &QWidget::close);
     // A focused line edit claims its own undo and redo keys before these see them.
     auto* undo = new QShortcut(QKeySequence::Undo, this);
-    connect(undo, &QShortcut::activated, this, [this] { stepHistory(false); });
+    connect(undo, &QShortcut::activated, this, [this] { stepHistory(HistoryDirection::Back); });
     QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
     if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
         redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
     auto* redo = new QShortcut(this);
     redo->setKeys(redoKeys);
-    connect(redo, &QShortcut::activated, this, [this] { stepHistory(true); });
+    connect(redo, &QShortcut::activated, this, [this] { stepHistory(HistoryDirection::Forward); });
 }
 
 void EditorWindow::connectToolKeys() {
@@ -533,11 +532,12 @@ void EditorWindow::finishLevelStep(const LevelView& before) {
     levelBoxes_ = after;
 }
 
-void EditorWindow::stepHistory(bool forward) {
+void EditorWindow::stepHistory(HistoryDirection direction) {
     // A line edit claims only the redo keys of the platform's scheme; where that lacks
     // Ctrl+Y, the key still leaves the level alone while a text box has the focus.
     if (qobject_cast<QLineEdit*>(QApplication::focusWidget())) return;
-    const auto move = forward ? history_.redo(level_) : history_.undo(level_);
+    const auto move =
+        direction == HistoryDirection::Forward ? history_.redo(level_) : history_.undo(level_);
     if (!move) return;
     if (const auto& view = move->view) {
         levelNameBox->setText(view->name);

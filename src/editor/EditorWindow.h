@@ -123,7 +123,7 @@ class EditorWindow : public QWidget {
     void showToolEdit(const FieldEdit& edit, const PointerTwips& pointer);
     LevelView viewBeforeStep() const;
     void finishLevelStep(const LevelView& before);
-    void stepHistory(bool forward);
+    void stepHistory(HistoryDirection direction);
 
     QDir workDir_;
     Level level_;
