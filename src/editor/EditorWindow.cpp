@@ -160,6 +160,7 @@ EditorWindow::EditorWindow(const QDir& workDir, MessageSink sink, QWidget* paren
         return report;
     });
     createControls();
+    connectCommands();
     connectPointer();
     connectKeys();
     connectToolKeys();
@@ -170,6 +171,23 @@ EditorWindow::EditorWindow(const QDir& workDir, MessageSink sink, QWidget* paren
 EditorWindow::~EditorWindow() = default;
 
 void EditorWindow::createControls() {
+    createLayoutControls();
+    setUpTileSetBox();
+    backgroundCheck->setChecked(true);
+    foregroundCheck->setChecked(true);
+    setUpFocusAndScrolling();
+    createTimers();
+    // The focus frame keeps off the cells: the view's, and every palette position.
+    playField->setCellArea(CellSquares({3, 3}, kViewCols, kViewRows));
+    tilePalette->setCellArea(CellSquares({0, 0}, kTilesPerRow, kMaxPictures / kTilesPerRow + 1));
+    piecePalette->setCellArea(CellSquares({0, 0}, kPiecesPerRow, kPieceCount / kPiecesPerRow + 1));
+    // The preview follows the pointer with no button held too.
+    playField->setMouseTracking(true);
+    playFieldView_ =
+        std::make_unique<PlayFieldView>(*playField, *rowScroll, *columnScroll, *outlineTimer);
+}
+
+void EditorWindow::createLayoutControls() {
     QWidget* previous = nullptr;
     for (const LayoutControl& c : kLayout) {
         QWidget* made = std::visit(
@@ -183,6 +201,9 @@ void EditorWindow::createControls() {
         if (previous) setTabOrder(previous, made);
         previous = made;
     }
+}
+
+void EditorWindow::setUpTileSetBox() {
     tileSetBox->setEditable(true);
     // A text box of ours, so that its keys are those of the other boxes.
     tileSetBox->setLineEdit(new TextBox(0, tileSetBox));
@@ -194,8 +215,9 @@ void EditorWindow::createControls() {
     auto* exactOnly = new QCompleter(QStringList{}, tileSetBox);
     exactOnly->setCaseSensitivity(Qt::CaseSensitive);
     tileSetBox->setCompleter(exactOnly);
-    backgroundCheck->setChecked(true);
-    foregroundCheck->setChecked(true);
+}
+
+void EditorWindow::setUpFocusAndScrolling() {
     for (QWidget* w : {playField, tilePalette, piecePalette}) w->setFocusPolicy(Qt::StrongFocus);
     // Scroll bars take no focus by default; with it, the arrow keys move them.
     columnScroll->setFocusPolicy(Qt::TabFocus);
@@ -205,24 +227,18 @@ void EditorWindow::createControls() {
     rowScroll->setPageStep(kViewRows);
     columnScroll->setSingleStep(1);
     columnScroll->setPageStep(kViewCols);
+}
 
+void EditorWindow::createTimers() {
     outlineTimer = new QTimer(this);
     outlineTimer->setObjectName(QStringLiteral("Timer1"));
     outlineTimer->setInterval(kOutlineIntervalMs);
     redrawTimer = new QTimer(this);
     redrawTimer->setObjectName(QStringLiteral("Timer2"));
     redrawTimer->setInterval(kRedrawIntervalMs);
+}
 
-    // The focus frame keeps off the cells: the view's, and every palette position.
-    playField->setCellArea(CellSquares({3, 3}, kViewCols, kViewRows));
-    tilePalette->setCellArea(CellSquares({0, 0}, kTilesPerRow, kMaxPictures / kTilesPerRow + 1));
-    piecePalette->setCellArea(CellSquares({0, 0}, kPiecesPerRow, kPieceCount / kPiecesPerRow + 1));
-
-    // The preview follows the pointer with no button held too.
-    playField->setMouseTracking(true);
-    playFieldView_ =
-        std::make_unique<PlayFieldView>(*playField, *rowScroll, *columnScroll, *outlineTimer);
-
+void EditorWindow::connectCommands() {
     connect(newLevelButton, &QPushButton::clicked, this, &EditorWindow::newLevel);
     connect(saveButton, &QPushButton::clicked, this, &EditorWindow::saveLevel);
     connect(loadButton, &QPushButton::clicked, this, &EditorWindow::loadLevel);
@@ -378,16 +394,12 @@ void EditorWindow::showMessage(const QString& text) {
         ShowMessageBox(this, text);
 }
 
-void EditorWindow::showFieldEdit(const FieldEdit& edit, const PointerTwips& pointer) {
-    history_.record(edit);
-    playFieldView_->show(edit, *graphics_, pointer);
-}
-
 void EditorWindow::pressOnField(const PointerTwips& pointer) {
     previewAt_.reset();
-    showToolEdit(PressWithTool(level_, tools_, playFieldView_->scroll(),
-                               PlayFieldView::PointerAt(pointer), graphics_->tileCounts),
-                 pointer);
+    const FieldEdit edit = PressWithTool(level_, tools_, playFieldView_->scroll(),
+                                         PlayFieldView::PointerAt(pointer), graphics_->tileCounts);
+    history_.record(edit);
+    showFieldEdit(edit, pointer);
     // A pick from the level hands the brush back at once.
     if (tools_.tool == Tool::Brush) playField->setCursor(ToolCursor(Tool::Brush));
     showPicks();
@@ -395,7 +407,9 @@ void EditorWindow::pressOnField(const PointerTwips& pointer) {
 
 void EditorWindow::moveOnField(const PointerTwips& pointer) {
     const FieldPointer at = PlayFieldView::PointerAt(pointer);
-    showToolEdit(MoveWithTool(level_, tools_, playFieldView_->scroll(), at), pointer);
+    const FieldEdit edit = MoveWithTool(level_, tools_, playFieldView_->scroll(), at);
+    history_.record(edit);
+    showFieldEdit(edit, pointer);
     // Only a pointer at rest keeps its preview through the redraws.
     if (pointer.buttons == 0 && tools_.tool == Tool::Brush)
         previewAt_ = at.cell;
@@ -405,9 +419,10 @@ void EditorWindow::moveOnField(const PointerTwips& pointer) {
 
 void EditorWindow::releaseOnField(const PointerTwips& pointer) {
     const bool shape = tools_.shape.has_value();
-    showToolEdit(ReleaseWithTool(level_, tools_, playFieldView_->scroll(),
-                                 PlayFieldView::PointerAt(pointer)),
-                 pointer);
+    const FieldEdit edit = ReleaseWithTool(level_, tools_, playFieldView_->scroll(),
+                                           PlayFieldView::PointerAt(pointer));
+    history_.record(edit);
+    showFieldEdit(edit, pointer);
     history_.endStroke(level_);
     // The shape's outline goes with the redraw.
     if (shape) redrawLevel();
@@ -415,8 +430,8 @@ void EditorWindow::releaseOnField(const PointerTwips& pointer) {
     showLevelState();
 }
 
-void EditorWindow::showToolEdit(const FieldEdit& edit, const PointerTwips& pointer) {
-    showFieldEdit(edit, pointer);
+void EditorWindow::showFieldEdit(const FieldEdit& edit, const PointerTwips& pointer) {
+    playFieldView_->show(edit, *graphics_, pointer);
     // The brush paints what it changed; the other tools change cells the view may not show
     // as pictures, so the view is drawn again.
     if (tools_.tool != Tool::Brush && !edit.written.empty()) redrawLevel();
@@ -525,10 +540,10 @@ LevelView EditorWindow::viewBeforeStep() const {
     return view;
 }
 
-void EditorWindow::finishLevelStep(const LevelView& before) {
+void EditorWindow::finishLevelStep(const Level& previous, const LevelView& before) {
     const LevelView after{levelNameBox->text(), heightBox->text(), widthBox->text(),
                           playFieldView_->scroll()};
-    history_.recordLevel(spareLevel_, before, level_, after);
+    history_.recordLevel(previous, before, level_, after);
     levelBoxes_ = after;
 }
 
@@ -548,14 +563,24 @@ void EditorWindow::stepHistory(HistoryDirection direction) {
         rowScroll->setValue(view->scroll.row);
         columnScroll->setValue(view->scroll.col);
     }
-    if (move->tileSetChanged) {
-        DrawTilePalette(*graphics_, tilePalette->image(), level_.tileSet);
-        tilePalette->imageChanged();
-    }
+    if (move->tileSetChanged) drawTilePalette();
     if (move->view) showTileSetOf();
     // At once, not at the next tick.
     redrawLevel();
     showLevelState();
+}
+
+void EditorWindow::drawTilePalette() {
+    DrawTilePalette(*graphics_, tilePalette->image(), level_.tileSet);
+    tilePalette->imageChanged();
+}
+
+// A level just made or loaded: its foreground from the first cell, before the scroll bars
+// get its ranges.
+void EditorWindow::drawLevelAtOrigin() {
+    ClearOutsideLevel(level_, playField->image(), PictureBox::kBackColour.rgb());
+    DrawForeground(level_, *graphics_, playField->image(), {0, 0});
+    playField->imageChanged();
 }
 
 void EditorWindow::applyScrollRanges() {
@@ -567,11 +592,8 @@ void EditorWindow::applyScrollRanges() {
 
 void EditorWindow::resetLevelView() {
     ClearLevelLayers(level_);
-    DrawTilePalette(*graphics_, tilePalette->image(), level_.tileSet);
-    tilePalette->imageChanged();
-    ClearOutsideLevel(level_, playField->image(), PictureBox::kBackColour.rgb());
-    DrawForeground(level_, *graphics_, playField->image(), {0, 0});
-    playField->imageChanged();
+    drawTilePalette();
+    drawLevelAtOrigin();
     applyScrollRanges();
     levelShown_ = true;
     showPicks();
@@ -589,7 +611,7 @@ void EditorWindow::newLevel() {
     }
     resetLevelView();
     redrawTimer->start();
-    finishLevelStep(before);
+    finishLevelStep(spareLevel_, before);
     markClean();
 }
 
@@ -621,17 +643,14 @@ void EditorWindow::loadLevel() {
     }
     std::swap(level_, spareLevel_);
     levelNameBox->setText(QString::fromLatin1(loaded->name));
-    ClearOutsideLevel(level_, playField->image(), PictureBox::kBackColour.rgb());
-    DrawForeground(level_, *graphics_, playField->image(), {0, 0});
-    playField->imageChanged();
-    DrawTilePalette(*graphics_, tilePalette->image(), level_.tileSet);
-    tilePalette->imageChanged();
+    drawLevelAtOrigin();
+    drawTilePalette();
     applyScrollRanges();
     heightBox->setText(QString::number(level_.lastRow));
     widthBox->setText(QString::number(level_.lastCol));
     showTileSetOf();
     redrawTimer->start();
-    finishLevelStep(before);
+    finishLevelStep(spareLevel_, before);
     levelShown_ = true;
     showPicks();
     markClean();

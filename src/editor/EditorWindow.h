@@ -99,6 +99,11 @@ class EditorWindow : public QWidget {
 
   private:
     void createControls();
+    void createLayoutControls();
+    void setUpTileSetBox();
+    void setUpFocusAndScrolling();
+    void createTimers();
+    void connectCommands();
     void connectPointer();
     void connectKeys();
     void connectToolKeys();
@@ -120,9 +125,10 @@ class EditorWindow : public QWidget {
     void applyScrollRanges();
     void showMessage(const QString& text);
     void showFieldEdit(const FieldEdit& edit, const PointerTwips& pointer);
-    void showToolEdit(const FieldEdit& edit, const PointerTwips& pointer);
+    void drawTilePalette();
+    void drawLevelAtOrigin();
     LevelView viewBeforeStep() const;
-    void finishLevelStep(const LevelView& before);
+    void finishLevelStep(const Level& previous, const LevelView& before);
     void stepHistory(HistoryDirection direction);
 
     QDir workDir_;
