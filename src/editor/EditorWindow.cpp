@@ -2,14 +2,21 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
+#include <QUrl>
+#include <QWheelEvent>
 #include <future>
 #include <type_traits>
 #include <variant>
@@ -17,13 +24,17 @@
 #include "editor/EditorSteps.h"
 #include "editor/GraphsFolder.h"
 #include "editor/PaletteClicks.h"
+#include "editor/ToolCursors.h"
+#include "editor/ViewScrollBar.h"
 #include "formats/LevelFile.h"
+#include "model/CellActions.h"
 #include "model/NewLevel.h"
 #include "model/PlayFieldRules.h"
 #include "model/RectangleCopy.h"
 #include "render/GraphicsLoader.h"
 #include "render/LevelDrawing.h"
 #include "render/Palettes.h"
+#include "system/DisplayText.h"
 
 namespace vorin {
 
@@ -89,7 +100,7 @@ W* MakeControl(const LayoutControl& c, QWidget* parent) {
     if constexpr (std::is_same_v<W, PictureBox>)
         w = new PictureBox(QSize(c.width, c.height), parent);
     else if constexpr (std::is_same_v<W, QScrollBar>)
-        w = new QScrollBar(c.width > c.height ? Qt::Horizontal : Qt::Vertical, parent);
+        w = new ViewScrollBar(c.width > c.height ? Qt::Horizontal : Qt::Vertical, parent);
     else if constexpr (std::is_same_v<W, TextBox>)
         w = new TextBox(c.typingLimit, parent);
     else if constexpr (std::is_same_v<W, QComboBox>)
@@ -101,6 +112,24 @@ W* MakeControl(const LayoutControl& c, QWidget* parent) {
     return w;
 }
 
+// The pixels of a palette's cells or of the view's, which the focus frame leaves alone.
+QRegion CellSquares(QPoint origin, int cols, int rows) {
+    QRegion cells;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            cells += QRect(origin.x() + 17 * c, origin.y() + 17 * r, kSpriteSize, kSpriteSize);
+    return cells;
+}
+
+// The frame of palette position p, in the gap around its cell.
+QRect PaletteFrame(int p, int perRow) {
+    return QRect(17 * (p % perRow) - 1, 17 * (p / perRow) - 1, 17, 17);
+}
+
+QString TileSetText(std::uint8_t set) {
+    return set < std::size(kTileSetNames) ? QString::fromLatin1(kTileSetNames[set]) : QString();
+}
+
 }  // namespace
 
 EditorWindow::EditorWindow(const QDir& workDir, MessageSink sink, QWidget* parent)
@@ -108,8 +137,21 @@ EditorWindow::EditorWindow(const QDir& workDir, MessageSink sink, QWidget* paren
       workDir_(workDir.absolutePath()),
       graphics_(std::make_unique<Graphics>()),
       sink_(std::move(sink)) {
-    setWindowTitle(QString::fromLatin1(kAppTitle));
+    // Qt puts the unsaved-changes mark in place of [*], and shows the title bare without it.
+    setWindowTitle(QString::fromLatin1(kAppTitle) + QStringLiteral("[*]"));
     setFixedSize(kClientWidth, kClientHeight);
+    setAcceptDrops(true);
+    askBeforeClosing = [this](const QString& text) { return AskBeforeClosing(this, text); };
+    chooseLevelFile = [this]() -> std::optional<QString> {
+        QFileDialog dialog(this, QStringLiteral("Load Level"), workDir_.path(),
+                           QStringLiteral("TI-89 levels (*.89y);;All files (*)"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().first();
+    };
     // The import touches nothing but the graphics record and its own files, so it runs while
     // the controls are made; start-up waits for it, and draws with every picture in place.
     std::future<GraphicsReport> import = std::async(std::launch::async, [this, workDir] {
@@ -118,7 +160,10 @@ EditorWindow::EditorWindow(const QDir& workDir, MessageSink sink, QWidget* paren
         return report;
     });
     createControls();
+    connectPointer();
     connectKeys();
+    connectToolKeys();
+    describeControls();
     startUp(import.get());
 }
 
@@ -139,6 +184,8 @@ void EditorWindow::createControls() {
         previous = made;
     }
     tileSetBox->setEditable(true);
+    // A text box of ours, so that its keys are those of the other boxes.
+    tileSetBox->setLineEdit(new TextBox(0, tileSetBox));
     tileSetBox->setInsertPolicy(QComboBox::NoInsert);
     // The text must stay exactly what was typed. Qt's default completer completes inline and
     // ignores case, and without any completer the combo box swaps a case-insensitive match
@@ -166,32 +213,15 @@ void EditorWindow::createControls() {
     redrawTimer->setObjectName(QStringLiteral("Timer2"));
     redrawTimer->setInterval(kRedrawIntervalMs);
 
+    // The focus frame keeps off the cells: the view's, and every palette position.
+    playField->setCellArea(CellSquares({3, 3}, kViewCols, kViewRows));
+    tilePalette->setCellArea(CellSquares({0, 0}, kTilesPerRow, kMaxPictures / kTilesPerRow + 1));
+    piecePalette->setCellArea(CellSquares({0, 0}, kPiecesPerRow, kPieceCount / kPiecesPerRow + 1));
+
     // The preview follows the pointer with no button held too.
     playField->setMouseTracking(true);
     playFieldView_ =
         std::make_unique<PlayFieldView>(*playField, *rowScroll, *columnScroll, *outlineTimer);
-    playField->onMouseDown = [this](const PointerTwips& pointer) {
-        showFieldEdit(PressOnPlayField(level_, tools_, playFieldView_->scroll(),
-                                       PlayFieldView::PointerAt(pointer)),
-                      pointer);
-    };
-    playField->onMouseMove = [this](const PointerTwips& pointer) {
-        showFieldEdit(MoveOnPlayField(level_, tools_, playFieldView_->scroll(),
-                                      PlayFieldView::PointerAt(pointer)),
-                      pointer);
-    };
-    playField->onMouseUp = [this](const PointerTwips& pointer) {
-        showFieldEdit(ReleaseOnPlayField(level_, tools_, playFieldView_->scroll(),
-                                         PlayFieldView::PointerAt(pointer)),
-                      pointer);
-        history_.endStroke(level_);
-    };
-    tilePalette->onMouseDown = [this](const PointerTwips& pointer) {
-        ClickTilePalette(tools_, level_, graphics_->tileCounts, pointer);
-    };
-    piecePalette->onMouseDown = [this](const PointerTwips& pointer) {
-        ClickPiecePalette(tools_, graphics_->tileCounts, pointer);
-    };
 
     connect(newLevelButton, &QPushButton::clicked, this, &EditorWindow::newLevel);
     connect(saveButton, &QPushButton::clicked, this, &EditorWindow::saveLevel);
@@ -201,10 +231,41 @@ void EditorWindow::createControls() {
     // The scroll bars run no code of their own: the view follows them at the next tick.
 }
 
+void EditorWindow::connectPointer() {
+    playField->onMouseDown = [this](const PointerTwips& pointer) { pressOnField(pointer); };
+    playField->onMouseMove = [this](const PointerTwips& pointer) { moveOnField(pointer); };
+    playField->onMouseUp = [this](const PointerTwips& pointer) { releaseOnField(pointer); };
+    playField->onLeave = [this] {
+        if (!previewAt_) return;
+        previewAt_.reset();
+        redrawLevel();
+    };
+    playField->onWheel = [this](const QWheelEvent& event) { wheelOnField(event); };
+    playField->onKey = [this](const QKeyEvent& key) { return keyOnField(key); };
+    tilePalette->onMouseDown = [this](const PointerTwips& pointer) {
+        ClickTilePalette(tools_, level_, graphics_->tileCounts, pointer);
+        showPicks();
+    };
+    piecePalette->onMouseDown = [this](const PointerTwips& pointer) {
+        ClickPiecePalette(tools_, graphics_->tileCounts, pointer);
+        showPicks();
+    };
+}
+
 void EditorWindow::connectKeys() {
-    // Return in a file name box presses its button.
-    connect(loadNameBox, &QLineEdit::returnPressed, loadButton, &QPushButton::click);
-    connect(saveNameBox, &QLineEdit::returnPressed, saveButton, &QPushButton::click);
+    // Return in a file name box does what a click on its button does, the focus moving to
+    // the button included, so that the undo keys act on the level right after.
+    for (auto [box, button] : {std::pair{loadNameBox, loadButton}, {saveNameBox, saveButton}})
+        connect(box, &QLineEdit::returnPressed, button, [button] {
+            button->setFocus(Qt::OtherFocusReason);
+            button->click();
+        });
+    auto* save = new QShortcut(QKeySequence::Save, this);
+    connect(save, &QShortcut::activated, this, &EditorWindow::saveLevel);
+    auto* open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, this, &EditorWindow::openLevelFile);
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
     // A focused line edit claims its own undo and redo keys before these see them.
     auto* undo = new QShortcut(QKeySequence::Undo, this);
     connect(undo, &QShortcut::activated, this, [this] { stepHistory(false); });
@@ -214,6 +275,65 @@ void EditorWindow::connectKeys() {
     auto* redo = new QShortcut(this);
     redo->setKeys(redoKeys);
     connect(redo, &QShortcut::activated, this, [this] { stepHistory(true); });
+}
+
+void EditorWindow::connectToolKeys() {
+    // Tiled's keys. A focused text box takes a letter as text before a shortcut sees it.
+    const std::pair<Qt::Key, Tool> keys[] = {
+        {Qt::Key_B, Tool::Brush},  {Qt::Key_F, Tool::BucketFill}, {Qt::Key_P, Tool::ShapeFill},
+        {Qt::Key_E, Tool::Eraser}, {Qt::Key_I, Tool::Picker},     {Qt::Key_Escape, Tool::Brush}};
+    for (auto [key, tool] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, tool = tool] {
+            // Escape is no text, so it reaches here from a box too; it leaves the tool there.
+            if (qobject_cast<QLineEdit*>(QApplication::focusWidget())) return;
+            setTool(tool);
+        });
+    }
+}
+
+void EditorWindow::describeControls() {
+    const QString tools = QStringLiteral(
+        "Tools: B brush, F bucket fill, P shape fill, E eraser (left: tiles, right: pieces), "
+        "I pick from the level; Escape gives the brush back.");
+    playField->setToolTip(
+        QStringLiteral("The level. Left: the tile or block, right: the piece, middle: reset "
+                       "the cell; Ctrl+drag copies a block.\n") +
+        tools +
+        QStringLiteral("\nWheel: rows, Shift+wheel: columns; arrows move a cell, Page Up and "
+                       "Page Down a screen, Home and End to the first and last column.\n"
+                       "Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo."));
+    tilePalette->setToolTip(QStringLiteral("Tiles: left-click picks one for the brush.\n") + tools);
+    piecePalette->setToolTip(QStringLiteral("Pieces: right-click picks one.\n") + tools);
+    columnScroll->setToolTip(QStringLiteral(
+        "First column shown. Left and Right move a cell, Page Up and Page Down a screen; "
+        "Shift+wheel over the level."));
+    rowScroll->setToolTip(QStringLiteral(
+        "First row shown. Up and Down move a cell, Page Up and Page Down a screen; the wheel "
+        "over the level."));
+    loadNameBox->setToolTip(QStringLiteral("File to load: Return loads it; Ctrl+O chooses one."));
+    loadButton->setToolTip(QStringLiteral(
+        "Loads the file named below (Return in the box; Ctrl+O chooses a file; or drop a "
+        ".89y file on the window)."));
+    saveNameBox->setToolTip(QStringLiteral("File to save to: Return saves."));
+    saveButton->setToolTip(
+        QStringLiteral("Saves under the name below (Ctrl+S, or Return in the box)."));
+    levelNameBox->setToolTip(QStringLiteral("The level's name, up to 8 characters."));
+    heightBox->setToolTip(QStringLiteral("Index of the last row, 0 to 1000."));
+    widthBox->setToolTip(QStringLiteral("Index of the last column, 0 to 1000."));
+    tileSetBox->setToolTip(QStringLiteral("Canyon, Island, Forest, Clouds, Snow or Castle."));
+    newLevelButton->setToolTip(QStringLiteral("Makes a new, empty level (Ctrl+Z takes it back)."));
+    foregroundCheck->setToolTip(QStringLiteral("Shows the tiles."));
+    backgroundCheck->setToolTip(QStringLiteral("Shows the pieces."));
+    for (QWidget* w : {static_cast<QWidget*>(loadNameBox), static_cast<QWidget*>(saveNameBox),
+                       static_cast<QWidget*>(levelNameBox), static_cast<QWidget*>(heightBox),
+                       static_cast<QWidget*>(widthBox), static_cast<QWidget*>(tileSetBox)})
+        w->setToolTip(
+            w->toolTip() +
+            QStringLiteral("\nCtrl+Z and Ctrl+Shift+Z or Ctrl+Y undo and redo the typing."));
+    for (QWidget* w : {static_cast<QWidget*>(loadButton), static_cast<QWidget*>(saveButton),
+                       static_cast<QWidget*>(newLevelButton)})
+        w->setToolTip(w->toolTip() + QStringLiteral("\nCtrl+Q closes the window."));
 }
 
 void EditorWindow::startUp(const GraphicsReport& report) {
@@ -240,6 +360,9 @@ void EditorWindow::startUp(const GraphicsReport& report) {
     DrawPiecePalette(*graphics_, piecePalette->image(), kPieceSet);
     piecePalette->imageChanged();
     tools_.selectedPiece = 1;
+    setTool(Tool::Brush);
+    showPicks();
+    showLevelState();
 
     if (!report.problems.isEmpty()) {
         // Shown once the window is up, so the designer sees the editor behind it.
@@ -258,6 +381,124 @@ void EditorWindow::showMessage(const QString& text) {
 void EditorWindow::showFieldEdit(const FieldEdit& edit, const PointerTwips& pointer) {
     history_.record(edit);
     playFieldView_->show(edit, *graphics_, pointer);
+}
+
+void EditorWindow::pressOnField(const PointerTwips& pointer) {
+    previewAt_.reset();
+    showFieldEdit(PressOnPlayField(level_, tools_, playFieldView_->scroll(),
+                                   PlayFieldView::PointerAt(pointer)),
+                  pointer);
+}
+
+void EditorWindow::moveOnField(const PointerTwips& pointer) {
+    const FieldPointer at = PlayFieldView::PointerAt(pointer);
+    showFieldEdit(MoveOnPlayField(level_, tools_, playFieldView_->scroll(), at), pointer);
+    // Only a pointer at rest keeps its preview through the redraws.
+    if (pointer.buttons == 0 && tools_.tool == Tool::Brush)
+        previewAt_ = at.cell;
+    else
+        previewAt_.reset();
+}
+
+void EditorWindow::releaseOnField(const PointerTwips& pointer) {
+    showFieldEdit(ReleaseOnPlayField(level_, tools_, playFieldView_->scroll(),
+                                     PlayFieldView::PointerAt(pointer)),
+                  pointer);
+    history_.endStroke(level_);
+    showPicks();
+    showLevelState();
+}
+
+void EditorWindow::setTool(Tool tool) {
+    tools_.tool = tool;
+    tools_.shape.reset();
+    playField->setCursor(ToolCursor(tool));
+    if (tool != Tool::Brush && previewAt_) {
+        previewAt_.reset();
+        redrawLevel();
+    }
+}
+
+void EditorWindow::showPicks() {
+    std::vector<QRect> tile;
+    if (levelShown_ && IsPickedTileBrush(tools_))
+        tile.push_back(PaletteFrame(tools_.selectedTile, kTilesPerRow));
+    tilePalette->setMarks(std::move(tile));
+    piecePalette->setMarks({PaletteFrame(tools_.selectedPiece, kPiecesPerRow)});
+}
+
+bool EditorWindow::hasUnsavedChanges() const {
+    return levelShown_ && history_.state() != cleanState_;
+}
+
+void EditorWindow::showLevelState() {
+    setWindowModified(hasUnsavedChanges());
+}
+
+void EditorWindow::markClean() {
+    cleanState_ = history_.state();
+    showLevelState();
+}
+
+void EditorWindow::showTileSetOf() {
+    tileSetBox->setEditText(TileSetText(level_.tileSet));
+}
+
+void EditorWindow::drawPreview() {
+    if (!previewAt_) return;
+    playFieldView_->show(PreviewBrush(level_, tools_, *previewAt_), *graphics_, {});
+}
+
+void EditorWindow::scrollViewBy(int rows, int cols) {
+    // The bars keep their values within their ranges.
+    rowScroll->setValue(rowScroll->value() + rows);
+    columnScroll->setValue(columnScroll->value() + cols);
+    redrawLevel();
+}
+
+void EditorWindow::wheelOnField(const QWheelEvent& event) {
+    // Qt's lines a notch, one cell a line; Shift turns the wheel to the columns.
+    QPoint delta = event.angleDelta();
+    if (event.modifiers() & Qt::ShiftModifier) delta = QPoint(delta.y() ? delta.y() : delta.x(), 0);
+    wheelRest_ += delta * QApplication::wheelScrollLines();
+    constexpr int kNotch = 120;
+    const int cols = wheelRest_.x() / kNotch;
+    const int rows = wheelRest_.y() / kNotch;
+    wheelRest_ -= QPoint(cols, rows) * kNotch;
+    // A turn away from the designer, or to the left, goes to earlier cells.
+    if (rows != 0 || cols != 0) scrollViewBy(-rows, -cols);
+}
+
+bool EditorWindow::keyOnField(const QKeyEvent& key) {
+    if (key.modifiers() != Qt::NoModifier && key.modifiers() != Qt::KeypadModifier) return false;
+    switch (key.key()) {
+        case Qt::Key_Left:
+            scrollViewBy(0, -1);
+            return true;
+        case Qt::Key_Right:
+            scrollViewBy(0, 1);
+            return true;
+        case Qt::Key_Up:
+            scrollViewBy(-1, 0);
+            return true;
+        case Qt::Key_Down:
+            scrollViewBy(1, 0);
+            return true;
+        case Qt::Key_PageUp:
+            scrollViewBy(-kViewRows, 0);
+            return true;
+        case Qt::Key_PageDown:
+            scrollViewBy(kViewRows, 0);
+            return true;
+        case Qt::Key_Home:
+            scrollViewBy(0, columnScroll->minimum() - columnScroll->value());
+            return true;
+        case Qt::Key_End:
+            scrollViewBy(0, columnScroll->maximum() - columnScroll->value());
+            return true;
+        default:
+            return false;
+    }
 }
 
 LevelView EditorWindow::viewBeforeStep() const {
@@ -292,8 +533,10 @@ void EditorWindow::stepHistory(bool forward) {
         DrawTilePalette(*graphics_, tilePalette->image(), level_.tileSet);
         tilePalette->imageChanged();
     }
+    if (move->view) showTileSetOf();
     // At once, not at the next tick.
     redrawLevel();
+    showLevelState();
 }
 
 void EditorWindow::applyScrollRanges() {
@@ -307,9 +550,12 @@ void EditorWindow::resetLevelView() {
     ClearLevelLayers(level_);
     DrawTilePalette(*graphics_, tilePalette->image(), level_.tileSet);
     tilePalette->imageChanged();
+    ClearOutsideLevel(level_, playField->image(), PictureBox::kBackColour.rgb());
     DrawForeground(level_, *graphics_, playField->image(), {0, 0});
     playField->imageChanged();
     applyScrollRanges();
+    levelShown_ = true;
+    showPicks();
 }
 
 void EditorWindow::newLevel() {
@@ -324,17 +570,24 @@ void EditorWindow::newLevel() {
     resetLevelView();
     redrawTimer->start();
     finishLevelStep(before);
+    markClean();
 }
 
 void EditorWindow::saveLevel() {
+    saveUnderTypedName();
+}
+
+bool EditorWindow::saveUnderTypedName() {
     const auto saved =
         SaveLevelAndTrace(level_, levelNameBox->text(), saveNameBox->text(), workDir_);
     if (!saved) {
         showMessage(saved.error());
-        return;
+        return false;
     }
     encodedLength_ = static_cast<std::int16_t>(saved->encodedLength);
     levelBoxes_.name = levelNameBox->text();
+    markClean();
+    return true;
 }
 
 void EditorWindow::loadLevel() {
@@ -348,6 +601,7 @@ void EditorWindow::loadLevel() {
     }
     std::swap(level_, spareLevel_);
     levelNameBox->setText(QString::fromLatin1(loaded->name));
+    ClearOutsideLevel(level_, playField->image(), PictureBox::kBackColour.rgb());
     DrawForeground(level_, *graphics_, playField->image(), {0, 0});
     playField->imageChanged();
     DrawTilePalette(*graphics_, tilePalette->image(), level_.tileSet);
@@ -355,8 +609,61 @@ void EditorWindow::loadLevel() {
     applyScrollRanges();
     heightBox->setText(QString::number(level_.lastRow));
     widthBox->setText(QString::number(level_.lastCol));
+    showTileSetOf();
     redrawTimer->start();
     finishLevelStep(before);
+    levelShown_ = true;
+    showPicks();
+    markClean();
+}
+
+void EditorWindow::openLevelFile() {
+    if (const auto path = chooseLevelFile()) loadLevelFile(*path);
+}
+
+void EditorWindow::loadLevelFile(const QString& path) {
+    const QString relative = workDir_.relativeFilePath(path);
+    const bool inside =
+        !relative.startsWith(QStringLiteral("../")) && relative != QStringLiteral("..");
+    loadNameBox->setText(inside ? relative : QDir::cleanPath(workDir_.absoluteFilePath(path)));
+    loadLevel();
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    if (!hasUnsavedChanges()) return event->accept();
+    const QString name = levelNameBox->text();
+    const QString text =
+        QStringLiteral(
+            "The level \"%1\" has changes that are not saved. Save them under \"%2\" "
+            "before closing?")
+            .arg(Printable(name), Printable(saveNameBox->text()));
+    const CloseAnswer answer = askBeforeClosing(text);
+    if (answer == CloseAnswer::Discard || (answer == CloseAnswer::Save && saveUnderTypedName()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void EditorWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void EditorWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    const QString path = urls.size() == 1 ? urls.first().toLocalFile() : QString();
+    if (path.endsWith(QStringLiteral(".89y"), Qt::CaseInsensitive)) {
+        event->acceptProposedAction();
+        loadLevelFile(path);
+        return;
+    }
+    const QString what =
+        urls.size() == 1
+            ? QStringLiteral("\"%1\" is not one.")
+                  .arg(Printable(path.isEmpty() ? urls.first().toDisplayString() : path))
+            : QStringLiteral("%1 files were dropped.").arg(urls.size());
+    showMessage(QStringLiteral("Nothing was loaded: only one level file (.89y) can be dropped "
+                               "here, and ") +
+                what);
 }
 
 void EditorWindow::redrawLevel() {
@@ -370,6 +677,8 @@ void EditorWindow::redrawLevel() {
     } else {
         return;  // neither layer: the play field keeps what it shows
     }
+    ClearOutsideLevel(level_, field, PictureBox::kBackColour.rgb());
+    drawPreview();
     playField->imageChanged();
 }
 

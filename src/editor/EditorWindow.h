@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "editor/MessageSink.h"
 #include "editor/PictureBox.h"
@@ -50,6 +52,20 @@ class EditorWindow : public QWidget {
     void saveLevel();
     void loadLevel();
     void redrawLevel();
+    // Ctrl+O: the file the designer chooses is loaded as Load Level loads it.
+    void openLevelFile();
+    // A level file named by its path, loaded as Load Level loads it; its name goes into
+    // the load box, relative to the working folder where it lies inside it.
+    void loadLevelFile(const QString& path);
+    // Picks a tool as its key does.
+    void setTool(Tool tool);
+
+    // Whether the level differs from what was last saved, loaded or made.
+    bool hasUnsavedChanges() const;
+    // How the window asks before it closes with unsaved changes, and how it asks for a file
+    // to open (the path, or nothing when the designer cancels); tests answer in their place.
+    CloseQuestion askBeforeClosing;
+    std::function<std::optional<QString>()> chooseLevelFile;
 
     // The controls, named for what they hold; their object names are the layout's
     // ("Spielfeld", "HScroll1", "Timer2" ...), which the tests and the layout find them by.
@@ -76,9 +92,29 @@ class EditorWindow : public QWidget {
     QTimer* outlineTimer = nullptr;  // draws the selection outline
     QTimer* redrawTimer = nullptr;   // redraws the visible part of the level
 
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
   private:
     void createControls();
+    void connectPointer();
     void connectKeys();
+    void connectToolKeys();
+    void describeControls();
+    bool saveUnderTypedName();
+    void pressOnField(const PointerTwips& pointer);
+    void moveOnField(const PointerTwips& pointer);
+    void releaseOnField(const PointerTwips& pointer);
+    void showPicks();
+    void showLevelState();
+    void markClean();
+    void showTileSetOf();
+    void drawPreview();
+    void scrollViewBy(int rows, int cols);
+    void wheelOnField(const QWheelEvent& event);
+    bool keyOnField(const QKeyEvent& key);
     void startUp(const GraphicsReport& report);
     void resetLevelView();
     void applyScrollRanges();
@@ -102,6 +138,14 @@ class EditorWindow : public QWidget {
     // loaded (the name as last saved): what an undone New Level or load shows again.
     LevelView levelBoxes_;
     MessageSink sink_;
+    // Set once the first level is made or loaded: the tile palette shows a set from then on.
+    bool levelShown_ = false;
+    // The history's state when the level was last saved, loaded or made.
+    std::uint64_t cleanState_ = 0;
+    // The view cell the resting pointer previews the brush at, redrawn with every redraw.
+    std::optional<ViewCell> previewAt_;
+    // The part of a wheel turn that has not yet scrolled a whole cell (high-resolution wheels).
+    QPoint wheelRest_;
 };
 
 }  // namespace vorin

@@ -1,17 +1,21 @@
 #include "editor/PictureBox.h"
 
+#include <QKeyEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "editor/MouseTranslate.h"
+#include "editor/ViewScrollBar.h"
 #include "model/Dimensions.h"
 
 namespace vorin {
 
 const QColor PictureBox::kBackColour = QColor(0xD8, 0xD8, 0xD8);
 const QColor PictureBox::kPenColour = Qt::black;
+const QColor PictureBox::kPickFrameColour = QColor(0xFF, 0x00, 0x00);
 
 PictureBox::PictureBox(QSize pixels, QWidget* parent)
     : QWidget(parent), image_(pixels, QImage::Format_RGB32) {
@@ -75,10 +79,23 @@ void PictureBox::paintPicture(const QImage& picture, double x, double y, PaintMo
     update(QRect(TwipsToPixels(x), TwipsToPixels(y), picture.width(), picture.height()));
 }
 
+void PictureBox::setMarks(std::vector<QRect> outlines) {
+    if (outlines == marks_) return;
+    for (const QRect& r : marks_) update(r.adjusted(0, 0, 1, 1));
+    marks_ = std::move(outlines);
+    for (const QRect& r : marks_) update(r.adjusted(0, 0, 1, 1));
+}
+
 void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect r = event->rect();
     painter.drawImage(r.topLeft(), image_, r);
+    painter.setPen(QPen(kPickFrameColour, 0));
+    for (const QRect& mark : marks_) painter.drawRect(mark);
+    if (ShowsFocusFrame(*this)) {
+        painter.setClipRegion(QRegion(rect()).subtracted(cells_));
+        PaintFocusFrame(*this, painter);
+    }
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {
@@ -94,6 +111,33 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event) {
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
     if (onMouseUp) onMouseUp(TranslateButtonEvent(*event));
     event->accept();
+}
+
+void PictureBox::leaveEvent(QEvent* event) {
+    if (onLeave) onLeave();
+    QWidget::leaveEvent(event);
+}
+
+void PictureBox::wheelEvent(QWheelEvent* event) {
+    if (!onWheel) return QWidget::wheelEvent(event);
+    onWheel(*event);
+    event->accept();
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event) {
+    if (onKey && onKey(*event)) return event->accept();
+    QWidget::keyPressEvent(event);
+}
+
+// The focus frame comes and goes with the focus; the image stays as it is.
+void PictureBox::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void PictureBox::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 }  // namespace vorin

@@ -4,9 +4,11 @@
 // so whatever was drawn survives covering and repainting.
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "editor/PointerTwips.h"
 #include "render/Blit.h"
@@ -35,21 +37,40 @@ class PictureBox : public QWidget {
     // Asks the widget to show the image again after drawing into image() directly.
     void imageChanged() { update(); }
 
+    // Marks shown over the image on screen only, so the image keeps exactly what was
+    // drawn: each rectangle's one-pixel outline in the pick colour.
+    void setMarks(std::vector<QRect> outlines);
+    // The pixels that hold cells, which the focus frame leaves alone.
+    void setCellArea(const QRegion& cells) { cells_ = cells; }
+
     std::function<void(const PointerTwips&)> onMouseDown;
     std::function<void(const PointerTwips&)> onMouseMove;
     std::function<void(const PointerTwips&)> onMouseUp;
+    std::function<void()> onLeave;
+    std::function<void(const QWheelEvent&)> onWheel;
+    // Says whether it took the key.
+    std::function<bool(const QKeyEvent&)> onKey;
 
     static const QColor kBackColour;
     static const QColor kPenColour;
+    // The frame of a picked cell: pure red shows on black, both greys and white alike.
+    static const QColor kPickFrameColour;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     QImage image_;
+    std::vector<QRect> marks_;
+    QRegion cells_;
 };
 
 }  // namespace vorin

@@ -107,10 +107,12 @@ void EditHistory::push(Step step) {
             step.bytes += TextBytes((*frame)->view.name) + TextBytes((*frame)->view.height) +
                           TextBytes((*frame)->view.width);
     bytes_ += step.bytes;
+    step.state = nextState_++;
     undo_.push_back(std::move(step));
     // The newest step stays whatever it takes; the oldest go first.
     while (undo_.size() > 1 && (undo_.size() > bound_.steps || bytes_ > bound_.bytes)) {
         bytes_ -= undo_.front().bytes;
+        firstState_ = undo_.front().state;
         undo_.pop_front();
     }
 }

@@ -62,6 +62,11 @@ class EditHistory {
     std::optional<HistoryMove> undo(Level& level);
     std::optional<HistoryMove> redo(Level& level);
 
+    // Names the state the steps have brought the level to: equal names, the same level.
+    // The window keeps the name of the state it last saved, loaded or made, and
+    // compares it with this to tell unsaved changes.
+    std::uint64_t state() const { return undo_.empty() ? firstState_ : undo_.back().state; }
+
     std::size_t undoSteps() const { return undo_.size(); }
     std::size_t redoSteps() const { return redo_.size(); }
     // What the kept steps take, in bytes.
@@ -91,6 +96,7 @@ class EditHistory {
         std::optional<Frame> before;  // a New Level or a load only
         std::optional<Frame> after;
         std::size_t bytes = 0;
+        std::uint64_t state = 0;  // the state this step leads to
     };
 
     static Frame FrameOf(const Level& level, const LevelView& view);
@@ -105,6 +111,9 @@ class EditHistory {
     std::deque<Step> undo_;
     std::deque<Step> redo_;  // the next redo last
     std::size_t bytes_ = 0;
+    // The state before the oldest kept step, and the name of the next new one.
+    std::uint64_t firstState_ = 0;
+    std::uint64_t nextState_ = 1;
     // The open stroke: the first old value of each cell it wrote, and which
     // cells those are (one bit a cell of each layer, made at the first stroke).
     std::vector<Change> stroke_;

@@ -116,4 +116,22 @@ void DrawBackgroundAlone(const Level& level, const Graphics& gfx, QImage& field,
               ViewBlock(level, from.row, from.col), ViewPlacement());
 }
 
+void ClearOutsideLevel(const Level& level, QImage& field, QRgb colour) {
+    const CellPlacement at = ViewPlacement();
+    const int lastRow = std::min<int>(level.lastRow, kViewRows - 1);
+    const int lastCol = std::min<int>(level.lastCol, kViewCols - 1);
+    for (int r = 0; r < kViewRows; ++r) {
+        // A row inside the level is cleared only right of its last column.
+        const int firstCol = r <= lastRow ? std::max(lastCol + 1, 0) : 0;
+        for (int c = firstCol; c < kViewCols; ++c) {
+            const QRect square(at.x + at.pitch * c, at.y + at.pitch * r, kSpriteSize, kSpriteSize);
+            const QRect inside = square.intersected(field.rect());
+            for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(field.scanLine(y));
+                std::fill(line + inside.left(), line + inside.right() + 1, colour);
+            }
+        }
+    }
+}
+
 }  // namespace vorin

@@ -38,5 +38,8 @@ void DrawCells(const Level& level, const Graphics& gfx, QImage& target, std::uin
 void DrawForeground(const Level& level, const Graphics& gfx, QImage& field, ScrollOffset from);
 void DrawBackgroundOver(const Level& level, const Graphics& gfx, QImage& field, ScrollOffset from);
 void DrawBackgroundAlone(const Level& level, const Graphics& gfx, QImage& field, ScrollOffset from);
+// Fills the picture square of every view cell past the level's last row or column with one
+// colour, so that nothing of an earlier, larger level stays on screen there; the grid stays.
+void ClearOutsideLevel(const Level& level, QImage& field, QRgb colour);
 
 }  // namespace vorin

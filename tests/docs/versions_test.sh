@@ -43,6 +43,13 @@ for wrong in "$demo --bogus" "$demo a b" "env QT_QPA_PLATFORM=offscreen $editor 
     check "$wrong: usage on stderr: $err" grep -q 'Usage: ' <<<"$err"
     check "$wrong: nothing on stdout: $out" [ -z "$out" ]
 done
+# Without any display too: the editor tells a wrong argument before Qt looks for one.
+run 2 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$editor" --bogus
+check "the editor without a display names the argument it does not know: $err" \
+    grep -q "argument '--bogus'" <<<"$err"
+check "the editor without a display prints its usage: $err" grep -q 'Usage: ' <<<"$err"
+run 2 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$editor" -style
+check "a Qt option without its value is wrong usage: $err" grep -q 'Usage: ' <<<"$err"
 # Qt's own options are Qt's: only what is left after them is wrong.
 run 2 env QT_QPA_PLATFORM=offscreen "$editor" -style fusion --bogus
 check "the editor names the argument it does not know: $err" grep -q "argument '--bogus'" <<<"$err"

@@ -75,7 +75,8 @@ TEST_F(UndoRedo, KeysTakeBackAStrokeAndANewLevel) {
     ASSERT_TRUE(editor->click(kNewLevel));
     ASSERT_TRUE(editor->moveTo(kRestingPlace));
     const QImage fresh = SettledClient(*editor, QStringLiteral("undo-new-level"));
-    EXPECT_TRUE(ViewShows(fresh, empty, 0, 0, kSnow));
+    ExpectedLevel small(10, 10);
+    EXPECT_TRUE(ViewShows(fresh, small, 0, 0, kSnow));
     EXPECT_TRUE(SameRegion(fresh, TileSlot(1) - QPoint(8, 8), Picture(1, kSnow)));
 
     ASSERT_TRUE(editor->pressKey(QStringLiteral("ctrl+z")));

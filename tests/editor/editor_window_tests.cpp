@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 
 #include "WindowFixture.h"
 #include "editor/TextBox.h"
@@ -46,7 +47,9 @@ const ControlLayout kLayout[] = {
 using WindowLayout = WindowTest;
 
 TEST_F(WindowLayout, EveryControlSitsAtItsPlaceWithItsCaptionAndLimits) {
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Vorin Pc Editor"));
+    // The title as the window system shows it: Qt's unsaved-changes mark stands in the title.
+    form->winId();
+    EXPECT_EQ(form->windowHandle()->title(), QStringLiteral("Vorin Pc Editor"));
     EXPECT_EQ(form->size(), QSize(816, 598));
     EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "the window is not resizable";
     for (const auto& c : kLayout) {
