@@ -54,8 +54,8 @@ QList<QPoint> FramePixels(const QRect& palette, int p, int perRow) {
         for (int x = 0; x < palette.width(); ++x)
             if ((x % 17 == 16 || y % 17 == 16) &&
                 IsPickColour(client.pixel(palette.topLeft() + QPoint(x, y))))
-                return ::testing::AssertionFailure() << "a frame pixel at (" << x << ", " << y
-                                                     << ") of the palette";
+                return ::testing::AssertionFailure()
+                       << "a frame pixel at (" << x << ", " << y << ") of the palette";
     return ::testing::AssertionSuccess();
 }
 
@@ -179,12 +179,10 @@ TEST_F(MarksTest, TabMovesTheFocusFrameAndLeavesTheCells) {
         if (stop > 0) {
             ASSERT_TRUE(editor->pressKey(QStringLiteral("Tab")));
         }
-        const QImage screen =
-            SettledClient(*editor, QStringLiteral("marks-focus-%1").arg(stop));
+        const QImage screen = SettledClient(*editor, QStringLiteral("marks-focus-%1").arg(stop));
         for (std::size_t i = 0; i < std::size(controls); ++i) {
             // The style's rounded corners reach a pixel further in than its sides.
-            const auto changed =
-                ChangedNearEdge(unfocused, screen, own[i], controls[i].rect, 2);
+            const auto changed = ChangedNearEdge(unfocused, screen, own[i], controls[i].rect, 2);
             if (i == stop) {
                 EXPECT_TRUE(changed) << "the focused " << controls[i].name;
             } else {
@@ -204,7 +202,9 @@ TEST_F(MarksTest, BrushPreviewStaysUntilThePointerLeaves) {
     ASSERT_TRUE(editor->click(TileSlot(tile)));
     ASSERT_TRUE(editor->moveTo(CellCentre(5, 6)));
 
-    ExpectedLevel previewed(40, 60);
+    // The field's tooltip comes up below the pointer after a while; the rows down to the
+    // pointer's stay in sight.
+    ExpectedLevel previewed(5, 31);
     previewed.Fg(5, 6) = tile;
     // Each grab comes after more than two redraw ticks of 400 ms.
     for (const char* name : {"marks-preview-1", "marks-preview-2"}) {

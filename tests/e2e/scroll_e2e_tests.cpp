@@ -9,7 +9,8 @@ namespace vorin::e2e {
 namespace {
 
 constexpr int kLastRow = 60, kLastCol = 80;
-constexpr int kMaxScrollRow = kLastRow - (kViewRows - 1), kMaxScrollCol = kLastCol - (kViewCols - 1);
+constexpr int kMaxScrollRow = kLastRow - (kViewRows - 1),
+              kMaxScrollCol = kLastCol - (kViewCols - 1);
 
 class Scrolling : public E2eTest {
   protected:
@@ -80,11 +81,17 @@ TEST_F(Scrolling, WheelMovesTheViewByThreeCellsANotchWithinTheRange) {
         bool shift;
         int row, col;
     } turns[] = {
-        {5, 1, false, 3, 0},  {5, 2, false, 9, 0},  {4, 1, false, 6, 0},
-        {5, 15, false, kMaxScrollRow, 0},           {5, 1, true, kMaxScrollRow, 3},
-        {4, 1, true, kMaxScrollRow, 0},             {7, 2, false, kMaxScrollRow, 6},
-        {6, 1, false, kMaxScrollRow, 3},            {7, 20, false, kMaxScrollRow, kMaxScrollCol},
-        {6, 20, false, kMaxScrollRow, 0},           {4, 20, false, 0, 0},
+        {5, 1, false, 3, 0},
+        {5, 2, false, 9, 0},
+        {4, 1, false, 6, 0},
+        {5, 15, false, kMaxScrollRow, 0},
+        {5, 1, true, kMaxScrollRow, 3},
+        {4, 1, true, kMaxScrollRow, 0},
+        {7, 2, false, kMaxScrollRow, 6},
+        {6, 1, false, kMaxScrollRow, 3},
+        {7, 20, false, kMaxScrollRow, kMaxScrollCol},
+        {6, 20, false, kMaxScrollRow, 0},
+        {4, 20, false, 0, 0},
     };
     int n = 0;
     for (const auto& t : turns) {
@@ -98,31 +105,38 @@ TEST_F(Scrolling, WheelMovesTheViewByThreeCellsANotchWithinTheRange) {
 TEST_F(Scrolling, KeysMoveTheFocusedBarsAndTheFocusedField) {
     EditorWindow* editor = StartOnGrid();
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(ViewShows(SettledClient(*editor, QStringLiteral("scroll-keys-loaded")), expected,
-                          0, 0, kForest));
+    ASSERT_TRUE(ViewShows(SettledClient(*editor, QStringLiteral("scroll-keys-loaded")), expected, 0,
+                          0, kForest));
     int n = 0;
-    auto press = [&](const KeyStep& step) {
+    // The field's keys redraw the view at once; a bar's, as the bar's arrows, by the next tick.
+    auto press = [&](const KeyStep& step, bool onBar) {
         SCOPED_TRACE(step.key);
         ASSERT_TRUE(editor->pressKey(QString::fromLatin1(step.key)));
-        EXPECT_TRUE(ShowsNow(*editor, step.row, step.col, QStringLiteral("scroll-key-%1").arg(++n)));
+        const QString name = QStringLiteral("scroll-key-%1").arg(++n);
+        if (onBar)
+            EXPECT_TRUE(
+                ViewShows(SettledClient(*editor, name), expected, step.row, step.col, kForest));
+        else
+            EXPECT_TRUE(ShowsNow(*editor, step.row, step.col, name));
     };
 
     // The column bar, one Tab after the piece palette.
     ASSERT_TRUE(LeaveTextBoxes(*editor));
     ASSERT_TRUE(editor->pressKey(QStringLiteral("Tab")));
-    for (const KeyStep& step : {KeyStep{"Right", 0, 1}, KeyStep{"Right", 0, 2}, KeyStep{"Left", 0, 1}})
-        press(step);
+    for (const KeyStep& step :
+         {KeyStep{"Right", 0, 1}, KeyStep{"Right", 0, 2}, KeyStep{"Left", 0, 1}})
+        press(step, true);
     // At the last column (the wheel leaves the focus where it is) Right stays.
     ASSERT_TRUE(editor->wheel(CellCentre(12, 16), 7, 20));
     ASSERT_TRUE(editor->moveTo(kRestingPlace));
     for (const KeyStep& step :
          {KeyStep{"Right", 0, kMaxScrollCol}, KeyStep{"Left", 0, kMaxScrollCol - 1}})
-        press(step);
+        press(step, true);
     // The row bar comes next.
     ASSERT_TRUE(editor->pressKey(QStringLiteral("Tab")));
     for (const KeyStep& step :
          {KeyStep{"Down", 1, kMaxScrollCol - 1}, KeyStep{"Up", 0, kMaxScrollCol - 1}})
-        press(step);
+        press(step, true);
 
     // The play field, two steps back from the piece palette.
     ASSERT_TRUE(LeaveTextBoxes(*editor));
@@ -146,7 +160,7 @@ TEST_F(Scrolling, KeysMoveTheFocusedBarsAndTheFocusedField) {
              {"End", 0, kMaxScrollCol},
              {"Right", 0, kMaxScrollCol},
          })
-        press(step);
+        press(step, false);
 
     // The bars hold what the view shows: a click lands on the level cell under it.
     ASSERT_TRUE(editor->click(TileSlot(0)));
