@@ -107,7 +107,12 @@ TEST_F(ToolStrokes, EachToolOnGlade) {
 
     // Ctrl-drag copies the foot of the hill, two by two: a brush that differs both ways.
     const int block[2][2] = {{14, 2}, {15, 1}};
-    auto brushAt = [block](int dr, int dc) { return block[(dr % 2 + 2) % 2][(dc % 2 + 2) % 2]; };
+    // The block laid over the rectangle's cells again and again from the anchor cell on.
+    auto tiled = [block](Layer& layer, int r0, int c0, int r1, int c1, int atRow, int atCol) {
+        SetRect(layer, r0, c0, r1, c1, [&](int r, int c) {
+            return block[((r - atRow) % 2 + 2) % 2][((c - atCol) % 2 + 2) % 2];
+        });
+    };
     ASSERT_TRUE(editor->drag({CellCentre(18, 14), CellCentre(19, 15)}, 1, true));
     const int piece = 20;  // in no cell of Glade
     ASSERT_TRUE(editor->click(PieceSlot(piece), 3));
@@ -117,10 +122,7 @@ TEST_F(ToolStrokes, EachToolOnGlade) {
         {"F left fills the trunk between crown and knot, the brush anchored at the click",
          {"f"},
          [](EditorWindow& e) { return Click(e, 13, 5); },
-         [&](Level& l) {
-             SetRect(l.foreground, 12, 5, 14, 5,
-                     [&](int r, int c) { return brushAt(r - 13, c - 5); });
-         }},
+         [&](Level& l) { tiled(l.foreground, 12, 5, 14, 5, 13, 5); }},
         {"F right fills the empty background of the whole level",
          {"f"},
          [](EditorWindow& e) { return Click(e, 5, 5, 3); },
@@ -132,10 +134,7 @@ TEST_F(ToolStrokes, EachToolOnGlade) {
         {"P left fills the rectangle, the brush anchored at its top-left",
          {"p"},
          [](EditorWindow& e) { return DragCells(e, 7, 13, 4, 10, 1); },
-         [&](Level& l) {
-             SetRect(l.foreground, 4, 10, 7, 13,
-                     [&](int r, int c) { return brushAt(r - 4, c - 10); });
-         }},
+         [&](Level& l) { tiled(l.foreground, 4, 10, 7, 13, 4, 10); }},
         {"P right fills the rectangle with the piece",
          {"p"},
          [](EditorWindow& e) { return DragCells(e, 6, 22, 5, 20, 3); },
@@ -158,16 +157,11 @@ TEST_F(ToolStrokes, EachToolOnGlade) {
         {"Escape gives the brush back",
          {"f", "Escape"},
          [](EditorWindow& e) { return Click(e, 3, 3); },
-         [&](Level& l) {
-             SetRect(l.foreground, 3, 3, 4, 4, [&](int r, int c) { return brushAt(r - 3, c - 3); });
-         }},
+         [&](Level& l) { tiled(l.foreground, 3, 3, 4, 4, 3, 3); }},
         {"B gives the brush back",
          {"p", "b"},
          [](EditorWindow& e) { return Click(e, 2, 25); },
-         [&](Level& l) {
-             SetRect(l.foreground, 2, 25, 3, 26,
-                     [&](int r, int c) { return brushAt(r - 2, c - 25); });
-         }},
+         [&](Level& l) { tiled(l.foreground, 2, 25, 3, 26, 2, 25); }},
         // The picks change nothing and are no step of their own: one Ctrl+Z takes back the
         // brush's stroke and the level is as before the pick.
         {"I left picks the knot's tile, then the brush paints it",
