@@ -670,14 +670,16 @@ void EditorWindow::dropEvent(QDropEvent* event) {
         loadLevelFile(path);
         return;
     }
-    const QString what =
-        urls.size() == 1
-            ? QStringLiteral("\"%1\" is not one.")
-                  .arg(Printable(path.isEmpty() ? urls.first().toDisplayString() : path))
-            : QStringLiteral("%1 files were dropped.").arg(urls.size());
-    showMessage(QStringLiteral("Nothing was loaded: only one level file (.89y) can be dropped "
-                               "here, and ") +
-                what);
+    if (urls.size() == 1) {
+        const QString name = path.isEmpty() ? urls.first().toDisplayString() : path;
+        showMessage(QStringLiteral("\"%1\" was not loaded: only a level file (.89y) can be "
+                                   "dropped on the window.")
+                        .arg(Printable(name)));
+    } else {
+        showMessage(QStringLiteral("Nothing was loaded: %1 files were dropped, and only one "
+                                   "level file (.89y) at a time can be.")
+                        .arg(urls.size()));
+    }
 }
 
 void EditorWindow::redrawLevel() {
