@@ -216,6 +216,7 @@ void EditorWindow::createControls() {
 
     // The focus frame keeps off the cells: the view's, and every palette position.
     playField->setCellArea(CellSquares({3, 3}, kViewCols, kViewRows));
+    playField->setToolTipBelow(true);
     tilePalette->setCellArea(CellSquares({0, 0}, kTilesPerRow, kMaxPictures / kTilesPerRow + 1));
     piecePalette->setCellArea(CellSquares({0, 0}, kPiecesPerRow, kPieceCount / kPiecesPerRow + 1));
 

@@ -96,7 +96,8 @@ TEST_F(MarksTest, PickFramesFollowThePicksAndLeaveTheCells) {
     ASSERT_TRUE(editor->click(kNewLevel));
     ASSERT_TRUE(editor->moveTo(kRestingPlace));
     const QImage fresh = SettledClient(*editor, QStringLiteral("marks-new-level"));
-    EXPECT_TRUE(Framed(fresh, kTilesRect, 0, kTilesPerRow)) << "tile 0 is the pick at start-up";
+    // The brush starts empty: no tile is picked until one is clicked.
+    EXPECT_TRUE(NoFrameBetweenCells(fresh, kTilesRect)) << "a tile is framed before any pick";
     EXPECT_TRUE(Framed(fresh, kObjectsRect, 1, kPiecesPerRow));
     EXPECT_TRUE(PalettesShowPictures(fresh, kForest));
 
