@@ -25,29 +25,34 @@ class MapTest : public CommandTest {
 };
 
 TEST_F(MapTest, RoundTripGivesTheSameBytes) {
+    // With the markers' picture when the level holds a value past its set or the pieces.
+    const QString markers = QStringLiteral(
+        "wrote map.tmx, map-tiles.png, map-pieces.png, "
+        "map-unknown.png\n");
     const struct {
         const char* what;
         std::unique_ptr<Level> level;
         QByteArray name;
+        QString out;
     } cases[] = {
         {"every value in both layers",
          MakeLevel(
              14, 14, [](int r, int c) { return r * 14 + c; },
              [](int r, int c) { return 195 - (r * 14 + c); }),
-         "abcdefgh"},
+         "abcdefgh", markers},
         {"one cell",
          MakeLevel(
              1, 1, [](int, int) { return 0; }, [](int, int) { return 0; }),
-         ""},
+         "", QStringLiteral("wrote map.tmx, map-tiles.png, map-pieces.png\n")},
         {"one row",
          MakeLevel(
              1, 1001, [](int, int c) { return c % 196; }, [](int, int c) { return (c * 7) % 196; }),
-         "\xC4pfel"},  // Latin-1
+         "\xC4pfel", markers},  // Latin-1
         {"one column",
          MakeLevel(
              1001, 1, [](int r, int) { return (r / 3) % 196; },
              [](int r, int) { return 101 + r % 95; }),
-         "col"},
+         "col", markers},
     };
     cases[0].level->tileSet = 9;
     cases[0].level->headerWords = {-2, 300};
@@ -60,7 +65,7 @@ TEST_F(MapTest, RoundTripGivesTheSameBytes) {
         write("level.89y", level);
         const Ran to = runWithGraphics({"to-tmx", "level.89y", "-o", "map.tmx"});
         ASSERT_EQ(to.status, 0) << to;
-        EXPECT_EQ(to.out, QStringLiteral("wrote map.tmx, map-tiles.png, map-pieces.png\n"));
+        EXPECT_EQ(to.out, c.out);
         const Ran from = run({"from-tmx", "map.tmx", "-o", "back.89y"});
         ASSERT_EQ(from.status, 0) << from;
         EXPECT_EQ(bytes("back.89y"), level);
@@ -145,11 +150,11 @@ TEST_F(MapTest, ReadsTilesetFilesAndBase64) {
     ASSERT_EQ(runWithGraphics({"to-tmx", "show.89y", "-o", "maps/show.tmx"}).status, 0);
     QByteArray map = text("maps/show.tmx");
 
-    // Each inline tileset goes into a file of its own.
+    // Each inline tileset goes into a file of its own, the markers' too.
     const QRegularExpression tileset(
         QStringLiteral("<tileset firstgid=\"(\\d+)\"( name=\"(\\w+)\".*?</tileset>)"),
         QRegularExpression::DotMatchesEverythingOption);
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 3; ++k) {
         const auto m = tileset.match(QString::fromUtf8(map));
         ASSERT_TRUE(m.hasMatch());
         const QString file = m.captured(3) + QStringLiteral(".tsx");
@@ -206,7 +211,7 @@ TEST_F(MapTest, RefusedMaps) {
     ASSERT_EQ(runWithGraphics({"to-tmx", "small.89y", "-o", "good.tmx"}).status, 0);
     const QByteArray good = text("good.tmx");
     ASSERT_TRUE(good.contains("<data encoding=\"csv\">\n6,"));
-    ASSERT_TRUE(good.contains("<data encoding=\"csv\">\n200,"));
+    ASSERT_TRUE(good.contains("<data encoding=\"csv\">\n69,"));
     auto changed = [&](std::initializer_list<std::pair<const char*, const char*>> edits) {
         QByteArray map = good;
         for (const auto& [from, to] : edits) {
@@ -221,7 +226,8 @@ TEST_F(MapTest, RefusedMaps) {
     // Too much data for a level file: a 200 x 200 checkerboard of single codes.
     auto checker = MakeLevel(
         200, 200, [](int r, int c) { return (r + c) % 2; }, [](int, int) { return 0; });
-    const auto checkerMap = tmx::WriteTmx(*checker, "check", "Canyon", {"a.png", "b.png"});
+    const auto checkerMap =
+        tmx::WriteTmx(*checker, "check", "Canyon", 46, {"a.png", "b.png", "c.png"});
     ASSERT_TRUE(checkerMap.has_value());
     // The map with its first tileset in a file of its own, as Tiled can keep it.
     const QRegularExpression firstTileset(QStringLiteral("<tileset firstgid=\"1\"(.*?</tileset>)"),
@@ -263,10 +269,10 @@ TEST_F(MapTest, RefusedMaps) {
          "layer \"foreground\", row 0, column 0: a tile of tileset \"extra\", which is not one of "
          "the level's two"},
         {"tile of the other layer's tileset",
-         changed({{"<data encoding=\"csv\">\n200,", "<data encoding=\"csv\">\n6,"}}),
+         changed({{"<data encoding=\"csv\">\n69,", "<data encoding=\"csv\">\n6,"}}),
          "layer \"background\", row 0, column 0: a tile of the foreground tileset"},
         {"value over 195",
-         changed({{"firstgid=\"197\"", "firstgid=\"300\""},
+         changed({{"firstgid=\"66\"", "firstgid=\"300\""},
                   {"<data encoding=\"csv\">\n6,", "<data encoding=\"csv\">\n250,"}}),
          "layer \"foreground\", row 0, column 0: tile 249 of tileset \"Forest\" is above 195"},
         {"map tiles of 32 pixels",
