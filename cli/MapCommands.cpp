@@ -1,4 +1,4 @@
-// to-tmx and from-tmx: a level as a Tiled map with its two tilesets, and back.
+// to-tmx and from-tmx: a level as a Tiled map with its tilesets, and back.
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -8,7 +8,8 @@
 // The tilesets, of 16 x 16 tiles, one after the other:
 //   foreground  firstgid 1: the level's tile set as the editor's tile palette shows it,
 //               tile v for value v, v = 0..n-1 (the blank, then the set's n-1 pictures;
-//               n comes from the graphics), ten to a row as in the palette.
+//               n comes from the graphics), ten to a row as in the palette; the rest of
+//               the picture's last row shows the marker, as those values do.
 //   pieces      firstgid 1 + n: tile v for background code v, v = 0..61, 31 to a row.
 //   unknown     firstgid 1 + n + 62, only in a map whose level holds a value past those:
 //               196 tiles of the editor's unknown marker, tile v for value v in either
@@ -28,13 +29,14 @@
 
 #include "formats/LevelCodes.h"
 #include "model/Level.h"
+#include "model/PalettePicks.h"
 
 namespace vorin::tmx {
 
 inline constexpr int kTileSize = kSpriteSize;  // pixels per side, map and tilesets
 // Cell values 0..195, all a level file can store: the unknown tileset has a tile for each.
 inline constexpr int kValueCount = kMaxSingleValue + 1;
-inline constexpr int kForegroundColumns = 10;
+inline constexpr int kForegroundColumns = kTilesPerRow;
 // The 62 pieces fill two rows exactly: Tiled cuts a tileset's picture into whole rows, so it
 // finds no tile past the pieces and keeps their count when it saves the map again.
 inline constexpr int kPieceTiles = kPieceCount;
