@@ -179,6 +179,7 @@ void EditorWindow::createControls() {
     createTimers();
     // The focus frame keeps off the cells: the view's, and every palette position.
     playField->setCellArea(CellSquares({3, 3}, kViewCols, kViewRows));
+    playField->setToolTipBelow(true);
     tilePalette->setCellArea(CellSquares({0, 0}, kTilesPerRow, kMaxPictures / kTilesPerRow + 1));
     piecePalette->setCellArea(CellSquares({0, 0}, kPiecesPerRow, kPieceCount / kPiecesPerRow + 1));
     // The preview follows the pointer with no button held too.
