@@ -1,10 +1,8 @@
 // Undo and redo with the keyboard, as a person presses the keys: a stroke taken
 // back and done again with both redo keys, checked on the screen and in the
 // saved file, and a New Level taken back to the level it threw away.
-#include <QFileInfo>
-
 #include "E2eFixture.h"
-#include "formats/LevelFile.h"
+#include "WindowSteps.h"
 
 namespace vorin::e2e {
 namespace {
@@ -12,24 +10,6 @@ namespace {
 using UndoRedo = E2eTest;
 
 constexpr int kSnow = 4;
-
-struct SavedLevel {
-    std::string name;
-    Level level;
-};
-
-// Saves with Return in the save box, waits for the file to change and reads it back.
-std::optional<SavedLevel> SaveWithReturn(EditorWindow& editor, const QString& path) {
-    QFile::remove(path);
-    if (!editor.typeInto(kTextsave, QFileInfo(path).fileName()) ||
-        !editor.pressKey(QStringLiteral("Return")))
-        return std::nullopt;
-    SavedLevel saved;
-    const auto facts = DecodeLevelFile(WaitForFile(path), saved.level);
-    if (!facts) return std::nullopt;
-    saved.name = facts->name;
-    return saved;
-}
 
 TEST_F(UndoRedo, KeysTakeBackAStrokeAndANewLevel) {
     const int tile = 3;
