@@ -31,6 +31,7 @@
 #include "model/NewLevel.h"
 #include "model/PlayFieldRules.h"
 #include "model/RectangleCopy.h"
+#include "model/ToolStrokes.h"
 #include "render/GraphicsLoader.h"
 #include "render/LevelDrawing.h"
 #include "render/Palettes.h"
@@ -385,14 +386,17 @@ void EditorWindow::showFieldEdit(const FieldEdit& edit, const PointerTwips& poin
 
 void EditorWindow::pressOnField(const PointerTwips& pointer) {
     previewAt_.reset();
-    showFieldEdit(PressOnPlayField(level_, tools_, playFieldView_->scroll(),
-                                   PlayFieldView::PointerAt(pointer)),
-                  pointer);
+    showToolEdit(PressWithTool(level_, tools_, playFieldView_->scroll(),
+                               PlayFieldView::PointerAt(pointer), graphics_->tileCounts),
+                 pointer);
+    // A pick from the level hands the brush back at once.
+    if (tools_.tool == Tool::Brush) playField->setCursor(ToolCursor(Tool::Brush));
+    showPicks();
 }
 
 void EditorWindow::moveOnField(const PointerTwips& pointer) {
     const FieldPointer at = PlayFieldView::PointerAt(pointer);
-    showFieldEdit(MoveOnPlayField(level_, tools_, playFieldView_->scroll(), at), pointer);
+    showToolEdit(MoveWithTool(level_, tools_, playFieldView_->scroll(), at), pointer);
     // Only a pointer at rest keeps its preview through the redraws.
     if (pointer.buttons == 0 && tools_.tool == Tool::Brush)
         previewAt_ = at.cell;
@@ -401,12 +405,22 @@ void EditorWindow::moveOnField(const PointerTwips& pointer) {
 }
 
 void EditorWindow::releaseOnField(const PointerTwips& pointer) {
-    showFieldEdit(ReleaseOnPlayField(level_, tools_, playFieldView_->scroll(),
-                                     PlayFieldView::PointerAt(pointer)),
-                  pointer);
+    const bool shape = tools_.shape.has_value();
+    showToolEdit(ReleaseWithTool(level_, tools_, playFieldView_->scroll(),
+                                 PlayFieldView::PointerAt(pointer)),
+                 pointer);
     history_.endStroke(level_);
+    // The shape's outline goes with the redraw.
+    if (shape) redrawLevel();
     showPicks();
     showLevelState();
+}
+
+void EditorWindow::showToolEdit(const FieldEdit& edit, const PointerTwips& pointer) {
+    showFieldEdit(edit, pointer);
+    // The brush paints what it changed; the other tools change cells the view may not show
+    // as pictures, so the view is drawn again.
+    if (tools_.tool != Tool::Brush && !edit.written.empty()) redrawLevel();
 }
 
 void EditorWindow::setTool(Tool tool) {
@@ -656,14 +670,16 @@ void EditorWindow::dropEvent(QDropEvent* event) {
         loadLevelFile(path);
         return;
     }
-    const QString what =
-        urls.size() == 1
-            ? QStringLiteral("\"%1\" is not one.")
-                  .arg(Printable(path.isEmpty() ? urls.first().toDisplayString() : path))
-            : QStringLiteral("%1 files were dropped.").arg(urls.size());
-    showMessage(QStringLiteral("Nothing was loaded: only one level file (.89y) can be dropped "
-                               "here, and ") +
-                what);
+    if (urls.size() == 1) {
+        const QString name = path.isEmpty() ? urls.first().toDisplayString() : path;
+        showMessage(QStringLiteral("\"%1\" was not loaded: only a level file (.89y) can be "
+                                   "dropped on the window.")
+                        .arg(Printable(name)));
+    } else {
+        showMessage(QStringLiteral("Nothing was loaded: %1 files were dropped, and only one "
+                                   "level file (.89y) at a time can be.")
+                        .arg(urls.size()));
+    }
 }
 
 void EditorWindow::redrawLevel() {

@@ -120,6 +120,7 @@ class EditorWindow : public QWidget {
     void applyScrollRanges();
     void showMessage(const QString& text);
     void showFieldEdit(const FieldEdit& edit, const PointerTwips& pointer);
+    void showToolEdit(const FieldEdit& edit, const PointerTwips& pointer);
     LevelView viewBeforeStep() const;
     void finishLevelStep(const LevelView& before);
     void stepHistory(bool forward);

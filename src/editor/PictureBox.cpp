@@ -92,7 +92,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     painter.drawImage(r.topLeft(), image_, r);
     painter.setPen(QPen(kPickFrameColour, 0));
     for (const QRect& mark : marks_) painter.drawRect(mark);
-    if (hasFocus()) {
+    if (ShowsFocusFrame(*this)) {
         painter.setClipRegion(QRegion(rect()).subtracted(cells_));
         PaintFocusFrame(*this, painter);
     }

@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 namespace vorin {
 
@@ -23,17 +22,21 @@ void ViewScrollBar::keyPressEvent(QKeyEvent* event) {
 
 void ViewScrollBar::paintEvent(QPaintEvent* event) {
     QScrollBar::paintEvent(event);
-    if (!hasFocus()) return;
+    if (!ShowsFocusFrame(*this)) return;
     QPainter painter(this);
     PaintFocusFrame(*this, painter);
 }
 
+bool ShowsFocusFrame(const QWidget& widget) {
+    return widget.hasFocus() && widget.window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 void PaintFocusFrame(QWidget& widget, QPainter& painter) {
-    QStyleOptionFocusRect option;
-    option.initFrom(&widget);
-    option.rect = widget.rect();
-    option.backgroundColor = widget.palette().color(QPalette::Window);
-    widget.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, &widget);
+    painter.setPen(QPen(widget.palette().color(QPalette::Highlight), 0));
+    painter.setBrush(Qt::NoBrush);
+    // Two pixels wide along the edge, in the colour the style marks a focused button with.
+    painter.drawRect(widget.rect().adjusted(0, 0, -1, -1));
+    painter.drawRect(widget.rect().adjusted(1, 1, -2, -2));
 }
 
 }  // namespace vorin

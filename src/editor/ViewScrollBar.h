@@ -16,7 +16,10 @@ class ViewScrollBar : public QScrollBar {
     void paintEvent(QPaintEvent* event) override;
 };
 
-// The style's focus frame along the edge of a widget, as buttons show theirs.
+// Whether a widget shows its focus frame: while it has the focus and the focus came by
+// the keyboard, as Qt's styles show a focused button (a click takes the frame away).
+bool ShowsFocusFrame(const QWidget& widget);
+// The focus frame along the edge of a widget.
 void PaintFocusFrame(QWidget& widget, QPainter& painter);
 
 }  // namespace vorin

@@ -17,25 +17,32 @@ int PaletteIndex(PaletteCell cell, int perRow) {
 
 }  // namespace
 
-void PickTile(EditingTools& tools, const Level& level, const TileCounts& tileCount,
-              PaletteClick click) {
-    if (click.button != kButtonLeft) return;
-    const int index = PaletteIndex(click.cell, kTilesPerRow);
+bool SelectTile(EditingTools& tools, const Level& level, const TileCounts& tileCount, int index) {
     const int count = level.tileSet < kPictureSets ? tileCount[level.tileSet] : 0;
-    // Only an index past the set is refused; a negative one makes an empty brush.
-    if (index > count) return;
+    if (index > count) return false;
     tools.selectedTile = static_cast<std::int16_t>(index);
     ClearBrush(tools.brush);
     tools.brush[0][0] = tools.selectedTile;
+    return true;
+}
+
+bool SelectPiece(EditingTools& tools, const TileCounts& tileCount, int index) {
+    const bool picked = index >= 0 && index <= tileCount[kPieceSet];
+    if (picked) tools.selectedPiece = static_cast<std::int16_t>(index);
+    // Picture 0 is the blank one: the right button always paints a real piece.
+    if (tools.selectedPiece == 0) tools.selectedPiece = 1;
+    return picked;
+}
+
+void PickTile(EditingTools& tools, const Level& level, const TileCounts& tileCount,
+              PaletteClick click) {
+    if (click.button == kButtonLeft)
+        SelectTile(tools, level, tileCount, PaletteIndex(click.cell, kTilesPerRow));
 }
 
 void PickPiece(EditingTools& tools, const TileCounts& tileCount, PaletteClick click) {
-    if (click.button != kButtonRight) return;
-    const int index = PaletteIndex(click.cell, kPiecesPerRow);
-    if (index >= 0 && index <= tileCount[kPieceSet])
-        tools.selectedPiece = static_cast<std::int16_t>(index);
-    // Picture 0 is the blank one: the right button always paints a real piece.
-    if (tools.selectedPiece == 0) tools.selectedPiece = 1;
+    if (click.button == kButtonRight)
+        SelectPiece(tools, tileCount, PaletteIndex(click.cell, kPiecesPerRow));
 }
 
 }  // namespace vorin

@@ -27,6 +27,13 @@ struct PaletteClick {
     PaletteCell cell;         // the position under the pointer
 };
 
+// Makes tile `index` of the level's set the one-cell brush. Only an index past
+// the set is refused; a negative one makes an empty brush. Says whether it picked.
+bool SelectTile(EditingTools& tools, const Level& level, const TileCounts& tileCount, int index);
+// Picks piece picture `index` when the piece set has it; says whether it did.
+// Either way a selected picture 0 becomes 1.
+bool SelectPiece(EditingTools& tools, const TileCounts& tileCount, int index);
+
 // tileCount: the number of sprites of each imported set.
 void PickTile(EditingTools& tools, const Level& level, const TileCounts& tileCount,
               PaletteClick click);

@@ -57,7 +57,7 @@ TEST_F(UsageTest, WrongCommandLinesExitWith2AndShowTheUsage) {
 TEST_F(UsageTest, VersionAndHelp) {
     const Ran version = run({"--version"});
     EXPECT_EQ(version.status, 0) << version;
-    EXPECT_EQ(version.out, QStringLiteral("vorin-level 1.1.0\n"));
+    EXPECT_EQ(version.out, QStringLiteral("vorin-level 1.2.0\n"));
 
     const Ran help = run({"--help"});
     EXPECT_EQ(help.status, 0) << help;
