@@ -11,7 +11,7 @@ constexpr Command kCommands[] = {
     {"check", "one line per level file, OK or the reason; status 1 if any fails", RunCheck},
     {"fix", "add or mend the checksum of level files, in place", RunFix},
     {"render", "draw a whole level into a PNG picture, as the editor draws it", RunRender},
-    {"to-tmx", "write a level as a Tiled map with its two tilesets", RunToTmx},
+    {"to-tmx", "write a level as a Tiled map with its tilesets", RunToTmx},
     {"from-tmx", "write a Tiled map back as a level file", RunFromTmx},
     {"enable-tiled", "link the Tiled extension, so Tiled opens and saves level files",
      RunEnableTiled},

@@ -1,9 +1,10 @@
-// to-tmx and from-tmx: a level as a Tiled map with its two tilesets, and back.
+// to-tmx and from-tmx: a level as a Tiled map with its tilesets, and back.
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "cli/CommandLine.h"
@@ -35,10 +36,12 @@ constexpr std::size_t kMaxAllTilesetBytes = 4 * kMaxTilesetBytes;
 const CommandUsage kToTmxUsage{
     "to-tmx", "FILE -o MAP.tmx",
     "Writes the level as a Tiled map: the tile layers \"foreground\" and \"background\", one "
-    "16 x 16 tile per cell (background code 0, no piece, as an empty cell), with the level's "
-    "tile set and the pieces as two tilesets whose pictures are written beside the map "
-    "(MAP-tiles.png, MAP-pieces.png; the pieces' white is transparent), or with "
-    "--tileset-cache into the user's cache folder, one folder per graphics folder."};
+    "16 x 16 tile per cell (background code 0, no piece, as an empty cell), with the tiles of "
+    "the level's tile set and the 62 pieces as two tilesets whose pictures are written beside "
+    "the map (MAP-tiles.png, MAP-pieces.png; the pieces' white is transparent), or with "
+    "--tileset-cache into the user's cache folder, one folder per graphics folder. A value "
+    "past the set's tiles or the pieces is a tile of a third tileset, \"unknown\", drawn as "
+    "the editor's unknown marker (MAP-unknown.png), in a map whose level holds one."};
 const CommandUsage kFromTmxUsage{
     "from-tmx", "MAP.tmx -o FILE",
     "Writes a Tiled map back as a level file, with the editor's own encoder and checks. Reads "
@@ -83,18 +86,25 @@ int RunToTmx(const QStringList& arguments) {
         QStringLiteral("The level \"%1\" was not converted: %2.").arg(Printable(levelName));
 
     const QFileInfo mapInfo(mapName);
-    tmx::TilesetImages images{mapInfo.completeBaseName() + QStringLiteral("-tiles.png"),
-                              mapInfo.completeBaseName() + QStringLiteral("-pieces.png")};
-    QString tilesPath = QDir::cleanPath(mapInfo.dir().filePath(images.foreground));
-    QString piecesPath = QDir::cleanPath(mapInfo.dir().filePath(images.background));
+    const auto beside = [&](const char* suffix) {
+        return mapInfo.completeBaseName() + QLatin1String(suffix);
+    };
+    tmx::TilesetImages images{beside("-tiles.png"), beside("-pieces.png"), beside("-unknown.png")};
+    const auto inMapFolder = [&](const QString& image) {
+        return QDir::cleanPath(mapInfo.dir().filePath(image));
+    };
+    QString tilesPath = inMapFolder(images.foreground);
+    QString piecesPath = inMapFolder(images.background);
+    QString markersPath = inMapFolder(images.markers);
     QString cacheFolder;  // made when the pictures are written
     if (parser.isSet(cache)) {
         const auto cached = TilesetCacheFor(parser.value(graphicsDir), file->level.tileSet);
         if (!cached) return Failed(notConverted.arg(cached.error()));
         cacheFolder = cached->folder;
-        images = {cached->tiles, cached->pieces};
+        images = {cached->tiles, cached->pieces, cached->markers};
         tilesPath = cached->tiles;
         piecesPath = cached->pieces;
+        markersPath = cached->markers;
     }
     // The map names its pictures in UTF-8 text, so a picture's name must be text too.
     if (!NativeFileName(images.foreground).isValidUtf8())
@@ -103,28 +113,39 @@ int RunToTmx(const QStringList& arguments) {
                            "text, and a map holds only UTF-8 (give the map a UTF-8 name)")
                 .arg(Printable(images.foreground))));
     const QStringList graphicsInputs = GraphicsInputs(parser.value(graphicsDir));
-    for (const QString& path : {mapName, tilesPath, piecesPath}) {
+    const auto overwrites = [&](const QString& path) -> std::optional<QString> {
         if (SameFile(levelName, path))
-            return Failed(notConverted.arg(
-                QStringLiteral("\"%1\" would be written over the level file").arg(path)));
+            return QStringLiteral("\"%1\" would be written over the level file").arg(path);
         if (const auto input = OverwrittenInput(path, graphicsInputs))
-            return Failed(notConverted.arg(
-                QStringLiteral("\"%1\" would be written over the graphics file \"%2\"")
-                    .arg(Printable(path), Printable(*input))));
-    }
+            return QStringLiteral("\"%1\" would be written over the graphics file \"%2\"")
+                .arg(Printable(path), Printable(*input));
+        return std::nullopt;
+    };
+    for (const QString& path : {mapName, tilesPath, piecesPath})
+        if (const auto wrong = overwrites(path)) return Failed(notConverted.arg(*wrong));
     const LevelFileFacts& loaded = file->facts;
     const Level& level = file->level;
     const QString name =
         QString::fromLatin1(loaded.name.data(), static_cast<qsizetype>(loaded.name.size()));
-    auto map = tmx::WriteTmx(level, name, TileSetName(level.tileSet), images);
-    if (!map) return Failed(notConverted.arg(map.error()));
+    const QString tileSetName = TileSetName(level.tileSet);
+    if (auto holds = tmx::CheckTmxLevel(level, name, tileSetName, images); !holds)
+        return Failed(notConverted.arg(holds.error()));
 
+    // The foreground tileset holds the set's tiles as these graphics have them; the marker
+    // picture is written only for a map that has the unknown tileset.
     const auto gfx = LoadGraphics(parser.value(graphicsDir));
     if (!gfx) return Failed(gfx.error());
+    const int foregroundTiles = ForegroundTileCount(**gfx, level.tileSet);
+    const bool markers = tmx::NeedsMarkerTileset(level, foregroundTiles);
+    if (markers)
+        if (const auto wrong = overwrites(markersPath)) return Failed(notConverted.arg(*wrong));
+    auto map = tmx::WriteTmx(level, name, tileSetName, foregroundTiles, images);
+    if (!map) return Failed(notConverted.arg(map.error()));
     std::vector<OutputFile> files{
         {tilesPath, PngBytes(ForegroundTilesetImage(**gfx, level.tileSet))},
-        {piecesPath, PngBytes(PiecesTilesetImage(**gfx))},
-        {mapName, std::move(*map)}};
+        {piecesPath, PngBytes(PiecesTilesetImage(**gfx))}};
+    if (markers) files.push_back({markersPath, PngBytes(MarkerTilesetImage())});
+    files.push_back({mapName, std::move(*map)});
     for (const OutputFile& f : files)
         if (f.bytes.isEmpty())
             return Failed(
@@ -141,12 +162,14 @@ int RunToTmx(const QStringList& arguments) {
     for (const OutputFile& f : files) writes.push_back({f.path, Bytes(f.bytes)});
     if (auto written = WriteOutputs(cacheFolder, writes); !written)
         return Failed(notConverted.arg(written.error()));
+    QStringList pictures{Printable(tilesPath), Printable(piecesPath)};
+    if (markers) pictures << Printable(markersPath);
     if (parser.isSet(cache))
         PrintLine(QStringLiteral("wrote %1, its tilesets %2 and %3 up to date")
-                      .arg(Printable(mapName), Printable(tilesPath), Printable(piecesPath)));
+                      .arg(Printable(mapName), pictures.sliced(0, pictures.size() - 1).join(u", "),
+                           pictures.last()));
     else
-        PrintLine(QStringLiteral("wrote %1, %2, %3")
-                      .arg(Printable(mapName), Printable(tilesPath), Printable(piecesPath)));
+        PrintLine(QStringLiteral("wrote %1, %2").arg(Printable(mapName), pictures.join(u", ")));
     return kExitOk;
 }
 

@@ -34,7 +34,8 @@ std::expected<TilesetCache, QString> TilesetCacheFor(const QString& graphicsFold
         QDir(*base).filePath(QStringLiteral("vorin-level/tilesets/") + FolderKey(graphicsFolder));
     const QDir dir(folder);
     return TilesetCache{folder, dir.filePath(QStringLiteral("tiles-%1.png").arg(tileSet)),
-                        dir.filePath(QStringLiteral("pieces.png"))};
+                        dir.filePath(QStringLiteral("pieces.png")),
+                        dir.filePath(QStringLiteral("unknown.png"))};
 }
 
 }  // namespace vorin::cli

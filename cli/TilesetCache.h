@@ -11,12 +11,13 @@
 namespace vorin::cli {
 
 struct TilesetCache {
-    QString folder;  // absolute
-    QString tiles;   // the foreground tileset of the tile set: tiles-<set>.png
-    QString pieces;  // pieces.png
+    QString folder;   // absolute
+    QString tiles;    // the foreground tileset of the tile set: tiles-<set>.png
+    QString pieces;   // pieces.png
+    QString markers;  // unknown.png, for a map whose level holds values past those two
 };
 
-// The cache folder of the graphics folder and the two pictures' paths in it, or why there is
+// The cache folder of the graphics folder and the pictures' paths in it, or why there is
 // no cache folder. Nothing is made here: the folder is made when the pictures are written,
 // so that a refused command leaves none.
 std::expected<TilesetCache, QString> TilesetCacheFor(const QString& graphicsFolder, int tileSet);

@@ -11,23 +11,31 @@ namespace vorin::cli {
 
 namespace {
 
-QImage TilesetImage(const std::function<const QImage&(int value)>& picture) {
-    QImage image(tmx::kTilesetImageSize, tmx::kTilesetImageSize, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    for (int v = 0; v < tmx::kTilesetTiles; ++v)
-        PaintImage(image, picture(v), (v % tmx::kTilesetColumns) * tmx::kTileSize,
-                   (v / tmx::kTilesetColumns) * tmx::kTileSize, PaintMode::Copy);
+// Whole rows of tiles, as the map's tileset names the picture's size; a place past the tiles
+// shows the marker.
+QImage TilesetImage(int tiles, int columns,
+                    const std::function<const QImage&(int value)>& picture) {
+    const int rows = tmx::TilesetRows(tiles, columns);
+    QImage image(columns * tmx::kTileSize, rows * tmx::kTileSize, QImage::Format_RGB32);
+    for (int v = 0; v < rows * columns; ++v)
+        PaintImage(image, v < tiles ? picture(v) : UnknownMarker(), (v % columns) * tmx::kTileSize,
+                   (v / columns) * tmx::kTileSize, PaintMode::Copy);
     return image;
 }
 
 }  // namespace
 
+int ForegroundTileCount(const Graphics& gfx, std::uint8_t tileSet) {
+    return tileSet < kPictureSets ? gfx.tileCounts[tileSet] + 1 : 1;
+}
+
 QImage ForegroundTilesetImage(const Graphics& gfx, std::uint8_t tileSet) {
-    return TilesetImage([&](int v) -> const QImage& { return PictureFor(gfx, v, tileSet); });
+    return TilesetImage(ForegroundTileCount(gfx, tileSet), tmx::kForegroundColumns,
+                        [&](int v) -> const QImage& { return PictureFor(gfx, v, tileSet); });
 }
 
 QImage PiecesTilesetImage(const Graphics& gfx) {
-    QImage image = TilesetImage([&](int v) -> const QImage& {
+    QImage image = TilesetImage(tmx::kPieceTiles, tmx::kPiecesColumns, [&](int v) -> const QImage& {
                        return PictureFor(gfx, v + 1, kPieceSet);
                    }).convertToFormat(QImage::Format_ARGB32);
     // In the picture's alpha, not as the map's "trans" colour: the map then holds nothing of
@@ -43,6 +51,11 @@ QImage PiecesTilesetImage(const Graphics& gfx) {
             if (row[x] == white) row[x] = white & RGB_MASK;
     }
     return image;
+}
+
+QImage MarkerTilesetImage() {
+    return TilesetImage(tmx::kMarkerTiles, tmx::kMarkerColumns,
+                        [](int) -> const QImage& { return UnknownMarker(); });
 }
 
 }  // namespace vorin::cli

@@ -1,6 +1,7 @@
 // Any bytes given to the map reader either read as a level or are refused with
-// a message; a level that reads is written again and reads back the same. A map
-// that reads when extras are refused reads the same when they are not.
+// a message; a level that reads is written again, with a foreground tileset of any size,
+// and reads back the same. A map that reads when extras are refused reads the same when
+// they are not.
 #include <cstdint>
 
 #include "formats/TmxReader.h"
@@ -37,8 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         Check(!strict.error().isEmpty());
 
-    auto written = WriteTmx(level, read->name, QStringLiteral("Forest"),
-                            {QStringLiteral("forest.png"), QStringLiteral("pieces.png")});
+    // Of every size the graphics may give the foreground tileset, so that values go through
+    // the markers' tileset too; the level's own bytes choose one.
+    const int foregroundTiles = 1 + level.headerByte1 % kValueCount;
+    auto written = WriteTmx(level, read->name, QStringLiteral("Forest"), foregroundTiles,
+                            {QStringLiteral("forest.png"), QStringLiteral("pieces.png"),
+                             QStringLiteral("unknown.png")});
     Check(written.has_value());
     // What the writer makes holds no extras.
     auto again = ReadTmx(*written, NoTsx, MapExtras::Refuse);

@@ -216,6 +216,7 @@ void EditorWindow::createControls() {
 
     // The focus frame keeps off the cells: the view's, and every palette position.
     playField->setCellArea(CellSquares({3, 3}, kViewCols, kViewRows));
+    playField->setToolTipBelow(true);
     tilePalette->setCellArea(CellSquares({0, 0}, kTilesPerRow, kMaxPictures / kTilesPerRow + 1));
     piecePalette->setCellArea(CellSquares({0, 0}, kPiecesPerRow, kPieceCount / kPiecesPerRow + 1));
 
@@ -442,7 +443,10 @@ void EditorWindow::showPicks() {
 }
 
 bool EditorWindow::hasUnsavedChanges() const {
-    return levelShown_ && history_.state() != cleanState_;
+    // A New Level refused at a later box has already set the size from the earlier ones,
+    // which a save would write; that is no step of the history, but a change all the same.
+    return levelShown_ && (history_.state() != cleanState_ || level_.lastRow != cleanLastRow_ ||
+                           level_.lastCol != cleanLastCol_);
 }
 
 void EditorWindow::showLevelState() {
@@ -451,6 +455,8 @@ void EditorWindow::showLevelState() {
 
 void EditorWindow::markClean() {
     cleanState_ = history_.state();
+    cleanLastRow_ = level_.lastRow;
+    cleanLastCol_ = level_.lastCol;
     showLevelState();
 }
 
@@ -579,6 +585,7 @@ void EditorWindow::newLevel() {
                               tileSetBox->currentText()};
     if (const auto message = CheckNewLevel(level_, input)) {
         showMessage(*message);
+        showLevelState();
         return;
     }
     resetLevelView();
@@ -644,6 +651,8 @@ void EditorWindow::loadLevelFile(const QString& path) {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
+    // A stroke still held down counts as made.
+    history_.endStroke(level_);
     if (!hasUnsavedChanges()) return event->accept();
     const QString name = levelNameBox->text();
     const QString text =

@@ -143,6 +143,8 @@ class EditorWindow : public QWidget {
     bool levelShown_ = false;
     // The history's state when the level was last saved, loaded or made.
     std::uint64_t cleanState_ = 0;
+    std::int16_t cleanLastRow_ = 0;  // and the level's size then
+    std::int16_t cleanLastCol_ = 0;
     // The view cell the resting pointer previews the brush at, redrawn with every redraw.
     std::optional<ViewCell> previewAt_;
     // The part of a wheel turn that has not yet scrolled a whole cell (high-resolution wheels).

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -84,6 +85,14 @@ void PictureBox::setMarks(std::vector<QRect> outlines) {
     for (const QRect& r : marks_) update(r.adjusted(0, 0, 1, 1));
     marks_ = std::move(outlines);
     for (const QRect& r : marks_) update(r.adjusted(0, 0, 1, 1));
+}
+
+bool PictureBox::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && toolTipBelow_) {
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {

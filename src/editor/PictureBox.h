@@ -42,6 +42,9 @@ class PictureBox : public QWidget {
     void setMarks(std::vector<QRect> outlines);
     // The pixels that hold cells, which the focus frame leaves alone.
     void setCellArea(const QRegion& cells) { cells_ = cells; }
+    // Shows the tooltip below the box instead of under the pointer, where it would hide
+    // the cells a resting pointer previews.
+    void setToolTipBelow(bool below) { toolTipBelow_ = below; }
 
     std::function<void(const PointerTwips&)> onMouseDown;
     std::function<void(const PointerTwips&)> onMouseMove;
@@ -57,6 +60,7 @@ class PictureBox : public QWidget {
     static const QColor kPickFrameColour;
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -71,6 +75,7 @@ class PictureBox : public QWidget {
     QImage image_;
     std::vector<QRect> marks_;
     QRegion cells_;
+    bool toolTipBelow_ = false;
 };
 
 }  // namespace vorin

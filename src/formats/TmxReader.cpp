@@ -249,7 +249,7 @@ struct Tileset {
     unsigned firstGid = 0;
     QString name;
     QString place;  // where a message points: its line, and its file when external
-    QString role;   // kForegroundLayer, kBackgroundLayer, or empty for a foreign tileset
+    QString role;   // kForegroundLayer, kBackgroundLayer, kMarkerRole, or empty: foreign
     qint64 tileWidth = 0;
     qint64 tileHeight = 0;
 };
@@ -275,10 +275,12 @@ std::expected<void, QString> ReadTilesetBody(QXmlStreamReader& xml, Tileset& til
     if (xml.hasError()) return Fail(XmlError(xml));
     if (const auto role = properties.find(roleName); role != properties.end()) {
         if (role->second.value != QLatin1String(kForegroundLayer) &&
-            role->second.value != QLatin1String(kBackgroundLayer))
-            return Fail(QStringLiteral("%1: property %2 is %3, not \"%4\" or \"%5\"")
+            role->second.value != QLatin1String(kBackgroundLayer) &&
+            role->second.value != QLatin1String(kMarkerRole))
+            return Fail(QStringLiteral("%1: property %2 is %3, not \"%4\", \"%5\" or \"%6\"")
                             .arg(tileset.place, roleName, Quoted(role->second.value),
-                                 QLatin1String(kForegroundLayer), QLatin1String(kBackgroundLayer)));
+                                 QLatin1String(kForegroundLayer), QLatin1String(kBackgroundLayer),
+                                 QLatin1String(kMarkerRole)));
         tileset.role = role->second.value;
     }
     return {};
@@ -307,36 +309,42 @@ std::expected<void, QString> CheckFirstGids(const std::vector<Tileset>& tilesets
     return {};
 }
 
-// The tilesets the two layers draw with.
+// The tilesets the two layers draw with; the markers' only when the map has one.
 struct LayerTilesets {
     const Tileset* foreground = nullptr;
     const Tileset* background = nullptr;
+    const Tileset* markers = nullptr;
 };
 
-// Which tileset is the foreground's and which the background's, by their role property:
-// one of each, of 16 x 16 tiles, among tilesets whose firstgids differ. Other tilesets may
-// be there; the layers' cells say whether one is used.
+// Which tileset is the foreground's, the background's and the markers', by their role
+// property: one of each (the markers' may be missing), of 16 x 16 tiles, among tilesets whose
+// firstgids differ. Other tilesets may be there; the layers' cells say whether one is used.
 std::expected<LayerTilesets, QString> ResolveTilesetRoles(const std::vector<Tileset>& tilesets) {
     if (auto distinct = CheckFirstGids(tilesets); !distinct)
         return std::unexpected(distinct.error());
     LayerTilesets own;
-    const std::pair<const Tileset*&, QString> roles[2] = {
-        {own.foreground, QString::fromLatin1(kForegroundLayer)},
-        {own.background, QString::fromLatin1(kBackgroundLayer)}};
+    struct Role {
+        const Tileset*& slot;
+        QString name;
+        bool required;
+    };
+    const Role roles[] = {{own.foreground, QString::fromLatin1(kForegroundLayer), true},
+                          {own.background, QString::fromLatin1(kBackgroundLayer), true},
+                          {own.markers, QString::fromLatin1(kMarkerRole), false}};
     for (const Tileset& t : tilesets)
-        for (const auto& [slot, role] : roles) {
+        for (const auto& [slot, role, required] : roles) {
             if (t.role != role) continue;
             if (slot)
                 return Fail(QStringLiteral("%1: a second %2 tileset (the first: %3)")
                                 .arg(t.place, role, slot->place));
             slot = &t;
         }
-    for (const auto& [slot, role] : roles) {
-        if (!slot)
+    for (const auto& [slot, role, required] : roles) {
+        if (!slot && required)
             return Fail(QStringLiteral("the map has no %1 tileset (a tileset whose property %2 is "
                                        "\"%1\")")
                             .arg(role, QLatin1String(kTilesetRoleProperty)));
-        if (slot->tileWidth != kTileSize || slot->tileHeight != kTileSize)
+        if (slot && (slot->tileWidth != kTileSize || slot->tileHeight != kTileSize))
             return Fail(QStringLiteral("%1: tiles of %2 x %3 pixels, not %4 x %4")
                             .arg(slot->place)
                             .arg(slot->tileWidth)
@@ -375,9 +383,10 @@ class MapReader {
     std::expected<LayerGids, QString> ReadData(QStringView layer, DataUse use);
     std::expected<LayerGids, QString> ReadTileElements(QStringView layer, DataUse use);
     std::expected<void, QString> ReadLevelProperties(MapLevel& map) const;
+    std::uint64_t EndOf(const Tileset& tileset) const;
     std::expected<void, QString> PlaceCells(QStringView layerName, const TileLayer& layer,
-                                            const Tileset& own, Layer& cells,
-                                            std::uint8_t empty) const;
+                                            const Tileset& own, const Tileset* markers,
+                                            Layer& cells, std::uint8_t empty) const;
 
     std::size_t CellCount() const { return static_cast<std::size_t>(width_) * height_; }
     // One gid of a layer's data as text; the error names the cell.
@@ -686,13 +695,21 @@ std::expected<void, QString> MapReader::ReadLevelProperties(MapLevel& map) const
     return {};
 }
 
-// Tiled's rule: a gid belongs to the tileset with the greatest firstgid not above it.
-std::expected<void, QString> MapReader::PlaceCells(QStringView layerName, const TileLayer& layer,
-                                                   const Tileset& own, Layer& cells,
-                                                   std::uint8_t empty) const {
-    std::uint64_t end = std::uint64_t{UINT32_MAX} + 1;  // first gid past the own tileset
+// The first gid past a tileset: the next firstgid of the map, as Tiled counts them.
+std::uint64_t MapReader::EndOf(const Tileset& tileset) const {
+    std::uint64_t end = std::uint64_t{UINT32_MAX} + 1;
     for (const Tileset& t : tilesets_)
-        if (t.firstGid > own.firstGid) end = std::min<std::uint64_t>(end, t.firstGid);
+        if (t.firstGid > tileset.firstGid) end = std::min<std::uint64_t>(end, t.firstGid);
+    return end;
+}
+
+// Tiled's rule: a gid belongs to the tileset with the greatest firstgid not above it. Tile v
+// of the layer's own tileset and of the markers' stands for value v.
+std::expected<void, QString> MapReader::PlaceCells(QStringView layerName, const TileLayer& layer,
+                                                   const Tileset& own, const Tileset* markers,
+                                                   Layer& cells, std::uint8_t empty) const {
+    const std::uint64_t end = EndOf(own);
+    const std::uint64_t markersEnd = markers ? EndOf(*markers) : 0;
     for (std::size_t i = 0; i < layer.gids.size(); ++i) {
         const std::uint32_t gid = layer.gids[i];
         std::uint32_t value = empty;
@@ -701,7 +718,10 @@ std::expected<void, QString> MapReader::PlaceCells(QStringView layerName, const 
                 return Fail(QStringLiteral("%1: the tile is flipped or rotated (gid %2)")
                                 .arg(CellPlace(layerName, i, width_))
                                 .arg(gid));
-            if (gid < own.firstGid || gid >= end) {
+            const Tileset* tileset = &own;
+            if (markers && gid >= markers->firstGid && gid < markersEnd) {
+                tileset = markers;
+            } else if (gid < own.firstGid || gid >= end) {
                 const Tileset* owner = nullptr;
                 for (const Tileset& t : tilesets_)
                     if (t.firstGid <= gid && (!owner || t.firstGid > owner->firstGid)) owner = &t;
@@ -717,13 +737,13 @@ std::expected<void, QString> MapReader::PlaceCells(QStringView layerName, const 
                                            "level's two")
                                 .arg(CellPlace(layerName, i, width_), Quoted(owner->name)));
             }
-            value = gid - own.firstGid;
+            value = gid - tileset->firstGid;
             if (value > kMaxValue)
                 return Fail(QStringLiteral("%1: tile %2 of tileset %3 is above %4, the highest "
                                            "value a level holds")
                                 .arg(CellPlace(layerName, i, width_))
                                 .arg(value)
-                                .arg(Quoted(own.name))
+                                .arg(Quoted(tileset->name))
                                 .arg(kMaxValue));
         }
         cells[i / width_][i % width_] = static_cast<std::uint8_t>(value);
@@ -784,12 +804,12 @@ std::expected<MapLevel, QString> MapReader::Read() {
         if (!layers[k]->found)
             return Fail(QStringLiteral("the map has no tile layer named \"%1\"").arg(roles[k]));
 
-    if (auto placed = PlaceCells(roles[0], foreground_, *own->foreground, map.level.foreground,
-                                 kEmptyForeground);
+    if (auto placed = PlaceCells(roles[0], foreground_, *own->foreground, own->markers,
+                                 map.level.foreground, kEmptyForeground);
         !placed)
         return std::unexpected(placed.error());
-    if (auto placed = PlaceCells(roles[1], background_, *own->background, map.level.background,
-                                 kEmptyBackground);
+    if (auto placed = PlaceCells(roles[1], background_, *own->background, own->markers,
+                                 map.level.background, kEmptyBackground);
         !placed)
         return std::unexpected(placed.error());
     map.level.lastRow = static_cast<std::int16_t>(height_ - 1);

@@ -1,6 +1,7 @@
 #include "formats/TmxWriter.h"
 
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <optional>
 
 namespace vorin::tmx {
@@ -35,37 +36,46 @@ void WriteProperty(QXmlStreamWriter& w, const QString& name, int value) {
     w.writeAttribute(QStringLiteral("value"), QString::number(value));
 }
 
+// Where a layer's tiles lie: values below tiles in its own tileset, the rest among the
+// markers.
+struct LayerTiles {
+    unsigned firstGid;
+    int tiles;
+    unsigned markerFirstGid;
+};
+
 void WriteTileset(QXmlStreamWriter& w, unsigned firstGid, const QString& name, const QString& role,
-                  const QString& image) {
+                  const QString& image, int tiles, int columns) {
     const QString tileSize = QString::number(kTileSize);
-    const QString imageSize = QString::number(kTilesetImageSize);
     w.writeStartElement(QStringLiteral("tileset"));
     w.writeAttribute(QStringLiteral("firstgid"), QString::number(firstGid));
     w.writeAttribute(QStringLiteral("name"), name);
     w.writeAttribute(QStringLiteral("tilewidth"), tileSize);
     w.writeAttribute(QStringLiteral("tileheight"), tileSize);
-    w.writeAttribute(QStringLiteral("tilecount"), QString::number(kTilesetTiles));
-    w.writeAttribute(QStringLiteral("columns"), QString::number(kTilesetColumns));
+    w.writeAttribute(QStringLiteral("tilecount"), QString::number(tiles));
+    w.writeAttribute(QStringLiteral("columns"), QString::number(columns));
     w.writeStartElement(QStringLiteral("properties"));
     WriteProperty(w, QString::fromLatin1(kTilesetRoleProperty), role);
     w.writeEndElement();
     w.writeEmptyElement(QStringLiteral("image"));
     w.writeAttribute(QStringLiteral("source"), image);
-    w.writeAttribute(QStringLiteral("width"), imageSize);
-    w.writeAttribute(QStringLiteral("height"), imageSize);
+    w.writeAttribute(QStringLiteral("width"), QString::number(kTileSize * columns));
+    w.writeAttribute(QStringLiteral("height"),
+                     QString::number(kTileSize * TilesetRows(tiles, columns)));
     w.writeEndElement();
 }
 
 // CSV as Tiled writes it: a line per row, commas between all cells. A layer with an
 // empty value writes it as gid 0, so that Tiled shows nothing there.
 void WriteLayer(QXmlStreamWriter& w, int id, const QString& name, const Layer& cells,
-                unsigned firstGid, std::optional<std::uint8_t> empty, int width, int height) {
+                LayerTiles tiles, std::optional<std::uint8_t> empty, int width, int height) {
     QByteArray csv;
     csv.reserve(qsizetype{width} * height * 4 + height);
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
             const std::uint8_t v = cells[r][c];
-            csv += v == empty ? QByteArray("0") : QByteArray::number(firstGid + v);
+            const unsigned gid = v < tiles.tiles ? tiles.firstGid + v : tiles.markerFirstGid + v;
+            csv += v == empty ? QByteArray("0") : QByteArray::number(gid);
             if (c + 1 < width || r + 1 < height) csv += ',';
         }
         csv += '\n';
@@ -83,6 +93,17 @@ void WriteLayer(QXmlStreamWriter& w, int id, const QString& name, const Layer& c
     w.writeEndElement();
 }
 
+// Whether a cell of the level holds a value of tiles or more (the empty value aside).
+bool AnyValueFrom(const Level& level, const Layer& cells, int tiles,
+                  std::optional<std::uint8_t> empty) {
+    const int lastRow = std::min<int>(level.lastRow, kMaxIndex);
+    const int lastCol = std::min<int>(level.lastCol, kMaxIndex);
+    for (int r = 0; r <= lastRow; ++r)
+        for (int c = 0; c <= lastCol; ++c)
+            if (cells[r][c] >= tiles && cells[r][c] != empty) return true;
+    return false;
+}
+
 std::optional<QString> FirstValueTooHigh(const Layer& cells, QStringView layer, int width,
                                          int height) {
     for (int r = 0; r < height; ++r)
@@ -97,9 +118,9 @@ std::optional<QString> FirstValueTooHigh(const Layer& cells, QStringView layer, 
 
 }  // namespace
 
-std::expected<QByteArray, QString> WriteTmx(const Level& level, const QString& levelName,
-                                            const QString& tileSetName,
-                                            const TilesetImages& images) {
+std::expected<void, QString> CheckTmxLevel(const Level& level, const QString& levelName,
+                                           const QString& tileSetName,
+                                           const TilesetImages& images) {
     if (level.lastRow < 0 || level.lastRow > kMaxIndex || level.lastCol < 0 ||
         level.lastCol > kMaxIndex)
         return Fail(QStringLiteral("the level's last row %1 and column %2 are not both in 0..%3")
@@ -113,7 +134,8 @@ std::expected<QByteArray, QString> WriteTmx(const Level& level, const QString& l
         {"level name", &levelName},
         {"tile set name", &tileSetName},
         {"foreground image name", &images.foreground},
-        {"background image name", &images.background}};
+        {"background image name", &images.background},
+        {"marker image name", &images.markers}};
     for (const auto& [what, text] : texts)
         if (const auto bad = NonXmlCharacter(*text))
             return Fail(QStringLiteral("the %1 %2 holds the character %3, which a map cannot hold")
@@ -124,6 +146,29 @@ std::expected<QByteArray, QString> WriteTmx(const Level& level, const QString& l
                                       std::pair{&level.background, kBackgroundLayer}})
         if (const auto bad = FirstValueTooHigh(*cells, QString::fromLatin1(name), width, height))
             return Fail(*bad);
+    return {};
+}
+
+bool NeedsMarkerTileset(const Level& level, int foregroundTiles) {
+    return AnyValueFrom(level, level.foreground, foregroundTiles, std::nullopt) ||
+           AnyValueFrom(level, level.background, kPieceTiles, kEmptyBackground);
+}
+
+std::expected<QByteArray, QString> WriteTmx(const Level& level, const QString& levelName,
+                                            const QString& tileSetName, int foregroundTiles,
+                                            const TilesetImages& images) {
+    if (auto checked = CheckTmxLevel(level, levelName, tileSetName, images); !checked)
+        return std::unexpected(checked.error());
+    if (foregroundTiles < 1 || foregroundTiles > kValueCount)
+        return Fail(QStringLiteral("a foreground tileset of %1 tiles is outside 1..%2")
+                        .arg(foregroundTiles)
+                        .arg(kValueCount));
+    const int width = level.lastCol + 1;
+    const int height = level.lastRow + 1;
+    const unsigned backgroundFirstGid =
+        kForegroundFirstGid + static_cast<unsigned>(foregroundTiles);
+    const unsigned markerFirstGid = backgroundFirstGid + kPieceTiles;
+    const bool markers = NeedsMarkerTileset(level, foregroundTiles);
 
     QByteArray out;
     QXmlStreamWriter w(&out);
@@ -154,15 +199,20 @@ std::expected<QByteArray, QString> WriteTmx(const Level& level, const QString& l
     w.writeEndElement();
 
     WriteTileset(w, kForegroundFirstGid, tileSetName, QString::fromLatin1(kForegroundLayer),
-                 images.foreground);
-    WriteTileset(w, kBackgroundFirstGid, QString::fromLatin1(kPiecesTilesetName),
-                 QString::fromLatin1(kBackgroundLayer), images.background);
+                 images.foreground, foregroundTiles, kForegroundColumns);
+    WriteTileset(w, backgroundFirstGid, QString::fromLatin1(kPiecesTilesetName),
+                 QString::fromLatin1(kBackgroundLayer), images.background, kPieceTiles,
+                 kPiecesColumns);
+    if (markers)
+        WriteTileset(w, markerFirstGid, QString::fromLatin1(kMarkerTilesetName),
+                     QString::fromLatin1(kMarkerRole), images.markers, kMarkerTiles,
+                     kMarkerColumns);
     // The pieces lie over the tiles, as the editor draws them. Foreground 0 is the blank
     // tile, white in the editor, so it keeps its tile; background code 0 is no piece at all.
-    WriteLayer(w, 1, QString::fromLatin1(kForegroundLayer), level.foreground, kForegroundFirstGid,
-               std::nullopt, width, height);
-    WriteLayer(w, 2, QString::fromLatin1(kBackgroundLayer), level.background, kBackgroundFirstGid,
-               kEmptyBackground, width, height);
+    WriteLayer(w, 1, QString::fromLatin1(kForegroundLayer), level.foreground,
+               {kForegroundFirstGid, foregroundTiles, markerFirstGid}, std::nullopt, width, height);
+    WriteLayer(w, 2, QString::fromLatin1(kBackgroundLayer), level.background,
+               {backgroundFirstGid, kPieceTiles, markerFirstGid}, kEmptyBackground, width, height);
     w.writeEndElement();
     w.writeEndDocument();
     if (w.hasError()) return Fail(QStringLiteral("the map could not be written"));

@@ -8,6 +8,10 @@
 #include "MapPictures.h"
 #include "formats/TmxReader.h"
 #include "formats/TmxWriter.h"
+#include "render/Blit.h"
+#include "render/GraphicsLoader.h"
+#include "render/Palettes.h"
+#include "render/PictureLookup.h"
 
 namespace vorin::testing {
 namespace {
@@ -25,29 +29,34 @@ class MapTest : public CommandTest {
 };
 
 TEST_F(MapTest, RoundTripGivesTheSameBytes) {
+    // With the markers' picture when the level holds a value past its set or the pieces.
+    const QString markers = QStringLiteral(
+        "wrote map.tmx, map-tiles.png, map-pieces.png, "
+        "map-unknown.png\n");
     const struct {
         const char* what;
         std::unique_ptr<Level> level;
         QByteArray name;
+        QString out;
     } cases[] = {
         {"every value in both layers",
          MakeLevel(
              14, 14, [](int r, int c) { return r * 14 + c; },
              [](int r, int c) { return 195 - (r * 14 + c); }),
-         "abcdefgh"},
+         "abcdefgh", markers},
         {"one cell",
          MakeLevel(
              1, 1, [](int, int) { return 0; }, [](int, int) { return 0; }),
-         ""},
+         "", QStringLiteral("wrote map.tmx, map-tiles.png, map-pieces.png\n")},
         {"one row",
          MakeLevel(
              1, 1001, [](int, int c) { return c % 196; }, [](int, int c) { return (c * 7) % 196; }),
-         "\xC4pfel"},  // Latin-1
+         "\xC4pfel", markers},  // Latin-1
         {"one column",
          MakeLevel(
              1001, 1, [](int r, int) { return (r / 3) % 196; },
              [](int r, int) { return 101 + r % 95; }),
-         "col"},
+         "col", markers},
     };
     cases[0].level->tileSet = 9;
     cases[0].level->headerWords = {-2, 300};
@@ -60,7 +69,7 @@ TEST_F(MapTest, RoundTripGivesTheSameBytes) {
         write("level.89y", level);
         const Ran to = runWithGraphics({"to-tmx", "level.89y", "-o", "map.tmx"});
         ASSERT_EQ(to.status, 0) << to;
-        EXPECT_EQ(to.out, QStringLiteral("wrote map.tmx, map-tiles.png, map-pieces.png\n"));
+        EXPECT_EQ(to.out, c.out);
         const Ran from = run({"from-tmx", "map.tmx", "-o", "back.89y"});
         ASSERT_EQ(from.status, 0) << from;
         EXPECT_EQ(bytes("back.89y"), level);
@@ -97,6 +106,7 @@ TEST_F(MapTest, TiledShowsWhatTheEditorShows) {
     const auto level = EditorBytes(*showcase, "show");
     write("show.89y", level);
     ASSERT_EQ(runWithGraphics({"to-tmx", "show.89y", "-o", "show.tmx"}).status, 0);
+    ASSERT_TRUE(text("show.tmx").contains("name=\"unknown\"")) << "values without a picture";
     const LayerPictures ours = RenderLayers(dir.path(), "show.89y", gfx);
     ASSERT_EQ(ours.both.size(), QSize(40 * 16, 20 * 16));
     const Composition found =
@@ -112,6 +122,134 @@ TEST_F(MapTest, TiledShowsWhatTheEditorShows) {
     const Ran back = run({"from-tmx", "again.tmx", "-o", "again.89y"});
     ASSERT_EQ(back.status, 0) << back;
     EXPECT_EQ(bytes("again.89y"), level);
+}
+
+// The foreground tileset is the level's set as the editor's tile palette shows it with
+// these graphics: as many tiles, the same pictures, ten to a row, and the rest of the last
+// row the marker; the pieces' tileset the 62 pieces, in two rows. So for every demo set and
+// for a set the graphics lack, whose palette shows picture 0 alone: the marker.
+TEST_F(MapTest, TilesetsHoldWhatThePalettesShow) {
+    Graphics demo;
+    GraphicsReport report;
+    ImportGraphics(demo, QDir(gfx), report);
+    constexpr QRgb kUnpainted = qRgb(1, 2, 3);
+    const struct {
+        std::uint8_t set;
+        int tiles;
+    } sets[] = {{0, 46}, {1, 55}, {2, 65}, {3, 37}, {4, 55}, {5, 45}, {7, 1}};
+    for (const auto& [set, tiles] : sets) {
+        SCOPED_TRACE(::testing::Message() << "tile set " << int{set});
+        auto level = MakeLevel(
+            2, 2, [](int, int) { return 0; }, [](int, int) { return 0; });
+        level->tileSet = set;
+        write("set.89y", EditorBytes(*level, "set"));
+        const Ran to = runWithGraphics({"to-tmx", "set.89y", "-o", "set.tmx"});
+        ASSERT_EQ(to.status, 0) << to;
+        EXPECT_EQ(to.out, QStringLiteral("wrote set.tmx, set-tiles.png, set-pieces.png\n"));
+        const int rows = (tiles + 9) / 10;
+        const QString map = QString::fromUtf8(text("set.tmx"));
+        EXPECT_TRUE(map.contains(QStringLiteral("tilecount=\"%1\" columns=\"10\">").arg(tiles)));
+        EXPECT_TRUE(map.contains(
+            QStringLiteral("<image source=\"set-tiles.png\" width=\"160\" height=\"%1\"/>")
+                .arg(rows * 16)));
+        EXPECT_TRUE(map.contains(QStringLiteral("<tileset firstgid=\"%1\" name=\"pieces\" "
+                                                "tilewidth=\"16\" tileheight=\"16\" "
+                                                "tilecount=\"62\" columns=\"31\">")
+                                     .arg(1 + tiles)));
+        EXPECT_TRUE(map.contains("<image source=\"set-pieces.png\" width=\"496\" height=\"32\"/>"));
+        EXPECT_EQ(QImage(path("set-pieces.png")).size(), QSize(496, 32));
+
+        QImage palette(10 * 17, 11 * 17, QImage::Format_RGB32);
+        palette.fill(kUnpainted);
+        DrawTilePalette(demo, palette, set);
+        const QImage pictures = QImage(path("set-tiles.png")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(pictures.size(), QSize(160, rows * 16));
+        for (int p = 0; p < rows * 10; ++p) {
+            SCOPED_TRACE(p);
+            const QImage shown =
+                palette.copy(TwipsToPixels(255 * (p % 10)), TwipsToPixels(255 * (p / 10)), 16, 16);
+            const QImage tile = pictures.copy(16 * (p % 10), 16 * (p / 10), 16, 16);
+            if (p < tiles) {
+                EXPECT_EQ(tile, shown);
+            } else {
+                EXPECT_EQ(shown.pixel(8, 8), kUnpainted) << "the palette shows a tile past them";
+                EXPECT_EQ(tile, UnknownMarker());
+            }
+        }
+    }
+}
+
+// A value past the set's tiles or past the pieces is a tile of the markers' tileset, in a
+// map whose level holds one (not the sample level's), and comes back as itself: from the
+// map, from what Tiled saves of it, as TMX and through its JSON, with the firstgids Tiled
+// moves (it rounds the set's 65 tiles up to whole rows). A marker painted into Tiled's map
+// comes back as the value it stands for.
+TEST_F(MapTest, MarkersComeBackAsTheValuesTheyStandFor) {
+    const Ran sample = RunProgram(QStringLiteral(VORIN_DEMO_TOOL_PATH),
+                                  {"--sample-level", path("glade.89y")}, dir.path());
+    ASSERT_EQ(sample.status, 0) << sample;
+    const Ran glade = runWithGraphics({"to-tmx", "glade.89y", "-o", "glade.tmx"});
+    ASSERT_EQ(glade.status, 0) << glade;
+    EXPECT_EQ(glade.out, QStringLiteral("wrote glade.tmx, glade-tiles.png, glade-pieces.png\n"));
+    EXPECT_FALSE(text("glade.tmx").contains("unknown"));
+
+    constexpr std::uint8_t fg[3][4] = {{0, 64, 65, 195}, {7, 100, 0, 1}, {64, 64, 150, 2}};
+    constexpr std::uint8_t bg[3][4] = {{0, 61, 62, 195}, {1, 0, 70, 3}, {61, 0, 0, 120}};
+    auto level = MakeLevel(
+        3, 4, [&](int r, int c) { return fg[r][c]; }, [&](int r, int c) { return bg[r][c]; });
+    level->tileSet = 2;
+    const auto bytes = EditorBytes(*level, "past");
+    write("past.89y", bytes);
+    const Ran to = runWithGraphics({"to-tmx", "past.89y", "-o", "past.tmx"});
+    ASSERT_EQ(to.status, 0) << to;
+    EXPECT_EQ(to.out, QStringLiteral(
+                          "wrote past.tmx, past-tiles.png, past-pieces.png, past-unknown.png\n"));
+    EXPECT_TRUE(
+        text("past.tmx")
+            .contains(
+                "<tileset firstgid=\"128\" name=\"unknown\" tilewidth=\"16\" tileheight=\"16\" "
+                "tilecount=\"196\" columns=\"14\">"));
+    EXPECT_TRUE(text("past.tmx").contains("<data encoding=\"csv\">\n1,65,193,323,\n"));
+    EXPECT_TRUE(text("past.tmx").contains("<data encoding=\"csv\">\n0,127,190,323,\n"));
+    const QImage markers(path("past-unknown.png"));
+    ASSERT_EQ(markers.size(), QSize(224, 224));
+    EXPECT_EQ(markers.copy(13 * 16, 13 * 16, 16, 16).convertToFormat(QImage::Format_RGB32),
+              UnknownMarker());
+
+    const QString tiled = Tool("tiled");
+    ASSERT_FALSE(tiled.isEmpty()) << "Tiled is not installed (Debian package tiled)";
+    const Ran json = RunTiled(tiled, {"--export-map", "json", "past.tmx", "past.json"}, dir.path());
+    ASSERT_EQ(json.status, 0) << json;
+    const QStringList saves[][2] = {{{"tmx", "past.tmx", "saved.tmx"}, {"saved.tmx"}},
+                                    {{"tmx", "past.json", "json.tmx"}, {"json.tmx"}}};
+    for (const auto& [args, out] : saves) {
+        SCOPED_TRACE(out.first().toStdString());
+        const Ran save = RunTiled(tiled, QStringList{"--export-map"} + args, dir.path());
+        ASSERT_EQ(save.status, 0) << save;
+        const QByteArray map = text(out.first());
+        ASSERT_TRUE(map.contains("tiledversion=")) << "Tiled did not write the map";
+        EXPECT_TRUE(map.contains("<tileset firstgid=\"133\" name=\"unknown\"")) << map.data();
+        const Ran back = run({"from-tmx", out.first(), "-o", "back.89y"});
+        ASSERT_EQ(back.status, 0) << back;
+        EXPECT_EQ(this->bytes("back.89y"), bytes);
+    }
+
+    // Markers 150 and 3 painted over foreground 0 and 1 in row 1, markers 100 and 0 over
+    // background codes 1 and 70.
+    QByteArray painted = text("saved.tmx");
+    const QByteArray rows[] = {"<data encoding=\"csv\">\n1,65,198,328,\n8,233,1,2,\n",
+                               "<data encoding=\"csv\">\n0,132,195,328,\n72,0,203,74,\n"};
+    for (const QByteArray& row : rows) ASSERT_TRUE(painted.contains(row)) << painted.data();
+    painted.replace(rows[0], "<data encoding=\"csv\">\n1,65,198,328,\n8,233,283,136,\n");
+    painted.replace(rows[1], "<data encoding=\"csv\">\n0,132,195,328,\n233,0,133,74,\n");
+    writeText("painted.tmx", painted);
+    const Ran back = run({"from-tmx", "painted.tmx", "-o", "painted.89y"});
+    ASSERT_EQ(back.status, 0) << back;
+    level->foreground[1][2] = 150;
+    level->foreground[1][3] = 3;
+    level->background[1][0] = 100;
+    level->background[1][2] = 0;
+    EXPECT_EQ(this->bytes("painted.89y"), EditorBytes(*level, "past"));
 }
 
 // With the demo graphics a new level and a cell the middle button reset look empty: in the
@@ -145,11 +283,11 @@ TEST_F(MapTest, ReadsTilesetFilesAndBase64) {
     ASSERT_EQ(runWithGraphics({"to-tmx", "show.89y", "-o", "maps/show.tmx"}).status, 0);
     QByteArray map = text("maps/show.tmx");
 
-    // Each inline tileset goes into a file of its own.
+    // Each inline tileset goes into a file of its own, the markers' too.
     const QRegularExpression tileset(
         QStringLiteral("<tileset firstgid=\"(\\d+)\"( name=\"(\\w+)\".*?</tileset>)"),
         QRegularExpression::DotMatchesEverythingOption);
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 3; ++k) {
         const auto m = tileset.match(QString::fromUtf8(map));
         ASSERT_TRUE(m.hasMatch());
         const QString file = m.captured(3) + QStringLiteral(".tsx");
@@ -206,7 +344,7 @@ TEST_F(MapTest, RefusedMaps) {
     ASSERT_EQ(runWithGraphics({"to-tmx", "small.89y", "-o", "good.tmx"}).status, 0);
     const QByteArray good = text("good.tmx");
     ASSERT_TRUE(good.contains("<data encoding=\"csv\">\n6,"));
-    ASSERT_TRUE(good.contains("<data encoding=\"csv\">\n200,"));
+    ASSERT_TRUE(good.contains("<data encoding=\"csv\">\n69,"));
     auto changed = [&](std::initializer_list<std::pair<const char*, const char*>> edits) {
         QByteArray map = good;
         for (const auto& [from, to] : edits) {
@@ -221,7 +359,8 @@ TEST_F(MapTest, RefusedMaps) {
     // Too much data for a level file: a 200 x 200 checkerboard of single codes.
     auto checker = MakeLevel(
         200, 200, [](int r, int c) { return (r + c) % 2; }, [](int, int) { return 0; });
-    const auto checkerMap = tmx::WriteTmx(*checker, "check", "Canyon", {"a.png", "b.png"});
+    const auto checkerMap =
+        tmx::WriteTmx(*checker, "check", "Canyon", 46, {"a.png", "b.png", "c.png"});
     ASSERT_TRUE(checkerMap.has_value());
     // The map with its first tileset in a file of its own, as Tiled can keep it.
     const QRegularExpression firstTileset(QStringLiteral("<tileset firstgid=\"1\"(.*?</tileset>)"),
@@ -263,10 +402,10 @@ TEST_F(MapTest, RefusedMaps) {
          "layer \"foreground\", row 0, column 0: a tile of tileset \"extra\", which is not one of "
          "the level's two"},
         {"tile of the other layer's tileset",
-         changed({{"<data encoding=\"csv\">\n200,", "<data encoding=\"csv\">\n6,"}}),
+         changed({{"<data encoding=\"csv\">\n69,", "<data encoding=\"csv\">\n6,"}}),
          "layer \"background\", row 0, column 0: a tile of the foreground tileset"},
         {"value over 195",
-         changed({{"firstgid=\"197\"", "firstgid=\"300\""},
+         changed({{"firstgid=\"66\"", "firstgid=\"300\""},
                   {"<data encoding=\"csv\">\n6,", "<data encoding=\"csv\">\n250,"}}),
          "layer \"foreground\", row 0, column 0: tile 249 of tileset \"Forest\" is above 195"},
         {"map tiles of 32 pixels",
@@ -338,6 +477,10 @@ TEST_F(MapTest, ToTmxRefusesWhatAMapCannotHold) {
     write("ok.89y", EditorBytes(*MakeLevel(
                                     2, 2, [](int, int) { return 7; }, [](int, int) { return 0; }),
                                 "x"));
+    write("past.89y",
+          EditorBytes(*MakeLevel(
+                          2, 2, [](int, int) { return 150; }, [](int, int) { return 0; }),
+                      "x"));
     const struct {
         QStringList args;
         const char* message;
@@ -351,12 +494,16 @@ TEST_F(MapTest, ToTmxRefusesWhatAMapCannotHold) {
          "\"g/backgraph.89y\" would be written over the graphics file"},
         {{"to-tmx", "ok.89y", "--graphics", "g", "-o", "g/x.tmx"},
          "\"g/x-tiles.png\" would be written over the graphics file"},
+        // The markers' picture of a level that needs one: foreground 150 is past Canyon.
+        {{"to-tmx", "past.89y", "--graphics", "g", "-o", "g/y.tmx"},
+         "\"g/y-unknown.png\" would be written over the graphics file \"g/backgraph.89y\""},
         // The pictures are written first; when the map then fails, they go again.
         {{"to-tmx", "ok.89y", "-o", "folder.tmx"}, "\"folder.tmx\" is a folder, not a file"},
     };
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.tmx"));
     copyGraphics(QStringLiteral("g"));
     ASSERT_TRUE(QFile::link(QStringLiteral("main.vrnx.89y"), path("g/x-tiles.png")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("backgraph.89y"), path("g/y-unknown.png")));
     const QStringList before = entries();
     const std::vector<std::uint8_t> graphics = bytes("g/main.vrnx.89y");
     for (const auto& c : cases) {

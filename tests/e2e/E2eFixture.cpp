@@ -88,6 +88,38 @@ bool TypeNewLevel(EditorWindow& e, const QString& name, const QString& height, c
            e.typeInto(kLevelWidth, width) && e.typeInto(kTileSetText, set);
 }
 
+ExpectedLevel ExpectLevel(const Level& level) {
+    ExpectedLevel expected(level.lastRow, level.lastCol);
+    for (int r = 0; r <= level.lastRow; ++r)
+        for (int c = 0; c <= level.lastCol; ++c) {
+            expected.Fg(r, c) = level.foreground[r][c];
+            expected.Bg(r, c) = level.background[r][c];
+        }
+    return expected;
+}
+
+::testing::AssertionResult WriteSampleLevel(const QDir& dir) {
+    QProcess demo;
+    demo.start(QStringLiteral(VORIN_DEMO_TOOL_PATH),
+               {QStringLiteral("--sample-level"), dir.filePath(QStringLiteral("glade.89y"))});
+    if (!demo.waitForFinished(30000) || demo.exitCode() != 0)
+        return ::testing::AssertionFailure()
+               << "the demo tool wrote no sample level: " << demo.errorString().toStdString()
+               << demo.readAllStandardError().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<std::uint8_t> SaveWithReturn(EditorWindow& e, const QDir& dir, const QString& name) {
+    const QString path = dir.filePath(name);
+    QFile::remove(path);
+    if (!e.typeInto(kTextsave, name) || !e.pressKey(QStringLiteral("Return"))) return {};
+    return WaitForFile(path);
+}
+
+bool LeaveTextBoxes(EditorWindow& e) {
+    return e.click(PieceSlot(0));
+}
+
 void E2eTest::SetUp() {
     ASSERT_TRUE(work.isValid());
     ASSERT_TRUE(reference.isValid());

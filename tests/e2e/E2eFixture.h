@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "XSession.h"
+#include "model/Level.h"
 #include "render/Graphics.h"
 
 namespace vorin::e2e {
@@ -91,6 +92,16 @@ struct ExpectedLevel {
     std::uint8_t& Fg(int r, int c) { return fg[static_cast<std::size_t>(r * (lastCol + 1) + c)]; }
     std::uint8_t& Bg(int r, int c) { return bg[static_cast<std::size_t>(r * (lastCol + 1) + c)]; }
 };
+
+// The cells of a level as the test expects them, from a level decoded or built in the test.
+ExpectedLevel ExpectLevel(const Level& level);
+// Writes the sample level Glade (glade.89y) into the folder.
+::testing::AssertionResult WriteSampleLevel(const QDir& dir);
+// Saves under the file name with Return in the save box and gives the file's bytes once it
+// is there (empty after the wait).
+std::vector<std::uint8_t> SaveWithReturn(EditorWindow& e, const QDir& dir, const QString& name);
+// Takes the keyboard out of the text boxes: a left click on the piece palette picks nothing.
+bool LeaveTextBoxes(EditorWindow& e);
 
 class E2eTest : public ::testing::Test {
   protected:

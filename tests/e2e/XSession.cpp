@@ -313,6 +313,17 @@ bool EditorWindow::drag(const QList<QPoint>& path, int button, bool withCtrl) {
     return act(args);
 }
 
+bool EditorWindow::wheel(QPoint client, int button, int notches, bool withShift) {
+    const QPoint p = toScreen(client);
+    QStringList args{QStringLiteral("mousemove"), Num(p.x()), Num(p.y()), QStringLiteral("sleep"),
+                     QString::fromLatin1(kStepPause)};
+    if (withShift) args << QStringLiteral("keydown") << QStringLiteral("Shift_L");
+    args << QStringLiteral("click") << QStringLiteral("--repeat") << Num(notches)
+         << QStringLiteral("--delay") << QStringLiteral("50") << Num(button);
+    if (withShift) args << QStringLiteral("keyup") << QStringLiteral("Shift_L");
+    return act(args);
+}
+
 bool EditorWindow::typeInto(QPoint client, const QString& text) {
     if (!focus(id_) || !click(client)) return false;
     Pause(100);

@@ -106,6 +106,9 @@ class EditorWindow {
     // Press at the first point, move through the others with pauses so that every
     // step reaches the editor as its own move event, release at the last.
     bool drag(const QList<QPoint>& path, int button = 1, bool withCtrl = false);
+    // Turns the wheel at a client position: button 4 up, 5 down, 6 left, 7 right, one
+    // notch a click; with Shift held through the notches when asked.
+    bool wheel(QPoint client, int button, int notches = 1, bool withShift = false);
     // Clicks into a text box and types the text, key by key.
     bool typeInto(QPoint client, const QString& text);
     // Gives the keyboard to a window (the editor's by default) and presses one key.

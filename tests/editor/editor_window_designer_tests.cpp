@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+#include <map>
 
 #include "LevelFiles.h"
 #include "WindowFixture.h"
@@ -282,9 +283,19 @@ TEST_F(DesignerWindow, TheCaptionTellsUnsavedChanges) {
         {"a click that changes nothing", [&] { clickCell(2, 2); }, true},
         {"loaded", [&] { typeInto(form->loadNameBox, "caption.89y"), key(Qt::Key_Return); }, false},
         {"the load undone", [&] { key(Qt::Key_Z, Qt::ControlModifier); }, true},
+        {"redone", [&] { key(Qt::Key_Y, Qt::ControlModifier); }, false},
+        // Refused at the tile set, New Level has set the size already, which a save writes.
+        {"a New Level refused at the tile set",
+         [&] {
+             typeNewLevel("caption", "20", "10", "forest");
+             EXPECT_EQ(messages, QStringList{"No Random Graphics. You need a TileSet"});
+             messages.clear();
+         },
+         true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
+        messages.clear();
         s.act();
         EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
         EXPECT_EQ(captionMarked(), s.marked);
@@ -462,10 +473,16 @@ TEST_F(DesignerWindow, LettersStayTextInEveryBoxAndPickToolsElsewhere) {
         {Qt::Key_F, Tool::BucketFill}, {Qt::Key_P, Tool::ShapeFill},  {Qt::Key_E, Tool::Eraser},
         {Qt::Key_I, Tool::Picker},     {Qt::Key_Escape, Tool::Brush}, {Qt::Key_E, Tool::Eraser},
         {Qt::Key_B, Tool::Brush}};
+    std::map<Tool, QImage> cursors;
     for (auto [k, tool] : keys) {
         key(k);
         EXPECT_EQ(tools().tool, tool) << QKeySequence(k).toString().toStdString();
+        cursors[tool] = form->playField->cursor().pixmap().toImage();
     }
+    // The cursor over the play field tells each tool apart.
+    ASSERT_EQ(cursors.size(), 5u);
+    for (auto a = cursors.begin(); a != cursors.end(); ++a)
+        for (auto b = std::next(a); b != cursors.end(); ++b) EXPECT_NE(a->second, b->second);
     EXPECT_FALSE(form->playField->toolTip().isEmpty());
 }
 

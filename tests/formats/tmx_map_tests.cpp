@@ -19,7 +19,7 @@
 namespace vorin::tmx {
 namespace {
 
-const TilesetImages kImages{"forest.png", "pieces.png"};
+const TilesetImages kImages{"forest.png", "pieces.png", "unknown.png"};
 
 QString DataPath(const QString& name) {
     return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/") + name);
@@ -73,20 +73,9 @@ std::unique_ptr<Level> FixtureLevel() {
     return level;
 }
 
-TEST(TmxWrite, LaysOutTheMapAsTiledDoes) {
-    auto level = NewLevel(2, 3);
-    level->foreground[0] = {0, 1, 195};
-    level->foreground[1] = {100, 0, 7};
-    level->background[0] = {0, 61, 195};
-    level->background[1] = {1, 2, 3};
-    level->tileSet = 9;
-    level->headerWords = {-32768, 32767};
-    level->headerByte1 = 1;
-    level->headerByte2 = 2;
-    level->headerByte3 = 255;
-    auto map = WriteTmx(*level, "a<&\"b", "Castle", {"tiles 5.png", "pieces.png"});
-    ASSERT_TRUE(map) << map.error().toStdString();
-    EXPECT_EQ(map->toStdString(), R"(<?xml version="1.0" encoding="UTF-8"?>
+// A map as WriteTmx lays it out, twelve tiles in the set: foreground 100 and 195 and
+// background 195 are tiles of the markers' tileset.
+const char kWrittenMap[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.8" orientation="orthogonal" renderorder="right-down" width="3" height="2" tilewidth="16" tileheight="16" infinite="0" nextlayerid="3" nextobjectid="1">
  <properties>
   <property name="header-byte-1" type="int" value="1"/>
@@ -97,32 +86,96 @@ TEST(TmxWrite, LaysOutTheMapAsTiledDoes) {
   <property name="level-name" value="a&lt;&amp;&quot;b"/>
   <property name="tile-set" type="int" value="9"/>
  </properties>
- <tileset firstgid="1" name="Castle" tilewidth="16" tileheight="16" tilecount="196" columns="14">
+ <tileset firstgid="1" name="Castle" tilewidth="16" tileheight="16" tilecount="12" columns="10">
   <properties>
    <property name="vorin-tileset" value="foreground"/>
   </properties>
-  <image source="tiles 5.png" width="224" height="224"/>
+  <image source="tiles 5.png" width="160" height="32"/>
  </tileset>
- <tileset firstgid="197" name="pieces" tilewidth="16" tileheight="16" tilecount="196" columns="14">
+ <tileset firstgid="13" name="pieces" tilewidth="16" tileheight="16" tilecount="62" columns="31">
   <properties>
    <property name="vorin-tileset" value="background"/>
   </properties>
-  <image source="pieces.png" width="224" height="224"/>
+  <image source="pieces.png" width="496" height="32"/>
+ </tileset>
+ <tileset firstgid="75" name="unknown" tilewidth="16" tileheight="16" tilecount="196" columns="14">
+  <properties>
+   <property name="vorin-tileset" value="unknown"/>
+  </properties>
+  <image source="unknown.png" width="224" height="224"/>
  </tileset>
  <layer id="1" name="foreground" width="3" height="2">
   <data encoding="csv">
-1,2,196,
-101,1,8
+1,2,270,
+175,1,8
 </data>
  </layer>
  <layer id="2" name="background" width="3" height="2">
   <data encoding="csv">
-0,258,392,
-198,199,200
+0,74,270,
+14,15,16
 </data>
  </layer>
 </map>
-)");
+)";
+
+// The level of kWrittenMap.
+std::unique_ptr<Level> WrittenLevel() {
+    auto level = NewLevel(2, 3);
+    level->foreground[0] = {0, 1, 195};
+    level->foreground[1] = {100, 0, 7};
+    level->background[0] = {0, 61, 195};
+    level->background[1] = {1, 2, 3};
+    level->tileSet = 9;
+    level->headerWords = {-32768, 32767};
+    level->headerByte1 = 1;
+    level->headerByte2 = 2;
+    level->headerByte3 = 255;
+    return level;
+}
+
+TEST(TmxWrite, LaysOutTheMapAsTiledDoes) {
+    auto level = WrittenLevel();
+    auto map =
+        WriteTmx(*level, "a<&\"b", "Castle", 12, {"tiles 5.png", "pieces.png", "unknown.png"});
+    ASSERT_TRUE(map) << map.error().toStdString();
+    EXPECT_EQ(map->toStdString(), kWrittenMap);
+}
+
+// The unknown tileset comes only with a value past the set's tiles or past the pieces, in
+// the level's size; background code 0 is no piece, an empty cell.
+TEST(TmxWrite, HasTheMarkersOnlyWhenAValueNeedsThem) {
+    const struct {
+        const char* what;
+        std::uint8_t foreground;
+        std::uint8_t background;
+        int tiles;
+        bool markers;
+    } cases[] = {
+        {"the set's last tile, the last piece", 64, 61, 65, false},
+        {"a tile past the set", 65, 61, 65, true},
+        {"a code past the pieces", 64, 62, 65, true},
+        {"a set of the blank alone, no piece", 0, 0, 1, false},
+        {"195 with a set of all values", 195, 3, 196, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto level = NewLevel(2, 3);
+        level->foreground[1][2] = c.foreground;
+        level->background[0][1] = c.background;
+        level->foreground[2][0] = 195;  // outside the level: no value of the map
+        level->background[1][3] = 195;
+        EXPECT_EQ(NeedsMarkerTileset(*level, c.tiles), c.markers);
+        auto map = WriteTmx(*level, "x", "Forest", c.tiles, kImages);
+        ASSERT_TRUE(map) << map.error().toStdString();
+        EXPECT_EQ(map->contains("name=\"unknown\""), c.markers);
+        EXPECT_EQ(map->contains("unknown.png"), c.markers);
+        auto read = ReadTmx(*map, NoTsx);
+        ASSERT_TRUE(read) << read.error().toStdString();
+        level->foreground[2][0] = 0;
+        level->background[1][3] = 0;
+        EXPECT_TRUE(read->level == *level);
+    }
 }
 
 // Sizes at the limits, every value 0..195 in both layers, names that need escaping.
@@ -131,12 +184,13 @@ TEST(TmxWrite, ReadsBackTheSameLevel) {
         int rows;
         int cols;
         QString name;
+        int tiles;  // of the foreground tileset: the rest goes through the markers
     };
-    const Case cases[] = {{1, 1, ""},
-                          {1, 1001, "lvl1"},
-                          {1001, 1, "a\tb\nc\r"},
-                          {14, 14, " <&'\"> "},
-                          {1001, 1001, QString::fromUtf8("Zürich")}};
+    const Case cases[] = {{1, 1, "", 1},
+                          {1, 1001, "lvl1", 65},
+                          {1001, 1, "a\tb\nc\r", 196},
+                          {14, 14, " <&'\"> ", 1},
+                          {1001, 1001, QString::fromUtf8("Zürich"), 101}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols);
         auto level = NewLevel(c.rows, c.cols);
@@ -148,7 +202,7 @@ TEST(TmxWrite, ReadsBackTheSameLevel) {
         level->tileSet = static_cast<std::uint8_t>(c.rows % 10);
         level->headerWords = {-1, static_cast<std::int16_t>(c.cols)};
         level->headerByte2 = 200;
-        auto map = WriteTmx(*level, c.name, "Forest", kImages);
+        auto map = WriteTmx(*level, c.name, "Forest", c.tiles, kImages);
         ASSERT_TRUE(map) << map.error().toStdString();
         auto read = ReadTmx(*map, NoTsx);
         ASSERT_TRUE(read) << read.error().toStdString();
@@ -180,9 +234,15 @@ TEST(TmxWrite, RefusesWhatTheMapCannotHold) {
         auto level = NewLevel(2, 3);
         level->foreground[1][3] = 250;  // outside the level: not written, not refused
         c.spoil(*level);
-        auto map = WriteTmx(*level, c.name, "Forest", kImages);
+        auto map = WriteTmx(*level, c.name, "Forest", 65, kImages);
         ASSERT_FALSE(map);
         EXPECT_TRUE(map.error().contains(QLatin1String(c.message))) << map.error().toStdString();
+    }
+    for (const int tiles : {0, 197}) {
+        auto map = WriteTmx(*NewLevel(2, 3), "x", "Forest", tiles, kImages);
+        ASSERT_FALSE(map);
+        EXPECT_EQ(map.error(),
+                  QStringLiteral("a foreground tileset of %1 tiles is outside 1..196").arg(tiles));
     }
 }
 
@@ -281,7 +341,9 @@ QString Plain(const std::vector<std::uint32_t>& gids) {
     return QString::fromLatin1(GidBytes(gids).toBase64());
 }
 
-// A 2 x 2 map by hand; the cases below change one piece of it.
+// A 2 x 2 map by hand, in the layout maps had before the tilesets held only the set's tiles
+// and the pieces (196 tiles each, the pieces from gid 197): they read as they did. The cases
+// below change one piece of it.
 const QString kSmallMap = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.8" orientation="orthogonal" renderorder="right-down" width="2" height="2" tilewidth="16" tileheight="16" infinite="0">
  <properties>
@@ -351,6 +413,75 @@ TEST(TmxRead, EveryEncodingReadsTheSameCells) {
         ASSERT_TRUE(read) << read.error().toStdString();
         EXPECT_TRUE(read->level == *expected);
         EXPECT_EQ(read->name, "t");
+    }
+}
+
+// The written map with edits; each must find its text.
+QString WrittenChanged(std::initializer_list<std::pair<QString, QString>> edits) {
+    QString map = QString::fromUtf8(kWrittenMap);
+    for (const auto& [from, to] : edits) {
+        EXPECT_TRUE(map.contains(from)) << from.toStdString();
+        map.replace(from, to);
+    }
+    return map;
+}
+
+// A marker tile stands for its value in either layer, where WriteTmx put it and where a
+// designer paints it in Tiled: over a value of the set too (foreground 3 at row 1, column 1),
+// and marker 0 in the background is code 0, as an empty cell is. Tiled, saving the map
+// again, rounds the set's count up to whole rows of its picture and moves the firstgids
+// after it.
+TEST(TmxRead, ReadsMarkersAsTheValuesTheyStandFor) {
+    auto expected = WrittenLevel();
+    expected->foreground[1][1] = 3;
+    expected->background[1][0] = 62;
+    expected->background[1][1] = 0;
+    const QString maps[] = {
+        WrittenChanged({{"175,1,8", "175,78,8"}, {"14,15,16", "137,75,16"}}),
+        WrittenChanged({{"tilecount=\"12\"", "tilecount=\"20\""},
+                        {"firstgid=\"13\"", "firstgid=\"21\""},
+                        {"firstgid=\"75\"", "firstgid=\"83\""},
+                        {"1,2,270,\n175,1,8", "1,2,278,\n183,86,8"},
+                        {"0,74,270,\n14,15,16", "0,82,278,\n145,83,24"}}),
+    };
+    for (const QString& map : maps) {
+        auto read = ReadTmx(map.toUtf8(), NoTsx, MapExtras::Refuse);
+        ASSERT_TRUE(read) << read.error().toStdString();
+        EXPECT_TRUE(read->level == *expected);
+    }
+}
+
+TEST(TmxRead, RefusesWhatTheMarkersCannotHold) {
+    const QString layer = QStringLiteral(" <layer id=\"1\"");
+    const struct {
+        QString map;
+        const char* message;
+    } cases[] = {
+        {WrittenChanged({{"175,1,8", "175,271,8"}}),
+         "layer \"foreground\", row 1, column 1: tile 196 of tileset \"unknown\" is above 195"},
+        {WrittenChanged(
+             {{"name=\"unknown\" tilewidth=\"16\"", "name=\"unknown\" tilewidth=\"8\""}}),
+         "line 24: tileset \"unknown\": tiles of 8 x 16 pixels, not 16 x 16"},
+        {WrittenChanged({{layer,
+                          " <tileset firstgid=\"300\" name=\"more\" tilewidth=\"16\" "
+                          "tileheight=\"16\"><properties><property name=\"vorin-tileset\" "
+                          "value=\"unknown\"/></properties></tileset>\n" +
+                              layer}}),
+         "line 30: tileset \"more\": a second unknown tileset (the first: line 24: tileset "
+         "\"unknown\")"},
+        {WrittenChanged({{layer, " <tileset firstgid=\"300\" name=\"extra\"/>\n" + layer},
+                         {"175,1,8", "175,301,8"}}),
+         "layer \"foreground\", row 1, column 1: a tile of tileset \"extra\", which is not one "
+         "of the level's two"},
+        {WrittenChanged({{"value=\"unknown\"", "value=\"markers\""}}),
+         "line 24: tileset \"unknown\": property vorin-tileset is \"markers\", not "
+         "\"foreground\", \"background\" or \"unknown\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto read = ReadTmx(c.map.toUtf8(), NoTsx);
+        ASSERT_FALSE(read);
+        EXPECT_TRUE(read.error().contains(QLatin1String(c.message))) << read.error().toStdString();
     }
 }
 

@@ -189,7 +189,7 @@ TEST_F(TiledExtensionTest, OpensALevelWithItsTilesAndPieces) {
     const QString tilesets = boxPath("cache/vorin-level/tilesets");
     ASSERT_EQ(Entries(tilesets).size(), 1);
     const QString cache = QDir(tilesets).filePath(Entries(tilesets).first());
-    EXPECT_EQ(Entries(cache), (QStringList{"pieces.png", "tiles-2.png"}));
+    EXPECT_EQ(Entries(cache), (QStringList{"pieces.png", "tiles-2.png", "unknown.png"}));
     const QString pieces = QDir(cache).filePath("pieces.png");
     const auto picture = ReadFileBytes(pieces);
     const QDateTime written = QFileInfo(pieces).lastModified();
@@ -208,7 +208,7 @@ TEST_F(TiledExtensionTest, OpensALevelWithItsTilesAndPieces) {
     const QImage redrawn(pieces);
     EXPECT_EQ(redrawn.copy(2 * 16, 0, 16, 16).convertToFormat(QImage::Format_RGB32),
               SolidPicture(qRgb(0, 0, 0)));
-    EXPECT_EQ(Entries(cache), (QStringList{"pieces.png", "tiles-2.png"}));
+    EXPECT_EQ(Entries(cache), (QStringList{"pieces.png", "tiles-2.png", "unknown.png"}));
 }
 
 // Saving gives what from-tmx gives, a file the link software reads whole.
@@ -301,7 +301,7 @@ TEST_F(TiledExtensionTest, RefusesWhatALevelCannotHold) {
          changed({{"<data encoding=\"csv\">\n6,", "<data encoding=\"csv\">\n2147483654,"}}),
          "layer \"foreground\", row 0, column 0: the tile is flipped or rotated (gid 2147483654)"},
         {"value over 195",
-         changed({{"firstgid=\"197\"", "firstgid=\"300\""},
+         changed({{"firstgid=\"66\"", "firstgid=\"300\""},
                   {"<data encoding=\"csv\">\n6,", "<data encoding=\"csv\">\n250,"}}),
          "layer \"foreground\", row 0, column 0: tile 249 of tileset \"Forest\" is above 195"},
         {"1002 wide",
