@@ -1,13 +1,12 @@
 #pragma once
 // Steps that many window tests take: the caption and the boxes that come and go,
-// the sample level in the working folder, and a level saved and read back.
+// a small painted level, and a saved level read back.
 
-#include <QDir>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "E2eFixture.h"
 #include "model/Level.h"
@@ -31,21 +30,14 @@ bool WaitUntilGone(const XServer& x, const QString& name);
 // the tile at (1, 1).
 bool PaintedLevel(EditorWindow& editor, const QString& name, int tile);
 
-// Writes the sample Forest level Glade into the folder as glade.89y; its level, or null
-// with the test failed.
-std::unique_ptr<Level> WriteSampleLevel(const QDir& folder);
-
-// The cells of a level, for ViewShows.
-ExpectedLevel Expected(const Level& level);
-
 struct SavedLevel {
     std::string name;
     Level level;
 };
 
+// A level file's bytes decoded; none when they do not decode (or there are none).
+std::optional<SavedLevel> DecodeSaved(const std::vector<std::uint8_t>& bytes);
 // The level file at path, decoded; none when it is missing or does not decode.
 std::optional<SavedLevel> ReadSavedLevel(const QString& path);
-// Saves with Return in the save box, waits for the file and reads it back.
-std::optional<SavedLevel> SaveWithReturn(EditorWindow& editor, const QString& path);
 
 }  // namespace vorin::e2e

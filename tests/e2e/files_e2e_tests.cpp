@@ -14,12 +14,6 @@ using LevelFiles = E2eTest;
 
 constexpr int kTile = 3;
 
-// Out of the text boxes, whose keys would be their own: a left click on the piece
-// palette's first position picks nothing.
-bool LeaveTheBoxes(EditorWindow& editor) {
-    return editor.click(PieceSlot(0));
-}
-
 TEST_F(LevelFiles, CaptionTellsWhetherTheLevelIsSaved) {
     EditorWindow* editor = StartEditor();
     ASSERT_NE(editor, nullptr);
@@ -47,7 +41,7 @@ TEST_F(LevelFiles, CaptionTellsWhetherTheLevelIsSaved) {
          false},
         {"paint", [&] { return e.click(CellCentre(2, 2)); }, true},
         {"undo to the saved level",
-         [&] { return LeaveTheBoxes(e) && e.pressKey(QStringLiteral("ctrl+z")); }, false},
+         [&] { return LeaveTextBoxes(e) && e.pressKey(QStringLiteral("ctrl+z")); }, false},
         {"redo", [&] { return e.pressKey(QStringLiteral("ctrl+y")); }, true},
         {"undo", [&] { return e.pressKey(QStringLiteral("ctrl+z")); }, false},
         {"undo past the save", [&] { return e.pressKey(QStringLiteral("ctrl+z")); }, true},
@@ -75,7 +69,7 @@ TEST_F(LevelFiles, CtrlSSavesAsTheButtonDoes) {
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(PaintedLevel(*editor, QStringLiteral("keys"), kTile));
     ASSERT_TRUE(editor->typeInto(kTextsave, QStringLiteral("keys.89y")));
-    ASSERT_TRUE(LeaveTheBoxes(*editor));
+    ASSERT_TRUE(LeaveTextBoxes(*editor));
     ASSERT_TRUE(editor->pressKey(QStringLiteral("ctrl+s")));
     const QString file = work.filePath(QStringLiteral("keys.89y"));
     WaitForFile(file);
@@ -89,9 +83,10 @@ TEST_F(LevelFiles, CtrlSSavesAsTheButtonDoes) {
 }
 
 TEST_F(LevelFiles, CtrlOLoadsTheFileTypedIntoTheDialog) {
-    const auto glade = WriteSampleLevel(QDir(work.path()));
+    ASSERT_TRUE(WriteSampleLevel(QDir(work.path())));
+    const auto glade = ReadSavedLevel(work.filePath(QStringLiteral("glade.89y")));
     ASSERT_TRUE(glade);
-    ExpectedLevel gladeCells = Expected(*glade);
+    ExpectedLevel gladeCells = ExpectLevel(glade->level);
     EditorWindow* editor = StartEditor();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(PaintedLevel(*editor, QStringLiteral("before"), kTile));
@@ -101,9 +96,10 @@ TEST_F(LevelFiles, CtrlOLoadsTheFileTypedIntoTheDialog) {
     ASSERT_FALSE(dialog.isEmpty()) << "no file dialog";
     Pause(300);
     SaveScreen(x.screenshot(), QStringLiteral("files-load-dialog"));
-    // The dialog opens on the working folder, so the bare name finds the file.
-    ASSERT_TRUE(editor->pressKey(QStringLiteral("ctrl+a"), dialog));
-    ASSERT_TRUE(x.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+    // The dialog opens on the working folder with the keys in its name box, so the bare
+    // name finds the file.
+    ASSERT_TRUE(x.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog,
+                           QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                            QStringLiteral("glade.89y")})
                     .ok());
     ASSERT_TRUE(editor->pressKey(QStringLiteral("Return"), dialog));
@@ -124,9 +120,10 @@ TEST_F(LevelFiles, CtrlOLoadsTheFileTypedIntoTheDialog) {
 }
 
 TEST_F(LevelFiles, ReturnInTheLoadBoxThenCtrlZTakesBackTheLoad) {
-    const auto glade = WriteSampleLevel(QDir(work.path()));
+    ASSERT_TRUE(WriteSampleLevel(QDir(work.path())));
+    const auto glade = ReadSavedLevel(work.filePath(QStringLiteral("glade.89y")));
     ASSERT_TRUE(glade);
-    ExpectedLevel gladeCells = Expected(*glade);
+    ExpectedLevel gladeCells = ExpectLevel(glade->level);
     ExpectedLevel before(5, 5);
     before.Fg(1, 1) = kTile;
     EditorWindow* editor = StartEditor();
@@ -142,7 +139,8 @@ TEST_F(LevelFiles, ReturnInTheLoadBoxThenCtrlZTakesBackTheLoad) {
     ASSERT_TRUE(editor->pressKey(QStringLiteral("ctrl+z")));
     EXPECT_TRUE(ViewShows(SettledClient(*editor, QStringLiteral("files-return-load-undone")),
                           before, 0, 0, kForest));
-    const auto saved = SaveWithReturn(*editor, work.filePath(QStringLiteral("undone.89y")));
+    const auto saved =
+        DecodeSaved(SaveWithReturn(*editor, QDir(work.path()), QStringLiteral("undone.89y")));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->name, "before");
     EXPECT_EQ(saved->level.lastRow, 5);
@@ -155,9 +153,9 @@ TEST_F(LevelFiles, CtrlYInATextBoxRedoesTheTyping) {
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(PaintedLevel(*editor, QStringLiteral("typing"), kTile));
     const QString first = work.filePath(QStringLiteral("first.89y"));
-    ASSERT_TRUE(SaveWithReturn(*editor, first));
+    ASSERT_FALSE(SaveWithReturn(*editor, QDir(work.path()), QStringLiteral("first.89y")).empty());
     // A level step to redo, so that a redo sent to the level would show in the file.
-    ASSERT_TRUE(LeaveTheBoxes(*editor));
+    ASSERT_TRUE(LeaveTextBoxes(*editor));
     ASSERT_TRUE(editor->pressKey(QStringLiteral("ctrl+z")));
     QFile::remove(first);
 

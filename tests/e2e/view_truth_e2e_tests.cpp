@@ -15,10 +15,11 @@ constexpr QRgb kFieldBack = 0xd8d8d8;
 constexpr int kIsland = 1;
 
 TEST_F(ViewTruth, CellsBesideASmallerLevelShowTheBackColour) {
-    const auto glade = WriteSampleLevel(QDir(work.path()));
+    ASSERT_TRUE(WriteSampleLevel(QDir(work.path())));
+    const auto glade = ReadSavedLevel(work.filePath(QStringLiteral("glade.89y")));
     ASSERT_TRUE(glade);
-    ASSERT_GT(glade->lastRow, kViewRows) << "the sample level must fill the view";
-    ASSERT_GT(glade->lastCol, kViewCols);
+    ASSERT_GT(glade->level.lastRow, kViewRows) << "the sample level must fill the view";
+    ASSERT_GT(glade->level.lastCol, kViewCols);
     EditorWindow* editor = StartEditor();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->typeInto(kTextLoad, QStringLiteral("glade.89y")));
@@ -74,7 +75,7 @@ TEST_F(ViewTruth, TileSetBoxNamesTheSetOfTheLoadedLevel) {
         if (!e.typeInto(kLevelName, name) || !e.typeInto(kLevelHeight, QStringLiteral("3")) ||
             !e.typeInto(kLevelWidth, QStringLiteral("3")) || !e.click(kNewLevel))
             return std::nullopt;
-        return SaveWithReturn(e, work.filePath(name + QStringLiteral(".89y")));
+        return DecodeSaved(SaveWithReturn(e, QDir(work.path()), name + QStringLiteral(".89y")));
     };
     ASSERT_TRUE(TypeNewLevel(e, QStringLiteral("first"), QStringLiteral("5"), QStringLiteral("5"),
                              QStringLiteral("Island")));
@@ -89,7 +90,7 @@ TEST_F(ViewTruth, TileSetBoxNamesTheSetOfTheLoadedLevel) {
     EXPECT_EQ(afterLoad->level.tileSet, kForest) << "the box kept the typed set over the load";
 
     // Back over that New Level and the load, to the first level.
-    ASSERT_TRUE(e.click(PieceSlot(0)));
+    ASSERT_TRUE(LeaveTextBoxes(e));
     ASSERT_TRUE(e.pressKey(QStringLiteral("ctrl+z")));
     ASSERT_TRUE(e.pressKey(QStringLiteral("ctrl+z")));
     ASSERT_TRUE(e.moveTo(kRestingPlace));
