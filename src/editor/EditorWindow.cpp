@@ -693,17 +693,22 @@ void EditorWindow::loadLevelFile(const QString& path) {
     loadLevel();
 }
 
+QString EditorWindow::closeQuestionText() const {
+    const QString changes = QStringLiteral("The level \"%1\" has changes that are not saved. ")
+                                .arg(Printable(levelNameBox->text()));
+    const QString file = saveNameBox->text();
+    if (file.isEmpty())
+        return changes + QStringLiteral(
+                             "Save them before closing? The box under SaveLevel holds "
+                             "no file name yet: type one there to save them.");
+    return changes + QStringLiteral("Save them under \"%1\" before closing?").arg(Printable(file));
+}
+
 void EditorWindow::closeEvent(QCloseEvent* event) {
     // A stroke still held down counts as made.
     history_.endStroke(level_);
     if (!hasUnsavedChanges()) return event->accept();
-    const QString name = levelNameBox->text();
-    const QString text =
-        QStringLiteral(
-            "The level \"%1\" has changes that are not saved. Save them under \"%2\" "
-            "before closing?")
-            .arg(Printable(name), Printable(saveNameBox->text()));
-    const CloseAnswer answer = askBeforeClosing(text);
+    const CloseAnswer answer = askBeforeClosing(closeQuestionText());
     if (answer == CloseAnswer::Discard || (answer == CloseAnswer::Save && saveUnderTypedName()))
         event->accept();
     else

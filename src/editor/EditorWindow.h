@@ -115,6 +115,7 @@ class EditorWindow : public QWidget {
     void connectToolKeys();
     void describeControls();
     bool saveUnderTypedName();
+    QString closeQuestionText() const;
     void pressOnField(const PointerTwips& pointer);
     void moveOnField(const PointerTwips& pointer);
     void releaseOnField(const PointerTwips& pointer);
