@@ -126,6 +126,12 @@ QRect PaletteFrame(int p, int perRow) {
     return QRect(17 * (p % perRow) - 1, 17 * (p / perRow) - 1, 17, 17);
 }
 
+// What the start-up's import gives the window.
+struct ImportedGraphics {
+    GraphicsReport report;
+    ImportedSprites sprites;
+};
+
 QString TileSetText(std::uint8_t set) {
     return set < std::size(kTileSetNames) ? QString::fromLatin1(kTileSetNames[set]) : QString();
 }
@@ -153,11 +159,13 @@ EditorWindow::EditorWindow(const QDir& workDir, MessageSink sink, QWidget* paren
         return dialog.selectedFiles().first();
     };
     // The import touches nothing but the graphics record and its own files, so it runs while
-    // the controls are made; start-up waits for it, and draws with every picture in place.
-    std::future<GraphicsReport> import = std::async(std::launch::async, [this, workDir] {
-        GraphicsReport report;
-        ImportGraphicsWithFiles(*graphics_, workDir, report);
-        return report;
+    // the controls are made; start-up waits for it, with every file on disk and the pieces'
+    // pictures in place.
+    std::future<ImportedGraphics> import = std::async(std::launch::async, [this, workDir] {
+        ImportedGraphics imported;
+        imported.sprites =
+            ImportGraphicsWithFiles(*graphics_, workDir, imported.report, TilePictures::Later);
+        return imported;
     });
     createControls();
     connectCommands();
@@ -165,7 +173,10 @@ EditorWindow::EditorWindow(const QDir& workDir, MessageSink sink, QWidget* paren
     connectKeys();
     connectToolKeys();
     describeControls();
-    startUp(import.get());
+    ImportedGraphics imported = import.get();
+    tileSprites_ = std::move(imported.sprites);
+    startUp(imported.report);
+    QTimer::singleShot(0, this, [this] { completeTilePictures(); });
 }
 
 EditorWindow::~EditorWindow() = default;
@@ -205,16 +216,23 @@ void EditorWindow::createLayoutControls() {
 }
 
 void EditorWindow::setUpTileSetBox() {
+    // The names go in while the box has no text box and then none is chosen, so that no name
+    // is laid out as its text on the way to the empty text it starts with.
+    for (const char* name : kTileSetNames) tileSetBox->addItem(QString::fromLatin1(name));
+    tileSetBox->setCurrentIndex(-1);
     tileSetBox->setEditable(true);
-    // A text box of ours, so that its keys are those of the other boxes.
-    tileSetBox->setLineEdit(new TextBox(0, tileSetBox));
-    tileSetBox->setInsertPolicy(QComboBox::NoInsert);
     // The text must stay exactly what was typed. Qt's default completer completes inline and
     // ignores case, and without any completer the combo box swaps a case-insensitive match
     // for the list entry when it loses focus; a case-sensitive completer with nothing to
     // offer stops both.
     auto* exactOnly = new QCompleter(QStringList{}, tileSetBox);
     exactOnly->setCaseSensitivity(Qt::CaseSensitive);
+    // A text box of ours, so that its keys are those of the other boxes. It holds the
+    // completer before the box takes it, so the box makes no default one for it.
+    auto* text = new TextBox(0, tileSetBox);
+    text->setCompleter(exactOnly);
+    tileSetBox->setLineEdit(text);
+    tileSetBox->setInsertPolicy(QComboBox::NoInsert);
     tileSetBox->setCompleter(exactOnly);
 }
 
@@ -367,10 +385,6 @@ void EditorWindow::startUp(const GraphicsReport& report) {
     ClearBrush(tools_.brush);
     tools_.selecting = false;
 
-    for (const char* name : kTileSetNames) tileSetBox->addItem(QString::fromLatin1(name));
-    tileSetBox->setCurrentIndex(-1);
-    tileSetBox->setEditText(QString());
-
     rowScroll->setRange(0, 0);
     columnScroll->setRange(0, 0);
     tools_.selectedTile = 0;
@@ -386,6 +400,12 @@ void EditorWindow::startUp(const GraphicsReport& report) {
         const QString text = report.problems.join(QLatin1Char('\n'));
         QTimer::singleShot(0, this, [this, text] { showMessage(text); });
     }
+}
+
+void EditorWindow::completeTilePictures() const {
+    if (!tileSprites_) return;
+    BuildTileSetPictures(*graphics_, *tileSprites_);
+    tileSprites_.reset();
 }
 
 void EditorWindow::showMessage(const QString& text) {
@@ -432,6 +452,7 @@ void EditorWindow::releaseOnField(const PointerTwips& pointer) {
 }
 
 void EditorWindow::showFieldEdit(const FieldEdit& edit, const PointerTwips& pointer) {
+    completeTilePictures();
     playFieldView_->show(edit, *graphics_, pointer);
     // The brush paints what it changed; the other tools change cells the view may not show
     // as pictures, so the view is drawn again.
@@ -486,6 +507,7 @@ ShownLayers EditorWindow::shownLayers() const {
 }
 
 void EditorWindow::scrollViewBy(int rows, int cols) {
+    completeTilePictures();
     // The bars keep their values within their ranges.
     rowScroll->setValue(rowScroll->value() + rows);
     columnScroll->setValue(columnScroll->value() + cols);
@@ -574,6 +596,7 @@ void EditorWindow::stepHistory(HistoryDirection direction) {
 }
 
 void EditorWindow::drawTilePalette() {
+    completeTilePictures();
     DrawTilePalette(*graphics_, tilePalette->image(), level_.tileSet);
     tilePalette->imageChanged();
 }
@@ -581,6 +604,7 @@ void EditorWindow::drawTilePalette() {
 // A level just made or loaded: its foreground from the first cell, before the scroll bars
 // get its ranges.
 void EditorWindow::drawLevelAtOrigin() {
+    completeTilePictures();
     ClearOutsideLevel(level_, playField->image(), PictureBox::kBackColour.rgb());
     DrawForeground(level_, *graphics_, playField->image(), {0, 0});
     playField->imageChanged();
@@ -671,17 +695,22 @@ void EditorWindow::loadLevelFile(const QString& path) {
     loadLevel();
 }
 
+QString EditorWindow::closeQuestionText() const {
+    const QString changes = QStringLiteral("The level \"%1\" has changes that are not saved. ")
+                                .arg(Printable(levelNameBox->text()));
+    const QString file = saveNameBox->text();
+    if (file.isEmpty())
+        return changes + QStringLiteral(
+                             "Save them before closing? The box under SaveLevel holds "
+                             "no file name yet: type one there to save them.");
+    return changes + QStringLiteral("Save them under \"%1\" before closing?").arg(Printable(file));
+}
+
 void EditorWindow::closeEvent(QCloseEvent* event) {
     // A stroke still held down counts as made.
     history_.endStroke(level_);
     if (!hasUnsavedChanges()) return event->accept();
-    const QString name = levelNameBox->text();
-    const QString text =
-        QStringLiteral(
-            "The level \"%1\" has changes that are not saved. Save them under \"%2\" "
-            "before closing?")
-            .arg(Printable(name), Printable(saveNameBox->text()));
-    const CloseAnswer answer = askBeforeClosing(text);
+    const CloseAnswer answer = askBeforeClosing(closeQuestionText());
     if (answer == CloseAnswer::Discard || (answer == CloseAnswer::Save && saveUnderTypedName()))
         event->accept();
     else

@@ -43,8 +43,14 @@ class EditorWindow : public QWidget {
     const Level& level() const { return level_; }
     EditingTools& tools() { return tools_; }
     const EditingTools& tools() const { return tools_; }
-    Graphics& graphics() { return *graphics_; }
-    const Graphics& graphics() const { return *graphics_; }
+    Graphics& graphics() {
+        completeTilePictures();
+        return *graphics_;
+    }
+    const Graphics& graphics() const {
+        completeTilePictures();
+        return *graphics_;
+    }
     // Byte count of the level data of the last save.
     std::int16_t encodedLength() const { return encodedLength_; }
 
@@ -110,6 +116,7 @@ class EditorWindow : public QWidget {
     void connectToolKeys();
     void describeControls();
     bool saveUnderTypedName();
+    QString closeQuestionText() const;
     void pressOnField(const PointerTwips& pointer);
     void moveOnField(const PointerTwips& pointer);
     void releaseOnField(const PointerTwips& pointer);
@@ -122,6 +129,7 @@ class EditorWindow : public QWidget {
     void wheelOnField(const QWheelEvent& event);
     bool keyOnField(const QKeyEvent& key);
     void startUp(const GraphicsReport& report);
+    void completeTilePictures() const;
     void resetLevelView();
     void applyScrollRanges();
     void showMessage(const QString& text);
@@ -136,6 +144,9 @@ class EditorWindow : public QWidget {
     Level level_;
     EditingTools tools_;
     std::unique_ptr<Graphics> graphics_;
+    // The converted tile sets whose pictures are still to be made: no tile shows before the
+    // first level, so they are made once the window is up, or before anything looks at them.
+    mutable std::optional<ImportedSprites> tileSprites_;
     std::int16_t encodedLength_ = 0;
     // The level as it was before the last New Level or load, which the history compares
     // with the new one; the next load decodes into its storage.

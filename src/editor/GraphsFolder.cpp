@@ -129,8 +129,9 @@ std::expected<void, QString> WriteSpriteBitmaps(const QDir& workDir,
     return writer.result();
 }
 
-void ImportGraphicsWithFiles(Graphics& gfx, const QDir& workDir, GraphicsReport& report) {
-    const ImportedSprites sprites = ImportGraphics(gfx, workDir, report);
+ImportedSprites ImportGraphicsWithFiles(Graphics& gfx, const QDir& workDir, GraphicsReport& report,
+                                        TilePictures tiles) {
+    ImportedSprites sprites = ImportGraphics(gfx, workDir, report, tiles);
     if (const auto written = WriteSpriteBitmaps(workDir, sprites); !written)
         report.problems << QStringLiteral(
                                "The sprite bitmaps could not be written into the folder "
@@ -138,6 +139,7 @@ void ImportGraphicsWithFiles(Graphics& gfx, const QDir& workDir, GraphicsReport&
                                .arg(QString::fromLatin1(kGraphsFolder), written.error());
     if (report.fileUnread) report.problems << WhereGraphicsGo(workDir);
     (void)LeaveScratchTrace(sprites.lastWordRead, workDir, kScratchReadFile);
+    return sprites;
 }
 
 }  // namespace vorin

@@ -1,5 +1,7 @@
 #include "system/FileNames.h"
 
+#include <algorithm>
+
 namespace vorin {
 namespace {
 
@@ -52,6 +54,11 @@ QString FileNameFromNative(const QByteArray& native) {
 }
 
 QByteArray NativeFileName(const QString& name) {
+    // Most names hold no stand-in, and are then plain UTF-8 (a start-up makes a thousand).
+    const bool plain = std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.unicode() >= kRawByteBase + 0x80 && c.unicode() <= kRawByteBase + 0xFF;
+    });
+    if (plain) return name.toUtf8();
     QByteArray native;
     native.reserve(name.size());
     qsizetype start = 0;  // the run of real text not yet encoded
