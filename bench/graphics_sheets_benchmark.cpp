@@ -10,7 +10,7 @@
 #include <random>
 
 #include "BenchSupport.h"
-#include "formats/GraphicsSheets.h"
+#include "formats/pictures/GraphicsSheets.h"
 #include "system/RegularFile.h"
 
 namespace {

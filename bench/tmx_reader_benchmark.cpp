@@ -12,7 +12,7 @@
 #include <map>
 
 #include "BenchSupport.h"
-#include "formats/TmxReader.h"
+#include "formats/tiled/TmxReader.h"
 
 namespace {
 

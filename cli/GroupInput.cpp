@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "cli/CommandLine.h"
-#include "formats/Ti89Header.h"
+#include "formats/ti89/Ti89Header.h"
 #include "system/RegularFile.h"
 
 namespace vorin::cli {

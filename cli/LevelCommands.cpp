@@ -11,8 +11,8 @@
 #include "cli/Commands.h"
 #include "cli/GroupInput.h"
 #include "cli/LevelInput.h"
-#include "formats/ByteCursor.h"
-#include "formats/Ti89Header.h"
+#include "formats/ti89/ByteCursor.h"
+#include "formats/ti89/Ti89Header.h"
 #include "render/PictureLookup.h"
 #include "system/SafeSave.h"
 

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "cli/CommandLine.h"
-#include "formats/ByteCursor.h"
-#include "formats/GraphicsFiles.h"
-#include "formats/Ti89Header.h"
+#include "formats/pictures/GraphicsFiles.h"
+#include "formats/ti89/ByteCursor.h"
+#include "formats/ti89/Ti89Header.h"
 #include "model/NewLevel.h"
 #include "render/GraphicsLoader.h"
 

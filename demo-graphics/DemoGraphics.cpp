@@ -11,8 +11,8 @@
 #include "demo-graphics/DemoPreview.h"
 #include "demo-graphics/SampleLevel.h"
 #include "demo-graphics/TileSets.h"
-#include "formats/GraphicsFiles.h"
-#include "formats/LevelFile.h"
+#include "formats/pictures/GraphicsFiles.h"
+#include "formats/ti89/LevelFile.h"
 #include "render/ImagePng.h"
 #include "system/SafeSave.h"
 

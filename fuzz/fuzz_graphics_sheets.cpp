@@ -12,7 +12,7 @@
 #include <map>
 #include <vector>
 
-#include "formats/GraphicsSheets.h"
+#include "formats/pictures/GraphicsSheets.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <tuple>
 
-#include "formats/GroupFile.h"
+#include "formats/ti89/GroupFile.h"
 
 namespace {
 

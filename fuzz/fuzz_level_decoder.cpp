@@ -5,7 +5,7 @@
 
 #include "model/Level.h"
 
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 
 namespace {
 

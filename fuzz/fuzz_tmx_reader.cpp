@@ -4,8 +4,8 @@
 // they are not.
 #include <cstdint>
 
-#include "formats/TmxReader.h"
-#include "formats/TmxWriter.h"
+#include "formats/tiled/TmxReader.h"
+#include "formats/tiled/TmxWriter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 #include "model/Level.h"
 
 namespace {

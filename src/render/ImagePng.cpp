@@ -1,6 +1,6 @@
 #include "render/ImagePng.h"
 
-#include "formats/PngImage.h"
+#include "formats/pictures/PngImage.h"
 
 namespace vorin {
 

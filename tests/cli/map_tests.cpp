@@ -6,8 +6,8 @@
 
 #include "CommandTestSupport.h"
 #include "MapPictures.h"
-#include "formats/TmxReader.h"
-#include "formats/TmxWriter.h"
+#include "formats/tiled/TmxReader.h"
+#include "formats/tiled/TmxWriter.h"
 #include "render/Blit.h"
 #include "render/GraphicsLoader.h"
 #include "render/Palettes.h"

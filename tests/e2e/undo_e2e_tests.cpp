@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "E2eFixture.h"
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 
 namespace vorin::e2e {
 namespace {

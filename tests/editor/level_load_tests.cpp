@@ -5,7 +5,7 @@
 
 #include "LevelFixtures.h"
 #include "editor/EditorSteps.h"
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 
 namespace vorin::testing {
 namespace {

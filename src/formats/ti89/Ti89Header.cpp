@@ -1,0 +1,150 @@
+#include "formats/ti89/Ti89Header.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "system/DisplayText.h"
+
+namespace vorin {
+
+namespace {
+template <std::size_t N>
+void ReadChars(ByteReader& in, std::array<char, N>& field) {
+    for (auto& c : field) c = static_cast<char>(in.u8());
+}
+template <std::size_t N>
+void WriteChars(ByteWriter& out, const std::array<char, N>& field) {
+    for (char c : field) out.u8(static_cast<std::uint8_t>(c));
+}
+}  // namespace
+
+Ti89Header ReadHeader(ByteReader& in) {
+    Ti89Header h;
+    ReadChars(in, h.signature);
+    h.headerMark = in.le16();
+    ReadChars(in, h.folder);
+    ReadChars(in, h.comment);
+    h.entryCount = in.le16();
+    h.dataOffset = in.le32();
+    ReadChars(in, h.varName);
+    h.varType = in.u8();
+    h.varAttribute = in.u8();
+    h.reserved = in.le16();
+    h.fileSize = in.le32();
+    h.entryMarker = in.le16();
+    h.dataPrefix = in.le32();
+    return h;
+}
+
+void WriteHeader(ByteWriter& out, const Ti89Header& h) {
+    WriteChars(out, h.signature);
+    out.le16(h.headerMark);
+    WriteChars(out, h.folder);
+    WriteChars(out, h.comment);
+    out.le16(h.entryCount);
+    out.le32(h.dataOffset);
+    WriteChars(out, h.varName);
+    out.u8(h.varType);
+    out.u8(h.varAttribute);
+    out.le16(h.reserved);
+    out.le32(h.fileSize);
+    out.le16(h.entryMarker);
+    out.le32(h.dataPrefix);
+}
+
+Ti89Header MakeVariableHeader(std::string_view varName, std::uint8_t varType,
+                              std::int32_t fileSize) {
+    Ti89Header h;
+    std::memcpy(h.signature.data(), kTi89Signature, 8);
+    h.headerMark = 1;
+    h.entryCount = 1;
+    h.dataOffset = kLevelDataOffset;
+    std::copy_n(varName.begin(), std::min(varName.size(), h.varName.size()), h.varName.begin());
+    h.varType = varType;
+    h.fileSize = fileSize;
+    h.entryMarker = kEntryMarker;
+    return h;
+}
+
+std::string_view VarNameText(const Ti89Header& header) {
+    const auto end = std::find(header.varName.begin(), header.varName.end(), '\0');
+    return {header.varName.data(), static_cast<std::size_t>(end - header.varName.begin())};
+}
+
+std::uint16_t VariableChecksum(std::span<const std::uint8_t> bytes) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = kTi89HeaderSize; i < bytes.size(); ++i) sum += bytes[i];
+    return static_cast<std::uint16_t>(sum & 0xFFFF);
+}
+
+FileShape InspectShape(std::span<const std::uint8_t> bytes, std::size_t dataEnd) {
+    FileShape shape;
+    shape.fileSize = bytes.size();
+    shape.dataEnd = dataEnd;
+    ByteReader in(bytes);
+    const Ti89Header header = ReadHeader(in);
+    shape.sizeField = static_cast<std::uint32_t>(header.fileSize);
+    shape.signature = header.signature;
+    shape.entryCount = header.entryCount;
+    shape.dataOffset = header.dataOffset;
+    shape.varType = header.varType;
+    shape.dataLengthField = bytes[kDataLengthOffset] << 8 | bytes[kDataLengthOffset + 1];
+    shape.computed = VariableChecksum(bytes.first(shape.dataEnd));
+    const std::size_t after = shape.fileSize - shape.dataEnd;
+    if (after == 0) {
+        shape.checksum = FileShape::Checksum::Missing;
+    } else if (after == 1) {
+        shape.checksum = FileShape::Checksum::Cut;
+    } else {
+        shape.stored =
+            static_cast<std::uint16_t>(bytes[shape.dataEnd] | bytes[shape.dataEnd + 1] << 8);
+        shape.checksum = shape.stored == shape.computed ? FileShape::Checksum::Matching
+                                                        : FileShape::Checksum::Wrong;
+        shape.trailing = after - kChecksumSize;
+    }
+    return shape;
+}
+
+QString ChecksumFault(const FileShape& shape) {
+    switch (shape.checksum) {
+        case FileShape::Checksum::Missing:
+            return QStringLiteral("the checksum is missing");
+        case FileShape::Checksum::Cut:
+            return QStringLiteral("the checksum is cut: one byte follows the codes, not two");
+        case FileShape::Checksum::Wrong:
+            return QStringLiteral("the checksum is %1, but the data sums to %2")
+                .arg(Hex16(shape.stored), Hex16(shape.computed));
+        case FileShape::Checksum::Matching:
+            break;
+    }
+    return {};
+}
+
+QStringList HeaderFaults(const FileShape& shape) {
+    QStringList faults;
+    const Ti89Header sound = MakeVariableHeader({}, kLevelVarType, 0);
+    if (shape.signature != sound.signature)
+        faults << QStringLiteral("the signature is \"%1\", not \"%2\"")
+                      .arg(QString::fromLatin1(shape.signature.data(), 8),
+                           QString::fromLatin1(sound.signature.data(), 8));
+    if (shape.entryCount != sound.entryCount)
+        faults << QStringLiteral("the header counts %1 entries, not 1").arg(shape.entryCount);
+    if (shape.dataOffset != sound.dataOffset)
+        faults << QStringLiteral("the data offset is %1, not %2")
+                      .arg(shape.dataOffset)
+                      .arg(sound.dataOffset);
+    if (shape.varType != kLevelVarType)
+        faults << QStringLiteral("the type is %1, not %2 (a level)")
+                      .arg(Hex8(shape.varType), Hex8(kLevelVarType));
+    if (!shape.dataLengthCounts())
+        faults << QStringLiteral("DataLength says %1, but the level data take %2")
+                      .arg(ByteCount(shape.dataLengthField), ByteCount(shape.dataLength()));
+    if (const QString checksum = ChecksumFault(shape); !checksum.isEmpty()) faults << checksum;
+    if (!shape.sizeFieldCounts())
+        faults << QStringLiteral("the size field says %1, but the file with its checksum has %2")
+                      .arg(ByteCount(shape.sizeField))
+                      .arg(shape.wholeSize());
+    return faults;
+}
+
+}  // namespace vorin
