@@ -15,6 +15,7 @@
 #include "cli/OutputFiles.h"
 #include "formats/ti89/GroupFile.h"
 #include "formats/ti89/Ti89Header.h"
+#include "formats/ti89/VariableFileNames.h"
 #include "system/FileNames.h"
 #include "system/RegularFile.h"
 #include "system/SafeSave.h"

@@ -125,8 +125,7 @@ int RunToTmx(const QStringList& arguments) {
         if (const auto wrong = overwrites(path)) return Failed(notConverted.arg(*wrong));
     const LevelFileFacts& loaded = file->facts;
     const Level& level = file->level;
-    const QString name =
-        QString::fromLatin1(loaded.name.data(), static_cast<qsizetype>(loaded.name.size()));
+    const QString name = Latin1Text(loaded.name);
     const QString tileSetName = TileSetName(level.tileSet);
     if (auto holds = tmx::CheckTmxLevel(level, name, tileSetName, images); !holds)
         return Failed(notConverted.arg(holds.error()));

@@ -129,7 +129,7 @@ std::expected<std::vector<std::uint8_t>, QString> EncodeMainGraphics(
     }
     out.u8(0);
     out.u8(0);
-    out.le16(static_cast<std::int16_t>(VariableChecksum(out.bytes())));
+    out.le16(static_cast<std::int16_t>(VariableChecksum(VariableData(out.bytes()))));
     return out.take();
 }
 

@@ -44,10 +44,11 @@ int Lightness(Argb c) {
            114 * static_cast<int>(c & 0xFF);
 }
 
-QString FieldText(std::span<const char> field) {
+// A header field with its trailing NULs stripped; a NUL inside it stays.
+QString TextWithoutTrailingNuls(std::span<const char> field) {
     std::size_t n = field.size();
     while (n > 0 && field[n - 1] == '\0') --n;
-    return QString::fromLatin1(field.data(), static_cast<qsizetype>(n));
+    return Latin1Text({field.data(), n});
 }
 
 // ---- the manifest ----
@@ -227,24 +228,21 @@ std::optional<QString> ShadesProblem(const Shades& shades) {
 
 MainGraphicsNames NamesOf(const Ti89Header& header) {
     const auto latin1 = [](std::span<const char> field) {
-        return FieldText(field).toLatin1().toStdString();
+        return TextWithoutTrailingNuls(field).toLatin1().toStdString();
     };
     return {latin1(header.folder), latin1(header.varName), latin1(header.comment)};
 }
 
 std::vector<std::uint8_t> EncodeManifest(const GraphicsManifest& m) {
-    const auto text = [](const std::string& s) {
-        return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-    };
     QJsonArray shades;
     for (Argb c : m.shades) shades.append(ColourText(c));
     QJsonArray sets;
     for (const SheetEntry& e : m.tileSets)
         sets.append(QJsonObject{{"name", e.name}, {"sheet", e.sheet}, {"count", e.count}});
     const QJsonObject root{
-        {"folder", text(m.names.folder)},
-        {"variable", text(m.names.varName)},
-        {"comment", text(m.names.comment)},
+        {"folder", Latin1Text(m.names.folder)},
+        {"variable", Latin1Text(m.names.varName)},
+        {"comment", Latin1Text(m.names.comment)},
         {"shades", shades},
         {"tileSets", sets},
         {"pieces", QJsonObject{{"sheet", m.piecesSheet}, {"count", m.pieceCount}}},

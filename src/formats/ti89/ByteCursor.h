@@ -3,6 +3,7 @@
 // yields 0 and marks the reader as overrun; it never touches memory outside
 // the buffer.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -71,5 +72,15 @@ class ByteWriter {
   private:
     std::vector<std::uint8_t> out_;
 };
+
+// A fixed-length character field, byte by byte.
+template <std::size_t N>
+void ReadChars(ByteReader& in, std::array<char, N>& field) {
+    for (char& c : field) c = static_cast<char>(in.u8());
+}
+template <std::size_t N>
+void WriteChars(ByteWriter& out, const std::array<char, N>& field) {
+    for (const char c : field) out.u8(static_cast<std::uint8_t>(c));
+}
 
 }  // namespace vorin

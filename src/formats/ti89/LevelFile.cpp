@@ -124,7 +124,7 @@ std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
                          .arg(kMaxCodeCount)));
 
     const std::int32_t fileSize =
-        static_cast<std::int32_t>(kLevelDataStart) + 2 + encodedLength + kChecksumSize;
+        static_cast<std::int32_t>(kLevelDataStart + 2 + kChecksumSize) + encodedLength;
     ByteWriter out;
     out.reserve(static_cast<std::size_t>(fileSize));
     const std::string_view name(levelName.constData(), static_cast<std::size_t>(levelName.size()));
@@ -142,7 +142,7 @@ std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
     WriteLayerCodes(out, level.foreground, level.lastRow, level.lastCol);
     WriteWordBE(out, static_cast<std::int16_t>(bg.codes));
     WriteLayerCodes(out, level.background, level.lastRow, level.lastCol);
-    const std::uint16_t sum = VariableChecksum(out.bytes());
+    const std::uint16_t sum = VariableChecksum(VariableData(out.bytes()));
     out.le16(static_cast<std::int16_t>(sum));
     return EncodedLevel{out.take(), encodedLength, static_cast<std::int16_t>(bg.codes)};
 }

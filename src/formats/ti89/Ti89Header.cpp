@@ -7,17 +7,6 @@
 
 namespace vorin {
 
-namespace {
-template <std::size_t N>
-void ReadChars(ByteReader& in, std::array<char, N>& field) {
-    for (auto& c : field) c = static_cast<char>(in.u8());
-}
-template <std::size_t N>
-void WriteChars(ByteWriter& out, const std::array<char, N>& field) {
-    for (char c : field) out.u8(static_cast<std::uint8_t>(c));
-}
-}  // namespace
-
 Ti89Header ReadHeader(ByteReader& in) {
     Ti89Header h;
     ReadChars(in, h.signature);
@@ -66,15 +55,27 @@ Ti89Header MakeVariableHeader(std::string_view varName, std::uint8_t varType,
     return h;
 }
 
-std::string_view VarNameText(const Ti89Header& header) {
-    const auto end = std::find(header.varName.begin(), header.varName.end(), '\0');
-    return {header.varName.data(), static_cast<std::size_t>(end - header.varName.begin())};
+std::string_view TextToFirstNul(std::span<const char> field) {
+    const auto end = std::find(field.begin(), field.end(), '\0');
+    return {field.data(), static_cast<std::size_t>(end - field.begin())};
 }
 
-std::uint16_t VariableChecksum(std::span<const std::uint8_t> bytes) {
+std::string_view VarNameText(const Ti89Header& header) {
+    return TextToFirstNul(header.varName);
+}
+
+QString Latin1Text(std::string_view bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::uint16_t VariableChecksum(std::span<const std::uint8_t> data) {
     std::uint32_t sum = 0;
-    for (std::size_t i = kTi89HeaderSize; i < bytes.size(); ++i) sum += bytes[i];
+    for (const std::uint8_t b : data) sum += b;
     return static_cast<std::uint16_t>(sum & 0xFFFF);
+}
+
+std::span<const std::uint8_t> VariableData(std::span<const std::uint8_t> file) {
+    return file.subspan(std::min(kDataLengthOffset, file.size()));
 }
 
 FileShape InspectShape(std::span<const std::uint8_t> bytes, std::size_t dataEnd) {
@@ -89,7 +90,7 @@ FileShape InspectShape(std::span<const std::uint8_t> bytes, std::size_t dataEnd)
     shape.dataOffset = header.dataOffset;
     shape.varType = header.varType;
     shape.dataLengthField = bytes[kDataLengthOffset] << 8 | bytes[kDataLengthOffset + 1];
-    shape.computed = VariableChecksum(bytes.first(shape.dataEnd));
+    shape.computed = VariableChecksum(VariableData(bytes.first(shape.dataEnd)));
     const std::size_t after = shape.fileSize - shape.dataEnd;
     if (after == 0) {
         shape.checksum = FileShape::Checksum::Missing;

@@ -14,13 +14,16 @@
 namespace vorin {
 
 inline constexpr char kTi89Signature[] = "**TI89**";  // the first 8 bytes
+inline constexpr std::size_t kTi89SignatureSize = 8;
+inline constexpr std::array<char, kTi89SignatureSize> kTi89SignatureField = {'*', '*', 'T', 'I',
+                                                                             '8', '9', '*', '*'};
 inline constexpr std::size_t kTi89HeaderSize = 86;
 inline constexpr std::uint8_t kLevelVarType = 0x1C;
 inline constexpr std::int32_t kLevelDataOffset = 82;
 inline constexpr std::int16_t kEntryMarker = 0x5AA5;
 // The variable's data follow the header, led by their length word; the checksum sums from it.
 inline constexpr std::size_t kDataLengthOffset = kTi89HeaderSize;
-inline constexpr std::int32_t kChecksumSize = 2;
+inline constexpr std::size_t kChecksumSize = 2;
 
 struct Ti89Header {
     std::array<char, 8> signature{};
@@ -47,13 +50,19 @@ void WriteHeader(ByteWriter& out, const Ti89Header& header);
 Ti89Header MakeVariableHeader(std::string_view varName, std::uint8_t varType,
                               std::int32_t fileSize);
 
+// A character field up to its first NUL byte, as a reader of the field sees it.
+std::string_view TextToFirstNul(std::span<const char> field);
 // VarName up to its first NUL byte.
 std::string_view VarNameText(const Ti89Header& header);
+// The Latin-1 bytes of a name as text.
+QString Latin1Text(std::string_view bytes);
 
-// The standard checksum of a single-variable file: the sum modulo 65536 of
-// the bytes from the data's length word (offset 86) to the end, which link
-// software expects right after the variable's data.
-std::uint16_t VariableChecksum(std::span<const std::uint8_t> bytes);
+// The standard checksum of a variable: the sum modulo 65536 of its data, from
+// their length word (offset 86 of its single-variable file) on, which link
+// software expects right after the data.
+std::uint16_t VariableChecksum(std::span<const std::uint8_t> data);
+// The bytes of a single-variable file from the data's length word on.
+std::span<const std::uint8_t> VariableData(std::span<const std::uint8_t> file);
 
 // What stands after a single-variable file's data and what its header says:
 // whether link software reads the file whole, as the one variable of a level.

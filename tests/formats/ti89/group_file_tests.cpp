@@ -1,5 +1,4 @@
-// TI-89 group files: the layout written, the tables that cannot be read, the
-// single-variable files they are made of, and the file names of their variables.
+// TI-89 group files: the layout written, and the tables that cannot be read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,24 +8,13 @@
 
 #include "LevelFiles.h"
 #include "TestSupport.h"
+#include "VariableFixtures.h"
 #include "formats/ti89/GroupFile.h"
 
 namespace vorin::testing {
 namespace {
 
 using namespace vorin;
-
-GroupVariable Variable(const char* folder, const char* name, std::uint8_t type,
-                       std::vector<std::uint8_t> data, std::uint8_t attribute = 0) {
-    GroupVariable v;
-    std::copy_n(folder, std::min<std::size_t>(std::strlen(folder), 8), v.folder.begin());
-    std::copy_n(name, std::min<std::size_t>(std::strlen(name), 8), v.name.begin());
-    v.type = type;
-    v.attribute = attribute;
-    v.data = std::move(data);
-    v.storedChecksum = DataChecksum(v.data);
-    return v;
-}
 
 // a and c in no folder, b archived in "main": the folders come in the order they first
 // come, each with its own variables after it.
@@ -71,7 +59,8 @@ TEST(GroupFile, WritesTheLayoutOfTiLPAndReadsItBack) {
     ASSERT_TRUE(read) << read.error().toStdString();
     ASSERT_EQ(read->variables.size(), 3u);
     const char* names[] = {"a", "c", "b"};  // in file order
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(FieldText(read->variables[i].name), names[i]);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(TextToFirstNul(read->variables[i].name), names[i]);
     const GroupVariable& b = read->variables[2];
     EXPECT_EQ(FullName(b), "main\\b");
     EXPECT_EQ(b.type, 0x0C);
@@ -178,79 +167,6 @@ TEST(GroupFile, RefusesGroupsItCannotWrite) {
     EXPECT_EQ(EncodeGroupFile(large).error(),
               QStringLiteral("it would take 8391378 bytes, and TiLP reads group files of at most "
                              "8388607 bytes"));
-}
-
-TEST(GroupFile, TakesOnlyWholeSingleVariableFiles) {
-    using Kind = VariableFileError::Kind;
-    const std::vector<std::uint8_t> whole = Hex(WorkedExampleHex());
-    using Patch = std::function<void(std::vector<std::uint8_t>&)>;
-    const struct {
-        const char* what;
-        Patch patch;
-        Kind kind;
-        const char* message;
-    } cases[] = {
-        {"sprites without a header", [](auto& b) { b.assign(3968, 0x11); }, Kind::NotVariable,
-         "it is not a TI-89 variable file: it has no TI-89 header (it does not begin with "
-         "\"**TI89**\")"},
-        {"cut", [](auto& b) { b.resize(80); }, Kind::NotVariable,
-         "the file ends after 80 bytes, before the end of a TI-89 variable file's header and "
-         "checksum (88 bytes)"},
-        {"a group", [](auto& b) { b[58] = 2; }, Kind::NotVariable,
-         "its entry count (bytes 58 to 59) is 2: it is a group file, not a single-variable "
-         "file"},
-        {"data elsewhere", [](auto& b) { b[60] = 0x60; }, Kind::NotVariable,
-         "its data offset (bytes 60 to 63) is 96, not 82"},
-        {"size field", [](auto& b) { b[76] = 0x74; }, Kind::SizeField,
-         "its size field (bytes 76 to 79) says 116 bytes, but the file has 118"},
-        {"checksum", [](auto& b) { b.back() = 0x02; }, Kind::Checksum,
-         "its last two bytes, where the checksum stands, hold 0x022B, but its data sum to "
-         "0x012B: the checksum is wrong or missing"},
-        {"no checksum", [](auto& b) { b = WithoutChecksum(b); }, Kind::Checksum,
-         "its last two bytes, where the checksum stands, hold 0x0103, but its data sum to "
-         "0x0127: the checksum is wrong or missing"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<std::uint8_t> bytes = whole;
-        c.patch(bytes);
-        const auto read = DecodeVariableFile(bytes);
-        ASSERT_FALSE(read);
-        EXPECT_EQ(read.error().kind, c.kind);
-        EXPECT_EQ(read.error().reason, QString::fromUtf8(c.message));
-    }
-    const auto read = DecodeVariableFile(whole);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->variable.data, std::vector<std::uint8_t>(whole.begin() + 86, whole.end() - 2));
-    EXPECT_EQ(EncodeVariableFile(read->variable, read->comment), whole);
-}
-
-TEST(GroupFile, NamesFilesAsTiLPDoesAndNeverOutsideTheFolder) {
-    const struct {
-        const char* folder;
-        const char* name;
-        std::uint8_t type;
-        const char* file;
-    } cases[] = {
-        {"", "lvl1", 0x1C, "lvl1.89y"},
-        {"main", "vrnx", 0x1C, "main.vrnx.89y"},
-        {"main", "prog", 0x12, "main.prog.89p"},
-        {"", "odd", 0x30, "odd.89?"},
-        {"", "a/b", 0x1C, "a_b.89y"},
-        {"..", "..", 0x1C, "__.__.89y"},
-        {"", "../../x", 0x1C, "______x.89y"},
-        {"", "\\x", 0x1C, "_x.89y"},
-        {"", "\x1b]0;t\x07", 0x1C, "_]0;t_.89y"},
-        {"", "", 0x1C, "_.89y"},
-        {"\x7f", "a", 0x1C, "_.a.89y"},
-        {"", "\x80\x8c\xe9", 0x1C, "\xce\xb1\xcf\x80\xc3\xa9.89y"},  // alpha, pi, e acute
-        {"", "\x95z", 0x1C, "_z.89y"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        EXPECT_EQ(VariableFileName(Variable(c.folder, c.name, c.type, {})),
-                  QString::fromUtf8(c.file));
-    }
 }
 
 }  // namespace
