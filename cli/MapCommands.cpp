@@ -51,9 +51,10 @@ const CommandUsage kFromTmxUsage{
     "holds any the level would lose."};
 
 QByteArray PngBytes(const QImage& image) {
-    const std::vector<std::uint8_t> png = EncodeImagePng(image);
-    return QByteArray(reinterpret_cast<const char*>(png.data()),
-                      static_cast<qsizetype>(png.size()));
+    const auto png = EncodeImagePng(image);
+    if (!png) return {};
+    return QByteArray(reinterpret_cast<const char*>(png->data()),
+                      static_cast<qsizetype>(png->size()));
 }
 
 struct OutputFile {

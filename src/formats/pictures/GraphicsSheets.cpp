@@ -314,8 +314,9 @@ std::expected<GraphicsManifest, QString> ParseManifest(std::span<const std::uint
     return m;
 }
 
-std::vector<std::uint8_t> EncodeSheet(const SpritePlanes& planeA, const SpritePlanes& planeB,
-                                      int count, const Shades& shades) {
+std::expected<std::vector<std::uint8_t>, QString> EncodeSheet(const SpritePlanes& planeA,
+                                                              const SpritePlanes& planeB, int count,
+                                                              const Shades& shades) {
     const int rows = std::max(1, (count + kSheetColumns - 1) / kSheetColumns);
     const int width = kSheetColumns * kSpriteSize;
     const int height = rows * kSpriteSize;
@@ -445,9 +446,11 @@ std::expected<BuiltGraphics, QString> BuildGraphicsFiles(std::span<const std::ui
     return built;
 }
 
-ExportedGraphics ExportGraphicsFiles(const MainGraphics& main, const MainGraphicsNames& names,
-                                     const PieceSprites& pieces, const Shades& shades,
-                                     std::span<const QString> setNames) {
+std::expected<ExportedGraphics, QString> ExportGraphicsFiles(const MainGraphics& main,
+                                                             const MainGraphicsNames& names,
+                                                             const PieceSprites& pieces,
+                                                             const Shades& shades,
+                                                             std::span<const QString> setNames) {
     ExportedGraphics out;
     GraphicsManifest m;
     m.names = names;
@@ -456,12 +459,15 @@ ExportedGraphics ExportGraphicsFiles(const MainGraphics& main, const MainGraphic
         const TileSetSprites& set = main.sets[s];
         SheetEntry e{s < setNames.size() ? setNames[s] : QString(),
                      QStringLiteral("tileset-%1.png").arg(s), set.count};
-        out.sheets.push_back({e.sheet, EncodeSheet(set.planeA, set.planeB, set.count, shades)});
+        auto sheet = EncodeSheet(set.planeA, set.planeB, set.count, shades);
+        if (!sheet) return std::unexpected(sheet.error());
+        out.sheets.push_back({e.sheet, std::move(*sheet)});
         m.tileSets.push_back(e);
     }
     m.piecesSheet = QStringLiteral("pieces.png");
-    out.sheets.push_back(
-        {m.piecesSheet, EncodeSheet(pieces.planeA, pieces.planeB, kPieceCount, shades)});
+    auto sheet = EncodeSheet(pieces.planeA, pieces.planeB, kPieceCount, shades);
+    if (!sheet) return std::unexpected(sheet.error());
+    out.sheets.push_back({m.piecesSheet, std::move(*sheet)});
     out.manifest = EncodeManifest(m);
     return out;
 }

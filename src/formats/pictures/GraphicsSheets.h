@@ -60,9 +60,11 @@ std::expected<GraphicsManifest, QString> ParseManifest(std::span<const std::uint
 MainGraphicsNames NamesOf(const Ti89Header& header);
 
 // Sprites 0..count-1 as an indexed PNG with the four shades, kSheetColumns
-// cells a row; cells past the last sprite are the shade of neither bit.
-std::vector<std::uint8_t> EncodeSheet(const SpritePlanes& planeA, const SpritePlanes& planeB,
-                                      int count, const Shades& shades);
+// cells a row; cells past the last sprite are the shade of neither bit. Or why
+// the PNG writer refused it.
+std::expected<std::vector<std::uint8_t>, QString> EncodeSheet(const SpritePlanes& planeA,
+                                                              const SpritePlanes& planeB, int count,
+                                                              const Shades& shades);
 
 enum class ShadeMatch {
     Exact,    // a colour that is not one of the shades is refused
@@ -113,9 +115,12 @@ struct ExportedGraphics {
     std::vector<std::uint8_t> manifest;
 };
 
-// The sheets and the manifest of the graphics; setNames holds a name for each set.
-ExportedGraphics ExportGraphicsFiles(const MainGraphics& main, const MainGraphicsNames& names,
-                                     const PieceSprites& pieces, const Shades& shades,
-                                     std::span<const QString> setNames);
+// The sheets and the manifest of the graphics; setNames holds a name for each set. Or why
+// a sheet could not be encoded.
+std::expected<ExportedGraphics, QString> ExportGraphicsFiles(const MainGraphics& main,
+                                                             const MainGraphicsNames& names,
+                                                             const PieceSprites& pieces,
+                                                             const Shades& shades,
+                                                             std::span<const QString> setNames);
 
 }  // namespace vorin

@@ -190,11 +190,11 @@ std::optional<QString> ImageDataProblem(std::span<const std::uint8_t> bytes) {
     return std::nullopt;
 }
 
-// The first pixel whose index stands past the palette, as x + y * width, or -1.
-std::int64_t PastPalette(const std::vector<std::uint8_t>& indices, int colours) {
+// The first pixel whose index stands past the palette, as x + y * width, if any.
+std::optional<std::size_t> PastPalette(const std::vector<std::uint8_t>& indices, int colours) {
     for (std::size_t i = 0; i < indices.size(); ++i)
-        if (indices[i] >= colours) return static_cast<std::int64_t>(i);
-    return -1;
+        if (indices[i] >= colours) return i;
+    return std::nullopt;
 }
 
 QString LibpngSays(const Session& s) {
@@ -202,9 +202,9 @@ QString LibpngSays(const Session& s) {
         .arg(QString::fromLatin1(s.message));
 }
 
-}  // namespace
-
-std::expected<PngPixels, QString> DecodePng(std::span<const std::uint8_t> bytes) {
+// What is refused before libpng sees a byte: no signature, a picture too large, image data
+// that inflate past its rows.
+std::expected<void, QString> CheckBeforeDecoding(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kSignatureSize || png_sig_cmp(bytes.data(), 0, kSignatureSize) != 0)
         return std::unexpected(QStringLiteral("it is not a PNG file"));
     // The size stands in the IHDR chunk right behind the signature: a picture too large is
@@ -220,6 +220,60 @@ std::expected<PngPixels, QString> DecodePng(std::span<const std::uint8_t> bytes)
                     .arg(kMaxPngDecodeSide));
     }
     if (const auto problem = ImageDataProblem(bytes)) return std::unexpected(*problem);
+    return {};
+}
+
+// The rows libpng reads into: the picture's indices or its pixels.
+std::vector<png_bytep> RowsOf(PngPixels& picture, bool indexed) {
+    const auto width = static_cast<std::size_t>(picture.width);
+    const auto height = static_cast<std::size_t>(picture.height);
+    std::vector<png_bytep> rows(height);
+    if (indexed) {
+        picture.indices.resize(width * height);
+        for (std::size_t y = 0; y < height; ++y) rows[y] = picture.indices.data() + y * width;
+    } else {
+        picture.pixels.resize(width * height);
+        for (std::size_t y = 0; y < height; ++y)
+            rows[y] = reinterpret_cast<png_bytep>(picture.pixels.data() + y * width);
+    }
+    return rows;
+}
+
+// The picture of a started read: its header, its palette, its rows, each index held to the
+// palette.
+std::expected<PngPixels, QString> ReadPicture(png_structp png, png_infop info,
+                                              const Session& session) {
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    bool indexed = false;
+    if (!ReadInfo(png, info, &width, &height, &indexed))
+        return std::unexpected(LibpngSays(session));
+    PngPixels picture;
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
+    int colours = 0;
+    if (indexed) {
+        picture.palette.resize(PNG_MAX_PALETTE_LENGTH);
+        colours = ReadPalette(png, info, picture.palette.data());
+    }
+    std::vector<png_bytep> rows = RowsOf(picture, indexed);
+    if (!ReadRows(png, rows.data())) return std::unexpected(LibpngSays(session));
+    if (const auto pixel = indexed ? PastPalette(picture.indices, colours) : std::nullopt)
+        return std::unexpected(
+            QStringLiteral("the pixel at x %1, y %2 is colour %3 of its palette, which has "
+                           "%4 colours")
+                .arg(*pixel % width)
+                .arg(*pixel / width)
+                .arg(picture.indices[*pixel])
+                .arg(colours));
+    return picture;
+}
+
+}  // namespace
+
+std::expected<PngPixels, QString> DecodePng(std::span<const std::uint8_t> bytes) {
+    if (auto checked = CheckBeforeDecoding(bytes); !checked)
+        return std::unexpected(checked.error());
     Session session{.input = bytes, .pos = 0, .message = {}};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -228,45 +282,7 @@ std::expected<PngPixels, QString> DecodePng(std::span<const std::uint8_t> bytes)
         return std::unexpected(QStringLiteral("libpng could not start: out of memory"));
     }
     png_set_read_fn(png, &session, OnRead);
-    std::expected<PngPixels, QString> result;
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    bool indexed = false;
-    if (!ReadInfo(png, info, &width, &height, &indexed)) {
-        result = std::unexpected(LibpngSays(session));
-    } else {
-        PngPixels picture;
-        picture.width = static_cast<int>(width);
-        picture.height = static_cast<int>(height);
-        const std::size_t area = static_cast<std::size_t>(width) * height;
-        std::vector<png_bytep> rows(height);
-        int colours = 0;
-        if (indexed) {
-            picture.indices.resize(area);
-            picture.palette.resize(PNG_MAX_PALETTE_LENGTH);
-            colours = ReadPalette(png, info, picture.palette.data());
-            for (png_uint_32 y = 0; y < height; ++y)
-                rows[y] = picture.indices.data() + static_cast<std::size_t>(y) * width;
-        } else {
-            picture.pixels.resize(area);
-            for (png_uint_32 y = 0; y < height; ++y)
-                rows[y] = reinterpret_cast<png_bytep>(picture.pixels.data() +
-                                                      static_cast<std::size_t>(y) * width);
-        }
-        if (!ReadRows(png, rows.data()))
-            result = std::unexpected(LibpngSays(session));
-        else if (const std::int64_t pixel = indexed ? PastPalette(picture.indices, colours) : -1;
-                 pixel >= 0)
-            result = std::unexpected(
-                QStringLiteral("the pixel at x %1, y %2 is colour %3 of its palette, which has "
-                               "%4 colours")
-                    .arg(pixel % width)
-                    .arg(pixel / width)
-                    .arg(picture.indices[static_cast<std::size_t>(pixel)])
-                    .arg(colours));
-        else
-            result = std::move(picture);
-    }
+    std::expected<PngPixels, QString> result = ReadPicture(png, info, session);
     png_destroy_read_struct(&png, &info, nullptr);
     return result;
 }
@@ -387,14 +403,19 @@ PngSink IntoBytes(std::vector<std::uint8_t>& out) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Argb> pixels,
-                                    PngRowWriter::Channels channels) {
+std::expected<std::vector<std::uint8_t>, QString> EncodePng(int width, int height,
+                                                            std::span<const Argb> pixels,
+                                                            PngRowWriter::Channels channels) {
     if (width < 1 || height < 1 || pixels.size() != static_cast<std::size_t>(width) * height)
-        return {};
+        return std::unexpected(
+            QStringLiteral("a picture of %1 x %2 pixels cannot be made of %3 pixels")
+                .arg(width)
+                .arg(height)
+                .arg(pixels.size()));
     std::vector<std::uint8_t> out;
     auto png = PngRowWriter::Start(IntoBytes(out), width, height, {},
                                    PngRowWriter::Compression::Small, channels);
-    if (!png) return {};
+    if (!png) return std::unexpected(png.error());
     const bool alpha = channels == PngRowWriter::Channels::Rgba;
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * (alpha ? 4 : 3));
     for (int y = 0; y < height; ++y) {
@@ -405,24 +426,24 @@ std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Argb>
             *to++ = static_cast<std::uint8_t>(p);
             if (alpha) *to++ = static_cast<std::uint8_t>(p >> 24);
         }
-        if (!(*png)->writeRow(row.data())) return {};
+        if (!(*png)->writeRow(row.data())) break;
     }
-    if (!(*png)->finish()) return {};
+    if (auto done = (*png)->finish(); !done) return std::unexpected(done.error());
     return out;
 }
 
-std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<const Argb> palette,
-                                           std::span<const std::uint8_t> indices) {
-    if (palette.empty()) return {};
+std::expected<std::vector<std::uint8_t>, QString> EncodeIndexedPng(
+    int width, int height, std::span<const Argb> palette, std::span<const std::uint8_t> indices) {
+    if (palette.empty()) return std::unexpected(QStringLiteral("an indexed PNG needs a palette"));
     std::vector<std::uint8_t> out;
     auto png = PngRowWriter::Start(
         IntoBytes(out), width, height,
         palette.first(std::min<std::size_t>(palette.size(), PNG_MAX_PALETTE_LENGTH)),
         PngRowWriter::Compression::Small);
-    if (!png) return {};
+    if (!png) return std::unexpected(png.error());
     for (int y = 0; y < height; ++y)
-        if (!(*png)->writeRow(indices.data() + static_cast<std::size_t>(y) * width)) return {};
-    if (!(*png)->finish()) return {};
+        if (!(*png)->writeRow(indices.data() + static_cast<std::size_t>(y) * width)) break;
+    if (auto done = (*png)->finish(); !done) return std::unexpected(done.error());
     return out;
 }
 

@@ -103,14 +103,15 @@ class PngRowWriter {
 };
 
 // A picture of 32-bit pixels, rows top to bottom, as an 8-bit RGB PNG, or RGBA
-// when its alpha is kept (colours as stored, not premultiplied). Empty when it
+// when its alpha is kept (colours as stored, not premultiplied). Or why it
 // cannot be encoded.
-std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Argb> pixels,
-                                    PngRowWriter::Channels channels);
+std::expected<std::vector<std::uint8_t>, QString> EncodePng(int width, int height,
+                                                            std::span<const Argb> pixels,
+                                                            PngRowWriter::Channels channels);
 
 // An 8-bit indexed PNG: one palette index a pixel, rows top to bottom, the
-// palette's colours opaque.
-std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<const Argb> palette,
-                                           std::span<const std::uint8_t> indices);
+// palette's colours opaque. Or why it cannot be encoded.
+std::expected<std::vector<std::uint8_t>, QString> EncodeIndexedPng(
+    int width, int height, std::span<const Argb> palette, std::span<const std::uint8_t> indices);
 
 }  // namespace vorin

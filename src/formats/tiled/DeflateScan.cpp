@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <expected>
 #include <optional>
 
 namespace vorin {
@@ -97,17 +98,47 @@ bool Build(Huffman& h, const std::uint8_t* lengths, int n, CodeSet set) {
     return true;
 }
 
-constexpr int kInputEnds = -1;
-constexpr int kNoSymbol = -2;
+// Why a scan stops before the stream's end: the outcome it reports, and for a corrupt stream
+// zlib's words for what is wrong.
+struct Stop {
+    Outcome outcome;
+    const char* problem = nullptr;
+};
+template <typename T = void>
+using Scanned = std::expected<T, Stop>;
 
-// The next symbol: a bit at a time down the code, as long as the longest code.
-int Decode(BitReader& in, const Huffman& h) {
+std::unexpected<Stop> Truncated() {
+    return std::unexpected(Stop{Outcome::Truncated});
+}
+std::unexpected<Stop> Corrupt(const char* problem) {
+    return std::unexpected(Stop{Outcome::Corrupt, problem});
+}
+
+// The next n bits, or the stop of a stream that ends first.
+Scanned<std::uint32_t> Bits(BitReader& in, int n) {
+    if (const auto bits = in.bits(n)) return *bits;
+    return Truncated();
+}
+
+// How often a code length repeats: its extra bits and the base.
+Scanned<std::uint32_t> Repeat(BitReader& in, int bits, std::uint32_t base) {
+    const auto extra = Bits(in, bits);
+    if (!extra) return extra;
+    return *extra + base;
+}
+
+// The next symbol: a bit at a time down the code, as long as the longest code. A code that
+// matches no symbol is corrupt, with the problem given.
+Scanned<int> Decode(BitReader& in, const Huffman& h, const char* problem) {
     // A code of no codes takes one bit before it fails, as zlib's table for it does.
-    if (h.longest == 0) return in.bits(1) ? kNoSymbol : kInputEnds;
+    if (h.longest == 0) {
+        if (!in.bits(1)) return Truncated();
+        return Corrupt(problem);
+    }
     int code = 0, first = 0, index = 0;
     for (int len = 1; len <= h.longest; ++len) {
         const auto bit = in.bits(1);
-        if (!bit) return kInputEnds;
+        if (!bit) return Truncated();
         code |= static_cast<int>(*bit);
         const int count = h.count[static_cast<std::size_t>(len)];
         if (code - count < first) return h.symbol[static_cast<std::size_t>(index + code - first)];
@@ -115,7 +146,7 @@ int Decode(BitReader& in, const Huffman& h) {
         first = (first + count) << 1;
         code <<= 1;
     }
-    return kNoSymbol;
+    return Corrupt(problem);
 }
 
 class Scanner {
@@ -123,64 +154,56 @@ class Scanner {
     Scanner(BitReader& in, std::uint64_t maxSize, DeflateScan& result)
         : in_(in), maxSize_(maxSize), r_(result) {}
 
-    // Reads the blocks up to the last; false when the scan has its outcome already.
-    bool blocks() {
+    // Reads the blocks up to the last.
+    Scanned<> blocks() {
         for (bool last = false; !last;) {
-            const auto header = in_.bits(3);
-            if (!header) return truncated();
+            const auto header = Bits(in_, 3);
+            if (!header) return std::unexpected(header.error());
             last = (*header & 1) != 0;
-            switch (*header >> 1) {
-                case 0:
-                    if (!stored()) return false;
-                    break;
-                case 1:
-                    if (!fixed()) return false;
-                    break;
-                case 2:
-                    if (!dynamic()) return false;
-                    break;
-                default:
-                    return corrupt("invalid block type");
-            }
+            const auto block = this->block(*header >> 1);
+            if (!block) return block;
         }
-        return true;
+        return {};
     }
 
   private:
-    bool truncated() {
-        r_.outcome = Outcome::Truncated;
-        return false;
-    }
-    bool corrupt(const char* problem) {
-        r_.outcome = Outcome::Corrupt;
-        r_.problem = QString::fromLatin1(problem);
-        return false;
-    }
-    // Counts bytes made; false once they pass what is looked for.
-    bool made(std::uint64_t n) {
-        r_.inflated += n;
-        if (r_.inflated <= maxSize_) return true;
-        r_.inflated = maxSize_ + 1;
-        r_.outcome = Outcome::TooLong;
-        return false;
+    Scanned<> block(std::uint32_t type) {
+        switch (type) {
+            case 0:
+                return stored();
+            case 1:
+                return fixed();
+            case 2:
+                return dynamic();
+            default:
+                return Corrupt("invalid block type");
+        }
     }
 
-    bool stored() {
+    // Counts bytes made; stops once they pass what is looked for.
+    Scanned<> made(std::uint64_t n) {
+        r_.inflated += n;
+        if (r_.inflated <= maxSize_) return {};
+        r_.inflated = maxSize_ + 1;
+        return std::unexpected(Stop{Outcome::TooLong});
+    }
+
+    Scanned<> stored() {
         in_.align();
         const auto length = in_.bits(16);
         const auto complement = in_.bits(16);
-        if (!length || !complement) return truncated();
-        if (*length != (~*complement & 0xFFFF)) return corrupt("invalid stored block lengths");
+        if (!length || !complement) return Truncated();
+        if (*length != (~*complement & 0xFFFF)) return Corrupt("invalid stored block lengths");
         for (std::uint32_t i = 0; i < *length; ++i) {
-            const auto byte = in_.bits(8);
-            if (!byte) return truncated();
+            const auto byte = Bits(in_, 8);
+            if (!byte) return std::unexpected(byte.error());
             r_.nonZero |= *byte != 0;
-            if (!made(1)) return false;
+            if (auto counted = made(1); !counted) return counted;
         }
-        return true;
+        return {};
     }
 
-    bool fixed() {
+    Scanned<> fixed() {
         static const auto codes = [] {
             std::array<Huffman, 2> h;
             std::uint8_t lengths[kLiteralCodes];
@@ -195,87 +218,89 @@ class Scanner {
         return symbols(codes[0], codes[1]);
     }
 
-    bool dynamic() {
+    Scanned<> dynamic() {
         const auto literals = in_.bits(5), distances = in_.bits(5), lengthCodes = in_.bits(4);
-        if (!literals || !distances || !lengthCodes) return truncated();
+        if (!literals || !distances || !lengthCodes) return Truncated();
         const int nLiterals = static_cast<int>(*literals) + 257;
         const int nDistances = static_cast<int>(*distances) + 1;
         if (nLiterals > 286 || nDistances > 30)
-            return corrupt("too many length or distance symbols");
+            return Corrupt("too many length or distance symbols");
         std::uint8_t lengths[kLiteralCodes + kDistanceCodes] = {};
         for (std::uint32_t i = 0; i < *lengthCodes + 4; ++i) {
-            const auto len = in_.bits(3);
-            if (!len) return truncated();
+            const auto len = Bits(in_, 3);
+            if (!len) return std::unexpected(len.error());
             lengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(*len);
         }
         Huffman lengthCode;
         if (!Build(lengthCode, lengths, 19, CodeSet::Lengths))
-            return corrupt("invalid code lengths set");
+            return Corrupt("invalid code lengths set");
         std::fill(std::begin(lengths), std::end(lengths), std::uint8_t{0});
-        for (int i = 0; i < nLiterals + nDistances;) {
-            // A code of no codes reads, as zlib reads it, a bit for each length, and each 0.
-            const int symbol = lengthCode.longest > 0 ? Decode(in_, lengthCode)
-                               : in_.bits(1)          ? 0
-                                                      : kInputEnds;
-            if (symbol == kInputEnds) return truncated();
-            if (symbol == kNoSymbol) return corrupt("invalid code lengths set");
-            if (symbol < 16) {
-                lengths[i++] = static_cast<std::uint8_t>(symbol);
-                continue;
-            }
-            std::uint8_t repeated = 0;
-            std::optional<std::uint32_t> times;
-            // The repeat's bits are read before it is judged, as zlib reads them.
-            if (symbol == 16) {
-                if ((times = in_.bits(2))) *times += 3;
-            } else if (symbol == 17) {
-                if ((times = in_.bits(3))) *times += 3;
-            } else {
-                if ((times = in_.bits(7))) *times += 11;
-            }
-            if (!times) return truncated();
-            if (symbol == 16) {
-                if (i == 0) return corrupt("invalid bit length repeat");
-                repeated = lengths[i - 1];
-            }
-            if (i + static_cast<int>(*times) > nLiterals + nDistances)
-                return corrupt("invalid bit length repeat");
-            for (std::uint32_t k = 0; k < *times; ++k) lengths[i++] = repeated;
-        }
-        if (lengths[kEndOfBlock] == 0) return corrupt("invalid code -- missing end-of-block");
+        if (auto read = codeLengths(lengthCode, lengths, nLiterals + nDistances); !read)
+            return read;
+        if (lengths[kEndOfBlock] == 0) return Corrupt("invalid code -- missing end-of-block");
         Huffman literalCode, distanceCode;
         if (!Build(literalCode, lengths, nLiterals, CodeSet::Literals))
-            return corrupt("invalid literal/lengths set");
+            return Corrupt("invalid literal/lengths set");
         if (!Build(distanceCode, lengths + nLiterals, nDistances, CodeSet::Distances))
-            return corrupt("invalid distances set");
+            return Corrupt("invalid distances set");
         return symbols(literalCode, distanceCode);
     }
 
-    // The codes of a block up to its end: literals are looked at, matches only counted.
-    bool symbols(const Huffman& literals, const Huffman& distances) {
-        for (;;) {
-            int symbol = Decode(in_, literals);
-            if (symbol == kInputEnds) return truncated();
-            if (symbol == kNoSymbol) return corrupt("invalid literal/length code");
-            if (symbol < kEndOfBlock) {
-                r_.nonZero |= symbol != 0;
-                if (!made(1)) return false;
+    // The lengths of a dynamic block's two codes, in the code-length code.
+    Scanned<> codeLengths(const Huffman& lengthCode, std::uint8_t* lengths, int count) {
+        for (int i = 0; i < count;) {
+            // A code of no codes reads, as zlib reads it, a bit for each length, and each 0.
+            Scanned<int> symbol = 0;
+            if (lengthCode.longest > 0)
+                symbol = Decode(in_, lengthCode, "invalid code lengths set");
+            else if (const auto bit = Bits(in_, 1); !bit)
+                symbol = std::unexpected(bit.error());
+            if (!symbol) return std::unexpected(symbol.error());
+            if (*symbol < 16) {
+                lengths[i++] = static_cast<std::uint8_t>(*symbol);
                 continue;
             }
-            if (symbol == kEndOfBlock) return true;
-            symbol -= 257;
-            if (symbol >= 29) return corrupt("invalid literal/length code");
-            const auto lengthExtra = in_.bits(kLengthExtra[symbol]);
-            if (!lengthExtra) return truncated();
-            const int distance = Decode(in_, distances);
-            if (distance == kInputEnds) return truncated();
-            if (distance == kNoSymbol || distance >= 30) return corrupt("invalid distance code");
-            const auto distanceExtra = in_.bits(kDistanceExtra[distance]);
-            if (!distanceExtra) return truncated();
-            if (kDistanceBase[distance] + *distanceExtra > r_.inflated)
-                return corrupt("invalid distance too far back");
-            if (!made(kLengthBase[symbol] + *lengthExtra)) return false;
+            // The repeat's bits are read before it is judged, as zlib reads them.
+            const auto times = *symbol == 16   ? Repeat(in_, 2, 3)
+                               : *symbol == 17 ? Repeat(in_, 3, 3)
+                                               : Repeat(in_, 7, 11);
+            if (!times) return std::unexpected(times.error());
+            if (*symbol == 16 && i == 0) return Corrupt("invalid bit length repeat");
+            const std::uint8_t repeated = *symbol == 16 ? lengths[i - 1] : 0;
+            if (i + static_cast<int>(*times) > count) return Corrupt("invalid bit length repeat");
+            for (std::uint32_t k = 0; k < *times; ++k) lengths[i++] = repeated;
         }
+        return {};
+    }
+
+    // The codes of a block up to its end: literals are looked at, matches only counted.
+    Scanned<> symbols(const Huffman& literals, const Huffman& distances) {
+        for (;;) {
+            const auto symbol = Decode(in_, literals, "invalid literal/length code");
+            if (!symbol) return std::unexpected(symbol.error());
+            if (*symbol < kEndOfBlock) {
+                r_.nonZero |= *symbol != 0;
+                if (auto counted = made(1); !counted) return counted;
+                continue;
+            }
+            if (*symbol == kEndOfBlock) return {};
+            if (auto counted = match(*symbol - 257, distances); !counted) return counted;
+        }
+    }
+
+    // A match of the length code given: its distance is checked, its bytes only counted.
+    Scanned<> match(int length, const Huffman& distances) {
+        if (length >= 29) return Corrupt("invalid literal/length code");
+        const auto lengthExtra = Bits(in_, kLengthExtra[length]);
+        if (!lengthExtra) return std::unexpected(lengthExtra.error());
+        const auto distance = Decode(in_, distances, "invalid distance code");
+        if (!distance) return std::unexpected(distance.error());
+        if (*distance >= 30) return Corrupt("invalid distance code");
+        const auto distanceExtra = Bits(in_, kDistanceExtra[*distance]);
+        if (!distanceExtra) return std::unexpected(distanceExtra.error());
+        if (kDistanceBase[*distance] + *distanceExtra > r_.inflated)
+            return Corrupt("invalid distance too far back");
+        return made(kLengthBase[length] + *lengthExtra);
     }
 
     BitReader& in_;
@@ -308,67 +333,86 @@ std::uint32_t ZerosCrc(std::uint64_t count) {
     return static_cast<std::uint32_t>(crc);
 }
 
-// The gzip header as zlib reads it; gives the bytes it takes, or fills in the outcome.
-std::optional<std::size_t> GzipHeader(std::span<const std::uint8_t> s, DeflateScan& r) {
-    const auto need = [&](std::size_t n) {
-        if (n <= s.size()) return true;
-        r.outcome = Outcome::Truncated;
-        return false;
-    };
-    const auto corrupt = [&](const char* problem) {
-        r.outcome = Outcome::Corrupt;
-        r.problem = QString::fromLatin1(problem);
-        return std::nullopt;
-    };
-    if (!need(2)) return std::nullopt;
-    if (s[0] != 0x1F || s[1] != 0x8B) return corrupt("incorrect header check");
-    if (!need(4)) return std::nullopt;  // zlib takes the method and the flags together
-    if (s[2] != Z_DEFLATED) return corrupt("unknown compression method");
+// The gzip header as zlib reads it; gives the bytes it takes.
+Scanned<std::size_t> GzipHeader(std::span<const std::uint8_t> s) {
+    if (s.size() < 2) return Truncated();
+    if (s[0] != 0x1F || s[1] != 0x8B) return Corrupt("incorrect header check");
+    if (s.size() < 4) return Truncated();  // zlib takes the method and the flags together
+    if (s[2] != Z_DEFLATED) return Corrupt("unknown compression method");
     const std::uint8_t flags = s[3];
-    if (flags & 0xE0) return corrupt("unknown header flags set");
+    if (flags & 0xE0) return Corrupt("unknown header flags set");
     std::size_t at = 10;  // after the time, the extra flags and the system
-    if (!need(at)) return std::nullopt;
+    if (s.size() < at) return Truncated();
     if (flags & 0x04) {  // extra field
-        if (!need(at + 2)) return std::nullopt;
+        if (s.size() < at + 2) return Truncated();
         at += 2 + (s[at] | static_cast<std::size_t>(s[at + 1]) << 8);
-        if (!need(at)) return std::nullopt;
+        if (s.size() < at) return Truncated();
     }
     for (const std::uint8_t text : {std::uint8_t{0x08}, std::uint8_t{0x10}}) {  // name, comment
         if (!(flags & text)) continue;
-        while (need(at + 1) && s[at] != 0) ++at;
-        if (!need(++at)) return std::nullopt;
+        while (at < s.size() && s[at] != 0) ++at;
+        if (s.size() < ++at) return Truncated();
     }
     if (flags & 0x02) {  // a CRC of the header
-        if (!need(at + 2)) return std::nullopt;
+        if (s.size() < at + 2) return Truncated();
         const auto crc = crc32(0L, s.data(), static_cast<uInt>(at)) & 0xFFFF;
         if (crc != (s[at] | static_cast<uLong>(s[at + 1]) << 8))
-            return corrupt("header crc mismatch");
+            return Corrupt("header crc mismatch");
         at += 2;
     }
     return at;
 }
 
-std::optional<std::size_t> ZlibHeader(std::span<const std::uint8_t> s, DeflateScan& r) {
-    if (s.size() < 2) {
-        r.outcome = Outcome::Truncated;
-        return std::nullopt;
-    }
-    const auto corrupt = [&](const char* problem) {
-        r.outcome = Outcome::Corrupt;
-        r.problem = QString::fromLatin1(problem);
-        return std::nullopt;
-    };
-    if ((s[0] << 8 | s[1]) % 31 != 0) return corrupt("incorrect header check");
-    if ((s[0] & 0x0F) != Z_DEFLATED) return corrupt("unknown compression method");
-    if ((s[0] >> 4) + 8 > MAX_WBITS) return corrupt("invalid window size");
+Scanned<std::size_t> ZlibHeader(std::span<const std::uint8_t> s) {
+    if (s.size() < 2) return Truncated();
+    if ((s[0] << 8 | s[1]) % 31 != 0) return Corrupt("incorrect header check");
+    if ((s[0] & 0x0F) != Z_DEFLATED) return Corrupt("unknown compression method");
+    if ((s[0] >> 4) + 8 > MAX_WBITS) return Corrupt("invalid window size");
     if (s[1] & 0x20) {  // zlib reads the dictionary's number before it gives up
-        if (s.size() < 6) {
-            r.outcome = Outcome::Truncated;
-            return std::nullopt;
-        }
-        return corrupt("a preset dictionary is needed");
+        if (s.size() < 6) return Truncated();
+        return Corrupt("a preset dictionary is needed");
     }
     return 2;
+}
+
+// The check value can be known only of zeros; a stream with a tile in it is refused for
+// that, whatever its check value says.
+Scanned<> ZlibTrailer(BitReader& in, const DeflateScan& r) {
+    std::uint32_t adler = 0;
+    for (int i = 0; i < 4; ++i) {
+        const auto byte = Bits(in, 8);
+        if (!byte) return std::unexpected(byte.error());
+        adler = adler << 8 | *byte;
+    }
+    if (!r.nonZero && adler != ((r.inflated % 65521) << 16 | 1))
+        return Corrupt("incorrect data check");
+    return {};
+}
+
+// zlib judges the CRC before it reads the size behind it.
+Scanned<> GzipTrailer(BitReader& in, const DeflateScan& r) {
+    const auto crc = Bytes(in, 4);
+    if (!crc) return Truncated();
+    if (!r.nonZero && *crc != ZerosCrc(r.inflated)) return Corrupt("incorrect data check");
+    const auto size = Bytes(in, 4);
+    if (!size) return Truncated();
+    if (*size != static_cast<std::uint32_t>(r.inflated)) return Corrupt("incorrect length check");
+    return {};
+}
+
+// The stream from its header to its trailer; gives the bytes that follow it.
+Scanned<std::size_t> Scan(std::span<const std::uint8_t> stream, DeflateWrapper wrapper,
+                          std::uint64_t maxSize, DeflateScan& r) {
+    const bool zlib = wrapper == DeflateWrapper::Zlib;
+    const auto header = zlib ? ZlibHeader(stream) : GzipHeader(stream);
+    if (!header) return std::unexpected(header.error());
+    BitReader in(stream.subspan(*header));
+    Scanner scanner(in, maxSize, r);
+    if (auto blocks = scanner.blocks(); !blocks) return std::unexpected(blocks.error());
+    in.align();
+    if (auto trailer = zlib ? ZlibTrailer(in, r) : GzipTrailer(in, r); !trailer)
+        return std::unexpected(trailer.error());
+    return in.bytesLeft();
 }
 
 }  // namespace
@@ -376,55 +420,14 @@ std::optional<std::size_t> ZlibHeader(std::span<const std::uint8_t> s, DeflateSc
 DeflateScan ScanDeflate(std::span<const std::uint8_t> stream, DeflateWrapper wrapper,
                         std::uint64_t maxSize) {
     DeflateScan r;
-    const auto header =
-        wrapper == DeflateWrapper::Zlib ? ZlibHeader(stream, r) : GzipHeader(stream, r);
-    if (!header) return r;
-    BitReader in(stream.subspan(*header));
-    Scanner scanner(in, maxSize, r);
-    if (!scanner.blocks()) return r;
-    // The check value can be known only of zeros; a stream with a tile in it is refused for
-    // that, whatever its check value says.
-    in.align();
-    if (wrapper == DeflateWrapper::Zlib) {
-        std::uint32_t adler = 0;
-        for (int i = 0; i < 4; ++i) {
-            const auto byte = in.bits(8);
-            if (!byte) {
-                r.outcome = Outcome::Truncated;
-                return r;
-            }
-            adler = adler << 8 | *byte;
-        }
-        if (!r.nonZero && adler != ((r.inflated % 65521) << 16 | 1)) {
-            r.outcome = Outcome::Corrupt;
-            r.problem = QStringLiteral("incorrect data check");
-            return r;
-        }
+    const auto trailing = Scan(stream, wrapper, maxSize, r);
+    if (trailing) {
+        r.trailing = *trailing;
+        r.outcome = r.trailing == 0 ? Outcome::Whole : Outcome::Trailing;
     } else {
-        // zlib judges the CRC before it reads the size behind it.
-        const auto crc = Bytes(in, 4);
-        if (!crc) {
-            r.outcome = Outcome::Truncated;
-            return r;
-        }
-        if (!r.nonZero && *crc != ZerosCrc(r.inflated)) {
-            r.outcome = Outcome::Corrupt;
-            r.problem = QStringLiteral("incorrect data check");
-            return r;
-        }
-        const auto size = Bytes(in, 4);
-        if (!size) {
-            r.outcome = Outcome::Truncated;
-            return r;
-        }
-        if (*size != static_cast<std::uint32_t>(r.inflated)) {
-            r.outcome = Outcome::Corrupt;
-            r.problem = QStringLiteral("incorrect length check");
-            return r;
-        }
+        r.outcome = trailing.error().outcome;
+        if (trailing.error().problem) r.problem = QString::fromLatin1(trailing.error().problem);
     }
-    r.trailing = in.bytesLeft();
-    r.outcome = r.trailing == 0 ? Outcome::Whole : Outcome::Trailing;
     return r;
 }
 

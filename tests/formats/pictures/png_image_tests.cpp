@@ -24,15 +24,15 @@ TEST(PngImage, PicturesOfBothChannelsComeBackAsWritten) {
          {std::pair{Channels::Rgb, opaque}, std::pair{Channels::Rgba, translucent}}) {
         SCOPED_TRACE(channels == Channels::Rgb ? "RGB" : "RGBA");
         const auto png = EncodePng(3, 2, pixels, channels);
-        ASSERT_FALSE(png.empty());
-        const auto decoded = DecodePng(png);
+        ASSERT_TRUE(png) << png.error().toStdString();
+        const auto decoded = DecodePng(*png);
         ASSERT_TRUE(decoded.has_value()) << decoded.error().toStdString();
         EXPECT_EQ(decoded->width, 3);
         EXPECT_EQ(decoded->height, 2);
         EXPECT_FALSE(decoded->indexed());
         EXPECT_EQ(decoded->pixels, pixels);
     }
-    EXPECT_TRUE(EncodePng(3, 2, std::vector<Argb>(5), Channels::Rgb).empty());
+    EXPECT_FALSE(EncodePng(3, 2, std::vector<Argb>(5), Channels::Rgb));
 }
 
 TEST(PngImage, ARowWriterStopsWithItsSinksReason) {
