@@ -16,14 +16,14 @@ void Check(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-std::expected<QByteArray, QString> NoTsx(const QString&) {
+std::expected<std::vector<std::uint8_t>, QString> NoTsx(const QString&) {
     return std::unexpected(QStringLiteral("external tilesets are not read here"));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const std::span<const std::uint8_t> bytes(data, size);
     auto read = ReadTmx(bytes, NoTsx);
     if (!read) {
         Check(!read.error().isEmpty());

@@ -21,8 +21,6 @@
 // of 196 tiles each, the pieces from gid 197) and the maps Tiled saves again, which round
 // a tileset's count up to whole rows of its picture and move the firstgids after it.
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <expected>

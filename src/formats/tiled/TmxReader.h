@@ -1,11 +1,12 @@
 #pragma once
 // Reading a level from a Tiled map.
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
+#include <cstdint>
 #include <expected>
 #include <functional>
+#include <span>
+#include <vector>
 
 #include "formats/tiled/TmxMap.h"
 
@@ -14,7 +15,7 @@ namespace vorin::tmx {
 // Reads the bytes of an external tileset named by a map's source attribute
 // (such as "pieces.tsx", relative to the map), or says why it cannot.
 using TilesetSourceReader =
-    std::function<std::expected<QByteArray, QString>(const QString& source)>;
+    std::function<std::expected<std::vector<std::uint8_t>, QString>(const QString& source)>;
 // Names the real file a source attribute leads to (its canonical path), or says why there is
 // none: every spelling of one file ("./a.tsx", "x/../a.tsx") is then read and parsed once.
 using TilesetIdentifier = std::function<std::expected<QString, QString>(const QString& source)>;
@@ -34,10 +35,11 @@ enum class MapExtras { Ignore, Refuse };
 // memory are linear in the map's size: a tag of more than 64 attributes and a
 // DOCTYPE that declares anything, which would cost Qt's parser time growing
 // with their square, are refused before it reads the map.
-std::expected<MapLevel, QString> ReadTmx(QByteArrayView bytes, const TilesetSourceReader& readTsx,
+std::expected<MapLevel, QString> ReadTmx(std::span<const std::uint8_t> bytes,
+                                         const TilesetSourceReader& readTsx,
                                          const TilesetIdentifier& identify = {},
                                          MapExtras extras = MapExtras::Ignore);
-inline std::expected<MapLevel, QString> ReadTmx(QByteArrayView bytes,
+inline std::expected<MapLevel, QString> ReadTmx(std::span<const std::uint8_t> bytes,
                                                 const TilesetSourceReader& readTsx,
                                                 MapExtras extras) {
     return ReadTmx(bytes, readTsx, {}, extras);

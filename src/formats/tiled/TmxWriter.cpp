@@ -1,5 +1,6 @@
 #include "formats/tiled/TmxWriter.h"
 
+#include <QByteArray>
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <optional>
@@ -116,6 +117,35 @@ std::optional<QString> FirstValueTooHigh(const Layer& cells, QStringView layer, 
     return std::nullopt;
 }
 
+// The map's start tag, with the attributes Tiled writes.
+void WriteMapStart(QXmlStreamWriter& w, int width, int height) {
+    w.writeStartElement(QStringLiteral("map"));
+    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.8"));
+    w.writeAttribute(QStringLiteral("orientation"), QStringLiteral("orthogonal"));
+    w.writeAttribute(QStringLiteral("renderorder"), QStringLiteral("right-down"));
+    w.writeAttribute(QStringLiteral("width"), QString::number(width));
+    w.writeAttribute(QStringLiteral("height"), QString::number(height));
+    w.writeAttribute(QStringLiteral("tilewidth"), QString::number(kTileSize));
+    w.writeAttribute(QStringLiteral("tileheight"), QString::number(kTileSize));
+    w.writeAttribute(QStringLiteral("infinite"), QStringLiteral("0"));
+    w.writeAttribute(QStringLiteral("nextlayerid"), QStringLiteral("3"));
+    w.writeAttribute(QStringLiteral("nextobjectid"), QStringLiteral("1"));
+}
+
+// The level's properties, in name order as Tiled sorts them, so a map Tiled saves again
+// differs little.
+void WriteLevelProperties(QXmlStreamWriter& w, const Level& level, const QString& levelName) {
+    w.writeStartElement(QStringLiteral("properties"));
+    WriteProperty(w, QString::fromLatin1(kHeaderByte1Property), level.headerByte1);
+    WriteProperty(w, QString::fromLatin1(kHeaderByte2Property), level.headerByte2);
+    WriteProperty(w, QString::fromLatin1(kHeaderByte3Property), level.headerByte3);
+    WriteProperty(w, QString::fromLatin1(kHeaderWord1Property), level.headerWords[0]);
+    WriteProperty(w, QString::fromLatin1(kHeaderWord2Property), level.headerWords[1]);
+    WriteProperty(w, QString::fromLatin1(kLevelNameProperty), levelName);
+    WriteProperty(w, QString::fromLatin1(kTileSetProperty), level.tileSet);
+    w.writeEndElement();
+}
+
 }  // namespace
 
 std::expected<void, QString> CheckTmxLevel(const Level& level, const QString& levelName,
@@ -154,9 +184,11 @@ bool NeedsMarkerTileset(const Level& level, int foregroundTiles) {
            AnyValueFrom(level, level.background, kPieceTiles, kEmptyBackground);
 }
 
-std::expected<QByteArray, QString> WriteTmx(const Level& level, const QString& levelName,
-                                            const QString& tileSetName, int foregroundTiles,
-                                            const TilesetImages& images) {
+std::expected<std::vector<std::uint8_t>, QString> WriteTmx(const Level& level,
+                                                           const QString& levelName,
+                                                           const QString& tileSetName,
+                                                           int foregroundTiles,
+                                                           const TilesetImages& images) {
     if (auto checked = CheckTmxLevel(level, levelName, tileSetName, images); !checked)
         return std::unexpected(checked.error());
     if (foregroundTiles < 1 || foregroundTiles > kValueCount)
@@ -175,28 +207,8 @@ std::expected<QByteArray, QString> WriteTmx(const Level& level, const QString& l
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(1);  // Tiled's layout
     w.writeStartDocument();
-    w.writeStartElement(QStringLiteral("map"));
-    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1.8"));
-    w.writeAttribute(QStringLiteral("orientation"), QStringLiteral("orthogonal"));
-    w.writeAttribute(QStringLiteral("renderorder"), QStringLiteral("right-down"));
-    w.writeAttribute(QStringLiteral("width"), QString::number(width));
-    w.writeAttribute(QStringLiteral("height"), QString::number(height));
-    w.writeAttribute(QStringLiteral("tilewidth"), QString::number(kTileSize));
-    w.writeAttribute(QStringLiteral("tileheight"), QString::number(kTileSize));
-    w.writeAttribute(QStringLiteral("infinite"), QStringLiteral("0"));
-    w.writeAttribute(QStringLiteral("nextlayerid"), QStringLiteral("3"));
-    w.writeAttribute(QStringLiteral("nextobjectid"), QStringLiteral("1"));
-
-    // In name order, as Tiled sorts them, so a map Tiled saves again differs little.
-    w.writeStartElement(QStringLiteral("properties"));
-    WriteProperty(w, QString::fromLatin1(kHeaderByte1Property), level.headerByte1);
-    WriteProperty(w, QString::fromLatin1(kHeaderByte2Property), level.headerByte2);
-    WriteProperty(w, QString::fromLatin1(kHeaderByte3Property), level.headerByte3);
-    WriteProperty(w, QString::fromLatin1(kHeaderWord1Property), level.headerWords[0]);
-    WriteProperty(w, QString::fromLatin1(kHeaderWord2Property), level.headerWords[1]);
-    WriteProperty(w, QString::fromLatin1(kLevelNameProperty), levelName);
-    WriteProperty(w, QString::fromLatin1(kTileSetProperty), level.tileSet);
-    w.writeEndElement();
+    WriteMapStart(w, width, height);
+    WriteLevelProperties(w, level, levelName);
 
     WriteTileset(w, kForegroundFirstGid, tileSetName, QString::fromLatin1(kForegroundLayer),
                  images.foreground, foregroundTiles, kForegroundColumns);
@@ -216,7 +228,7 @@ std::expected<QByteArray, QString> WriteTmx(const Level& level, const QString& l
     w.writeEndElement();
     w.writeEndDocument();
     if (w.hasError()) return Fail(QStringLiteral("the map could not be written"));
-    return out;
+    return std::vector<std::uint8_t>(out.begin(), out.end());
 }
 
 }  // namespace vorin::tmx

@@ -1,9 +1,10 @@
 #pragma once
 // Writing a level as a Tiled map.
 
-#include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <expected>
+#include <vector>
 
 #include "formats/tiled/TmxMap.h"
 
@@ -25,8 +26,10 @@ bool NeedsMarkerTileset(const Level& level, int foregroundTiles);
 // foregroundTiles is the count of its tiles, 1..196: the level's set's pictures and the
 // blank, as the graphics give them. Refuses what CheckTmxLevel refuses, and a count
 // outside 1..196.
-std::expected<QByteArray, QString> WriteTmx(const Level& level, const QString& levelName,
-                                            const QString& tileSetName, int foregroundTiles,
-                                            const TilesetImages& images);
+std::expected<std::vector<std::uint8_t>, QString> WriteTmx(const Level& level,
+                                                           const QString& levelName,
+                                                           const QString& tileSetName,
+                                                           int foregroundTiles,
+                                                           const TilesetImages& images);
 
 }  // namespace vorin::tmx

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "formats/tiled/TmxReader.h"
 #include "formats/tiled/TmxWriter.h"
@@ -34,6 +38,32 @@ inline std::expected<QByteArray, QString> DataTsx(const QString& source) {
 
 inline std::expected<QByteArray, QString> NoTsx(const QString&) {
     return std::unexpected(QStringLiteral("no tilesets here"));
+}
+
+// The tests hold their maps and tilesets as Qt's bytes; the reader takes them as the bytes
+// they are.
+template <typename Reader>
+TilesetSourceReader AsTsxReader(Reader reader) {
+    return [reader](const QString& source) -> std::expected<std::vector<std::uint8_t>, QString> {
+        const auto bytes = reader(source);
+        if (!bytes) return std::unexpected(bytes.error());
+        return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
+    };
+}
+template <typename Reader, typename... Rest>
+auto ReadTmx(const std::vector<std::uint8_t>& map, Reader&& readTsx, Rest&&... rest) {
+    return tmx::ReadTmx(std::span<const std::uint8_t>(map), AsTsxReader(readTsx),
+                        std::forward<Rest>(rest)...);
+}
+template <typename Reader, typename... Rest>
+auto ReadTmx(const QByteArray& map, Reader&& readTsx, Rest&&... rest) {
+    return ReadTmx(std::vector<std::uint8_t>(map.begin(), map.end()), readTsx,
+                   std::forward<Rest>(rest)...);
+}
+
+// A map the writer made, as text.
+inline std::string MapText(const std::vector<std::uint8_t>& map) {
+    return std::string(map.begin(), map.end());
 }
 
 // An empty level of the given size.

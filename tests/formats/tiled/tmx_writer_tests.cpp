@@ -13,7 +13,7 @@ TEST(TmxWrite, LaysOutTheMapAsTiledDoes) {
     auto map =
         WriteTmx(*level, "a<&\"b", "Castle", 12, {"tiles 5.png", "pieces.png", "unknown.png"});
     ASSERT_TRUE(map) << map.error().toStdString();
-    EXPECT_EQ(map->toStdString(), kWrittenMap);
+    EXPECT_EQ(MapText(*map), kWrittenMap);
 }
 
 // The unknown tileset comes only with a value past the set's tiles or past the pieces, in
@@ -42,8 +42,8 @@ TEST(TmxWrite, HasTheMarkersOnlyWhenAValueNeedsThem) {
         EXPECT_EQ(NeedsMarkerTileset(*level, c.tiles), c.markers);
         auto map = WriteTmx(*level, "x", "Forest", c.tiles, kImages);
         ASSERT_TRUE(map) << map.error().toStdString();
-        EXPECT_EQ(map->contains("name=\"unknown\""), c.markers);
-        EXPECT_EQ(map->contains("unknown.png"), c.markers);
+        EXPECT_EQ(MapText(*map).contains("name=\"unknown\""), c.markers);
+        EXPECT_EQ(MapText(*map).contains("unknown.png"), c.markers);
         auto read = ReadTmx(*map, NoTsx);
         ASSERT_TRUE(read) << read.error().toStdString();
         level->foreground[2][0] = 0;
