@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Of every size the graphics may give the foreground tileset, so that values go through
     // the markers' tileset too; the level's own bytes choose one.
-    const int foregroundTiles = 1 + level.headerByte1 % kValueCount;
+    const int foregroundTiles = 1 + level.headerBytes[0] % kValueCount;
     auto written = WriteTmx(level, read->name, QStringLiteral("Forest"), foregroundTiles,
                             {QStringLiteral("forest.png"), QStringLiteral("pieces.png"),
                              QStringLiteral("unknown.png")});

@@ -60,8 +60,8 @@ TEST_F(MapTest, RoundTripGivesTheSameBytes) {
     };
     cases[0].level->tileSet = 9;
     cases[0].level->headerWords = {-2, 300};
-    cases[0].level->headerByte1 = 7;
-    cases[0].level->headerByte3 = 255;
+    cases[0].level->headerBytes[0] = 7;
+    cases[0].level->headerBytes[2] = 255;
     cases[2].level->tileSet = 4;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

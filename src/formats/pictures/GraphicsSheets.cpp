@@ -233,6 +233,60 @@ MainGraphicsNames NamesOf(const Ti89Header& header) {
     return {latin1(header.folder), latin1(header.varName), latin1(header.comment)};
 }
 
+namespace {
+
+// The manifest's "tileSets": each entry's name, sheet and count.
+std::vector<SheetEntry> ReadTileSetEntries(const QJsonObject& root, ManifestReader& reader) {
+    std::vector<SheetEntry> entries;
+    const QString top = QStringLiteral("the manifest");
+    const QJsonValue sets = reader.field(root, top, "tileSets");
+    if (!reader.problem && !sets.isArray())
+        reader.fail(QStringLiteral("\"tileSets\" is not a list"));
+    if (!reader.problem && sets.toArray().size() > kTileSetSlots)
+        reader.fail(QStringLiteral("it lists %1 tile sets, and the editor reads at most %2")
+                        .arg(sets.toArray().size())
+                        .arg(kTileSetSlots));
+    const QJsonArray list = sets.toArray();
+    for (qsizetype i = 0; i < list.size() && !reader.problem; ++i) {
+        const QString where = QStringLiteral("tileSets[%1]").arg(i);
+        if (!list[i].isObject()) {
+            reader.fail(QStringLiteral("%1 is not an object").arg(where));
+            break;
+        }
+        const QJsonObject entry = list[i].toObject();
+        SheetEntry e;
+        e.name = entry.value(QStringLiteral("name")).toString();
+        e.sheet = reader.text(entry, where, "sheet");
+        e.count = reader.whole(entry, where, "count");
+        if (!reader.problem && (e.count < 1 || e.count > kMaxTilesPerSet))
+            reader.fail(QStringLiteral("%1 counts %2 sprites, and a set holds 1 to %3")
+                            .arg(where)
+                            .arg(e.count)
+                            .arg(kMaxTilesPerSet));
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+// The manifest's "pieces": their sheet and their count, which is the game's.
+void ReadPiecesEntry(const QJsonObject& root, ManifestReader& reader, GraphicsManifest& m) {
+    const QString top = QStringLiteral("the manifest");
+    const QJsonValue pieces = reader.field(root, top, "pieces");
+    if (!reader.problem && !pieces.isObject())
+        reader.fail(QStringLiteral("\"pieces\" is not an object"));
+    if (!reader.problem) {
+        const QString where = QStringLiteral("\"pieces\"");
+        m.piecesSheet = reader.text(pieces.toObject(), where, "sheet");
+        m.pieceCount = reader.whole(pieces.toObject(), where, "count");
+        if (!reader.problem && m.pieceCount != kPieceCount)
+            reader.fail(QStringLiteral("\"pieces\" counts %1, and the game has exactly %2 pieces")
+                            .arg(m.pieceCount)
+                            .arg(kPieceCount));
+    }
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> EncodeManifest(const GraphicsManifest& m) {
     QJsonArray shades;
     for (Argb c : m.shades) shades.append(ColourText(c));
@@ -263,7 +317,6 @@ std::expected<GraphicsManifest, QString> ParseManifest(std::span<const std::uint
                                    .arg(error.offset));
     if (!doc.isObject()) return std::unexpected(QStringLiteral("it is not a JSON object"));
     const QJsonObject root = doc.object();
-    const QString top = QStringLiteral("the manifest");
     ManifestReader reader;
     GraphicsManifest m;
     m.names.folder = reader.bytes(root, "folder", kFolderBytes);
@@ -271,45 +324,8 @@ std::expected<GraphicsManifest, QString> ParseManifest(std::span<const std::uint
     m.names.comment = reader.bytes(root, "comment", kCommentBytes);
     m.shades = ReadShades(root, reader);
 
-    const QJsonValue sets = reader.field(root, top, "tileSets");
-    if (!reader.problem && !sets.isArray())
-        reader.fail(QStringLiteral("\"tileSets\" is not a list"));
-    if (!reader.problem && sets.toArray().size() > kTileSetSlots)
-        reader.fail(QStringLiteral("it lists %1 tile sets, and the editor reads at most %2")
-                        .arg(sets.toArray().size())
-                        .arg(kTileSetSlots));
-    const QJsonArray list = sets.toArray();
-    for (qsizetype i = 0; i < list.size() && !reader.problem; ++i) {
-        const QString where = QStringLiteral("tileSets[%1]").arg(i);
-        if (!list[i].isObject()) {
-            reader.fail(QStringLiteral("%1 is not an object").arg(where));
-            break;
-        }
-        const QJsonObject entry = list[i].toObject();
-        SheetEntry e;
-        e.name = entry.value(QStringLiteral("name")).toString();
-        e.sheet = reader.text(entry, where, "sheet");
-        e.count = reader.whole(entry, where, "count");
-        if (!reader.problem && (e.count < 1 || e.count > kMaxTilesPerSet))
-            reader.fail(QStringLiteral("%1 counts %2 sprites, and a set holds 1 to %3")
-                            .arg(where)
-                            .arg(e.count)
-                            .arg(kMaxTilesPerSet));
-        m.tileSets.push_back(e);
-    }
-
-    const QJsonValue pieces = reader.field(root, top, "pieces");
-    if (!reader.problem && !pieces.isObject())
-        reader.fail(QStringLiteral("\"pieces\" is not an object"));
-    if (!reader.problem) {
-        const QString where = QStringLiteral("\"pieces\"");
-        m.piecesSheet = reader.text(pieces.toObject(), where, "sheet");
-        m.pieceCount = reader.whole(pieces.toObject(), where, "count");
-        if (!reader.problem && m.pieceCount != kPieceCount)
-            reader.fail(QStringLiteral("\"pieces\" counts %1, and the game has exactly %2 pieces")
-                            .arg(m.pieceCount)
-                            .arg(kPieceCount));
-    }
+    m.tileSets = ReadTileSetEntries(root, reader);
+    ReadPiecesEntry(root, reader, m);
     if (reader.problem) return std::unexpected(*reader.problem);
     return m;
 }
@@ -337,8 +353,10 @@ std::expected<std::vector<std::uint8_t>, QString> EncodeSheet(const SpritePlanes
     return EncodeIndexedPng(width, height, shades, indices);
 }
 
-std::expected<void, QString> ReadSheet(const PngPixels& sheet, int count, const Shades& shades,
-                                       ShadeMatch match, SheetSprites& out) {
+namespace {
+
+// The columns of a sheet of whole 16 x 16 cells with room for count sprites.
+std::expected<int, QString> SheetColumns(const PngPixels& sheet, int count) {
     if (sheet.width % kSpriteSize != 0 || sheet.height % kSpriteSize != 0 || sheet.width == 0 ||
         sheet.height == 0)
         return std::unexpected(
@@ -351,6 +369,35 @@ std::expected<void, QString> ReadSheet(const PngPixels& sheet, int count, const 
         return std::unexpected(QStringLiteral("it has %1, and the manifest counts %2 sprites")
                                    .arg(Counted(cells, "cell", "cells"))
                                    .arg(count));
+    return columns;
+}
+
+// A sprite's row from its pixels' codes (bit 0 plane A, bit 1 plane B, bit 2 moved, bit 7
+// no shade): the two planes' bits, how many pixels moved, and the first pixel of no shade.
+struct SpriteRow {
+    unsigned a = 0;
+    unsigned b = 0;
+    unsigned moved = 0;
+    std::optional<int> unshaded;
+};
+
+SpriteRow PackRow(const std::uint8_t (&codes)[kSpriteSize]) {
+    SpriteRow row;
+    for (int x = 0; x < kSpriteSize; ++x) {
+        row.a = row.a << 1 | (codes[x] & 1U);
+        row.b = row.b << 1 | (codes[x] >> 1 & 1U);
+        row.moved += codes[x] >> 2 & 1U;
+        if ((codes[x] & 0x80U) && !row.unshaded) row.unshaded = x;
+    }
+    return row;
+}
+
+}  // namespace
+
+std::expected<void, QString> ReadSheet(const PngPixels& sheet, int count, const Shades& shades,
+                                       ShadeMatch match, SheetSprites& out) {
+    const auto columns = SheetColumns(sheet, count);
+    if (!columns) return std::unexpected(columns.error());
     // Each colour as a code: bit 0 plane A, bit 1 plane B, bit 2 moved, bit 7 no shade. A
     // palette's colours are each looked at once.
     ShadeMapper mapper(shades, match);
@@ -365,8 +412,8 @@ std::expected<void, QString> ReadSheet(const PngPixels& sheet, int count, const 
             paletteCode[i] = codeOf(sheet.palette[i]);
     out.moved = 0;
     for (int n = 0; n < count; ++n) {
-        const int x0 = (n % columns) * kSpriteSize;
-        const int y0 = (n / columns) * kSpriteSize;
+        const int x0 = (n % *columns) * kSpriteSize;
+        const int y0 = (n / *columns) * kSpriteSize;
         for (int r = 0; r < kSpriteSize; ++r) {
             const std::size_t start = static_cast<std::size_t>(y0 + r) * sheet.width + x0;
             std::uint8_t codes[kSpriteSize];
@@ -375,30 +422,19 @@ std::expected<void, QString> ReadSheet(const PngPixels& sheet, int count, const 
                     codes[x] = paletteCode[sheet.indices[start + x]];
             else
                 for (int x = 0; x < kSpriteSize; ++x) codes[x] = codeOf(sheet.pixels[start + x]);
-            unsigned a = 0;
-            unsigned b = 0;
-            unsigned all = 0;
-            for (int x = 0; x < kSpriteSize; ++x) {
-                a = a << 1 | (codes[x] & 1U);
-                b = b << 1 | (codes[x] >> 1 & 1U);
-                out.moved += codes[x] >> 2 & 1U;
-                all |= codes[x];
-            }
-            if (all & 0x80U) {
-                const int x =
-                    static_cast<int>(std::find_if(codes, codes + kSpriteSize,
-                                                  [](std::uint8_t c) { return c & 0x80; }) -
-                                     codes);
+            const SpriteRow row = PackRow(codes);
+            out.moved += row.moved;
+            if (const auto x = row.unshaded) {
                 return std::unexpected(
                     QStringLiteral("the pixel at x %1, y %2 is %3, not one of the four "
                                    "shades %4, %5, %6, %7 (--nearest takes the nearest)")
-                        .arg(x0 + x)
+                        .arg(x0 + *x)
                         .arg(y0 + r)
-                        .arg(PixelText(sheet.at(x0 + x, y0 + r)), ColourText(shades[0]),
+                        .arg(PixelText(sheet.at(x0 + *x, y0 + r)), ColourText(shades[0]),
                              ColourText(shades[1]), ColourText(shades[2]), ColourText(shades[3])));
             }
-            out.planeA[n][r] = static_cast<std::int16_t>(a);
-            out.planeB[n][r] = static_cast<std::int16_t>(b);
+            out.planeA[n][r] = static_cast<std::int16_t>(row.a);
+            out.planeB[n][r] = static_cast<std::int16_t>(row.b);
         }
     }
     return {};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "formats/ti89/LevelCodes.h"
@@ -67,6 +69,99 @@ QString CodeProblem(const LayerCodeError& e, bool foreground, std::size_t fileSi
     return QStringLiteral("its %1 codes cannot be placed in a level of that width").arg(layer);
 }
 
+// A field of the level file's fixed part, for the message of a file that ends before it.
+struct Field {
+    const char* what;
+    std::size_t from;
+    std::size_t to;  // last byte, inclusive
+};
+constexpr Field kHeaderField{"the TI-89 header", 0, kTi89HeaderSize - 1};
+constexpr Field kDataLengthField{"the data length", 86, 87};
+constexpr Field kSignatureField{"the level signature", 88, 91};
+constexpr Field kWordsField{"the level header words", 92, 95};
+constexpr Field kBytesField{"the level header bytes", 96, 101};
+constexpr Field kTileSetField{"the tile set", 102, 102};
+constexpr Field kSizeField{"the level size", 103, 106};
+
+// Why a file of that size ends before the field, if it does.
+std::optional<QString> EndsBefore(std::size_t size, const Field& f) {
+    if (size > f.to) return std::nullopt;
+    return CutShort(size, f.what, f.from, f.to);
+}
+
+// What a level file holds before its tile set. The kept values and the size go into the
+// level only once the whole file has decoded.
+struct LevelHeader {
+    std::string name;  // VarName up to its first NUL
+    std::array<std::int16_t, 2> headerWords{};
+    std::array<std::uint8_t, 3> headerBytes{};
+};
+
+std::expected<LevelHeader, QString> ReadLevelHeader(ByteReader& in) {
+    const std::size_t size = in.size();
+    if (auto cut = EndsBefore(size, kHeaderField)) return std::unexpected(*cut);
+    LevelHeader header;
+    header.name = std::string(VarNameText(ReadHeader(in)));
+    // DataLength and the signature are not checked: files of other writers load alike.
+    if (auto cut = EndsBefore(size, kDataLengthField)) return std::unexpected(*cut);
+    in.skip(2);
+    if (auto cut = EndsBefore(size, kSignatureField)) return std::unexpected(*cut);
+    in.skip(sizeof kLevelSignature);
+    if (auto cut = EndsBefore(size, kWordsField)) return std::unexpected(*cut);
+    for (std::int16_t& word : header.headerWords) word = ReadWordBE(in);
+    if (auto cut = EndsBefore(size, kBytesField)) return std::unexpected(*cut);
+    for (std::uint8_t& kept : header.headerBytes) {
+        in.skip(1);  // the high byte of the word is not kept
+        kept = in.u8();
+    }
+    return header;
+}
+
+struct LevelSize {
+    std::uint8_t tileSet = 0;
+    std::int16_t lastRow = 0;
+    std::int16_t lastCol = 0;
+};
+
+std::expected<LevelSize, QString> ReadTileSetAndSize(ByteReader& in) {
+    const std::size_t size = in.size();
+    if (auto cut = EndsBefore(size, kTileSetField)) return std::unexpected(*cut);
+    const std::uint8_t tileSetByte = in.u8();
+    if (tileSetByte < 1 || tileSetByte > kTileSetBytes)
+        return std::unexpected(
+            QStringLiteral("its tile-set byte (byte %1) is %2, but tile sets go from 1 to %3")
+                .arg(kTileSetField.from)
+                .arg(tileSetByte)
+                .arg(kTileSetBytes));
+    if (auto cut = EndsBefore(size, kSizeField)) return std::unexpected(*cut);
+    LevelSize level;
+    level.tileSet = static_cast<std::uint8_t>(tileSetByte - 1);
+    level.lastRow = ReadWordBE(in);
+    level.lastCol = ReadWordBE(in);
+    if (!SizeFitsLayers(level.lastRow, level.lastCol))
+        return std::unexpected(QStringLiteral("its size (%1) is outside 0 to %2")
+                                   .arg(SizeText(level.lastRow, level.lastCol))
+                                   .arg(kMaxIndex));
+    return level;
+}
+
+// The variable's data after the header: DataLength, the signature, the kept values, the
+// tile set, the size and both layers with their code counts.
+void WriteLevelData(ByteWriter& out, const Level& level, std::int32_t encodedLength,
+                    std::int32_t foregroundCodes, std::int32_t backgroundCodes) {
+    WriteWordBE(out, static_cast<std::int16_t>(encodedLength));
+    out.write(kLevelSignature, sizeof kLevelSignature);
+    for (const std::int16_t word : level.headerWords) WriteWordBE(out, word);
+    for (const std::uint8_t kept : level.headerBytes) WriteWordBE(out, kept);
+    out.u8(static_cast<std::uint8_t>(level.tileSet + 1));
+    WriteWordBE(out, level.lastRow);
+    WriteWordBE(out, level.lastCol);
+    WriteWordBE(out, static_cast<std::int16_t>(foregroundCodes));
+    WriteLayerCodes(out, level.foreground, level.lastRow, level.lastCol);
+    WriteWordBE(out, static_cast<std::int16_t>(backgroundCodes));
+    WriteLayerCodes(out, level.background, level.lastRow, level.lastCol);
+}
+
 }  // namespace
 
 QString NotSaved(const QString& why) {
@@ -129,19 +224,7 @@ std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
     out.reserve(static_cast<std::size_t>(fileSize));
     const std::string_view name(levelName.constData(), static_cast<std::size_t>(levelName.size()));
     WriteHeader(out, MakeVariableHeader(name, kLevelVarType, fileSize));
-    WriteWordBE(out, static_cast<std::int16_t>(encodedLength));
-    out.write(kLevelSignature, sizeof kLevelSignature);
-    WriteWordBE(out, level.headerWords[0]);
-    WriteWordBE(out, level.headerWords[1]);
-    for (const std::uint8_t kept : {level.headerByte1, level.headerByte2, level.headerByte3})
-        WriteWordBE(out, kept);
-    out.u8(static_cast<std::uint8_t>(level.tileSet + 1));
-    WriteWordBE(out, level.lastRow);
-    WriteWordBE(out, level.lastCol);
-    WriteWordBE(out, static_cast<std::int16_t>(fg.codes));
-    WriteLayerCodes(out, level.foreground, level.lastRow, level.lastCol);
-    WriteWordBE(out, static_cast<std::int16_t>(bg.codes));
-    WriteLayerCodes(out, level.background, level.lastRow, level.lastCol);
+    WriteLevelData(out, level, encodedLength, fg.codes, bg.codes);
     const std::uint16_t sum = VariableChecksum(VariableData(out.bytes()));
     out.le16(static_cast<std::int16_t>(sum));
     return EncodedLevel{out.take(), encodedLength, static_cast<std::int16_t>(bg.codes)};
@@ -160,82 +243,26 @@ std::expected<EncodedLevel, QString> SaveLevelFile(const Level& level, const QSt
 
 std::expected<LevelFileFacts, QString> DecodeLevelFile(std::span<const std::uint8_t> bytes,
                                                        Level& level) {
-    const std::size_t size = bytes.size();
     ByteReader in(bytes);
-    struct Field {
-        const char* what;
-        std::size_t from;
-        std::size_t to;  // last byte, inclusive
-    };
-    auto missing = [size](const Field& f) { return size <= f.to; };
-    auto cut = [size](const Field& f) {
-        return std::unexpected(CutShort(size, f.what, f.from, f.to));
-    };
-
-    constexpr Field kHeader{"the TI-89 header", 0, kTi89HeaderSize - 1};
-    constexpr Field kDataLength{"the data length", 86, 87};
-    constexpr Field kSignature{"the level signature", 88, 91};
-    constexpr Field kWords{"the level header words", 92, 95};
-    constexpr Field kBytes{"the level header bytes", 96, 101};
-    constexpr Field kTileSet{"the tile set", 102, 102};
-    constexpr Field kSize{"the level size", 103, 106};
-
-    if (missing(kHeader)) return cut(kHeader);
-    LevelFileFacts loaded;
-    const Ti89Header header = ReadHeader(in);
-    loaded.name = std::string(VarNameText(header));
-
-    // DataLength and the signature are not checked: files of other writers load alike.
-    if (missing(kDataLength)) return cut(kDataLength);
-    in.skip(2);
-    if (missing(kSignature)) return cut(kSignature);
-    in.skip(sizeof kLevelSignature);
-
-    if (missing(kWords)) return cut(kWords);
-    // The kept values and the size go into the level only once the whole file has decoded.
-    std::array<std::int16_t, 2> headerWords{};
-    headerWords[0] = ReadWordBE(in);
-    headerWords[1] = ReadWordBE(in);
-    if (missing(kBytes)) return cut(kBytes);
-    std::uint8_t headerBytes[3] = {};
-    for (std::uint8_t* kept : {&headerBytes[0], &headerBytes[1], &headerBytes[2]}) {
-        in.skip(1);  // the high byte of the word is not kept
-        *kept = in.u8();
-    }
-
-    if (missing(kTileSet)) return cut(kTileSet);
-    const std::uint8_t tileSetByte = in.u8();
-    if (tileSetByte < 1 || tileSetByte > kTileSetBytes)
-        return std::unexpected(
-            QStringLiteral("its tile-set byte (byte %1) is %2, but tile sets go from 1 to %3")
-                .arg(kTileSet.from)
-                .arg(tileSetByte)
-                .arg(kTileSetBytes));
-    const auto tileSet = static_cast<std::uint8_t>(tileSetByte - 1);
-
-    if (missing(kSize)) return cut(kSize);
-    const std::int16_t lastRow = ReadWordBE(in);
-    const std::int16_t lastCol = ReadWordBE(in);
-    if (!SizeFitsLayers(lastRow, lastCol))
-        return std::unexpected(QStringLiteral("its size (%1) is outside 0 to %2")
-                                   .arg(SizeText(lastRow, lastCol))
-                                   .arg(kMaxIndex));
-
-    const auto fg = ReadLayerCodes(in, level.foreground, lastCol);
-    if (!fg) return std::unexpected(CodeProblem(fg.error(), true, size));
-    const auto bg = ReadLayerCodes(in, level.background, lastCol);
-    if (!bg) return std::unexpected(CodeProblem(bg.error(), false, size));
+    const auto header = ReadLevelHeader(in);
+    if (!header) return std::unexpected(header.error());
+    const auto size = ReadTileSetAndSize(in);
+    if (!size) return std::unexpected(size.error());
+    const auto fg = ReadLayerCodes(in, level.foreground, size->lastCol);
+    if (!fg) return std::unexpected(CodeProblem(fg.error(), true, bytes.size()));
+    const auto bg = ReadLayerCodes(in, level.background, size->lastCol);
+    if (!bg) return std::unexpected(CodeProblem(bg.error(), false, bytes.size()));
     // What follows the codes (the checksum, or nothing) is not read.
+    LevelFileFacts loaded;
+    loaded.name = header->name;
     loaded.foregroundCodes = *fg;
     loaded.backgroundCodes = *bg;
     loaded.codesEnd = in.pos();
-    level.headerWords = headerWords;
-    level.headerByte1 = headerBytes[0];
-    level.headerByte2 = headerBytes[1];
-    level.headerByte3 = headerBytes[2];
-    level.tileSet = tileSet;
-    level.lastRow = lastRow;
-    level.lastCol = lastCol;
+    level.headerWords = header->headerWords;
+    level.headerBytes = header->headerBytes;
+    level.tileSet = size->tileSet;
+    level.lastRow = size->lastRow;
+    level.lastCol = size->lastCol;
     return loaded;
 }
 

@@ -393,9 +393,8 @@ void MapReader::readLevelProperties(MapLevel& map) {
     level.tileSet = static_cast<std::uint8_t>(values[0]);
     level.headerWords = {static_cast<std::int16_t>(values[1]),
                          static_cast<std::int16_t>(values[2])};
-    level.headerByte1 = static_cast<std::uint8_t>(values[3]);
-    level.headerByte2 = static_cast<std::uint8_t>(values[4]);
-    level.headerByte3 = static_cast<std::uint8_t>(values[5]);
+    level.headerBytes = {static_cast<std::uint8_t>(values[3]), static_cast<std::uint8_t>(values[4]),
+                         static_cast<std::uint8_t>(values[5])};
     if (const auto name = properties_.find(QString::fromLatin1(kLevelNameProperty));
         name != properties_.end())
         map.name = name->second.value;

@@ -136,9 +136,9 @@ void WriteMapStart(QXmlStreamWriter& w, int width, int height) {
 // differs little.
 void WriteLevelProperties(QXmlStreamWriter& w, const Level& level, const QString& levelName) {
     w.writeStartElement(QStringLiteral("properties"));
-    WriteProperty(w, QString::fromLatin1(kHeaderByte1Property), level.headerByte1);
-    WriteProperty(w, QString::fromLatin1(kHeaderByte2Property), level.headerByte2);
-    WriteProperty(w, QString::fromLatin1(kHeaderByte3Property), level.headerByte3);
+    WriteProperty(w, QString::fromLatin1(kHeaderByte1Property), level.headerBytes[0]);
+    WriteProperty(w, QString::fromLatin1(kHeaderByte2Property), level.headerBytes[1]);
+    WriteProperty(w, QString::fromLatin1(kHeaderByte3Property), level.headerBytes[2]);
     WriteProperty(w, QString::fromLatin1(kHeaderWord1Property), level.headerWords[0]);
     WriteProperty(w, QString::fromLatin1(kHeaderWord2Property), level.headerWords[1]);
     WriteProperty(w, QString::fromLatin1(kLevelNameProperty), levelName);

@@ -180,9 +180,9 @@ TEST(LevelCodes, GeneratedLevelsSurviveEncodeAndDecode) {
         level.lastCol = kind == 3 ? a : b;
         level.tileSet = static_cast<std::uint8_t>(rng() % 10);
         level.headerWords = {static_cast<std::int16_t>(rng()), static_cast<std::int16_t>(rng())};
-        level.headerByte1 = static_cast<std::uint8_t>(rng());
-        level.headerByte2 = static_cast<std::uint8_t>(rng());
-        level.headerByte3 = static_cast<std::uint8_t>(rng());
+        level.headerBytes[0] = static_cast<std::uint8_t>(rng());
+        level.headerBytes[1] = static_cast<std::uint8_t>(rng());
+        level.headerBytes[2] = static_cast<std::uint8_t>(rng());
         FillLayers(level, 201, 202);  // outside the level: values no save would accept
 
         const long cells = (level.lastRow + 1L) * (level.lastCol + 1L);
@@ -214,9 +214,9 @@ TEST(LevelCodes, GeneratedLevelsSurviveEncodeAndDecode) {
         EXPECT_EQ(decoded.lastCol, before.lastCol);
         EXPECT_EQ(decoded.tileSet, before.tileSet);
         EXPECT_EQ(decoded.headerWords, before.headerWords);
-        EXPECT_EQ(decoded.headerByte1, before.headerByte1);
-        EXPECT_EQ(decoded.headerByte2, before.headerByte2);
-        EXPECT_EQ(decoded.headerByte3, before.headerByte3);
+        EXPECT_EQ(decoded.headerBytes[0], before.headerBytes[0]);
+        EXPECT_EQ(decoded.headerBytes[1], before.headerBytes[1]);
+        EXPECT_EQ(decoded.headerBytes[2], before.headerBytes[2]);
         for (Layer* layer : {&other.foreground, &other.background}) {
             const Layer& from = layer == &other.foreground ? before.foreground : before.background;
             for (int r = 0; r <= before.lastRow; ++r)

@@ -51,9 +51,9 @@ TEST_F(SaveLevelTest, SavesTheOneCellLevelOfAFreshEditor) {
 
 TEST_F(SaveLevelTest, WritesBackTheKeptValuesTheTileSetAndTheName) {
     level.headerWords = {-2, 300};
-    level.headerByte1 = 7;
-    level.headerByte2 = 0x80;
-    level.headerByte3 = 0xFF;
+    level.headerBytes[0] = 7;
+    level.headerBytes[1] = 0x80;
+    level.headerBytes[2] = 0xFF;
     level.tileSet = 5;  // the sixth set is stored as 06
     EXPECT_EQ(saveAndRead("abc"), Hex(LevelHeaderStartHex() + "61 62 63 00 00 00 00 00" +
                                       "1C 00 00 00 73 00 00 00 A5 5A 00 00 00 00"

@@ -92,8 +92,8 @@ inline std::unique_ptr<Level> FixtureLevel() {
         }
     level->tileSet = 2;
     level->headerWords = {-2, 300};
-    level->headerByte1 = 7;
-    level->headerByte3 = 255;
+    level->headerBytes[0] = 7;
+    level->headerBytes[2] = 255;
     return level;
 }
 
@@ -152,9 +152,9 @@ inline std::unique_ptr<Level> WrittenLevel() {
     level->background[1] = {1, 2, 3};
     level->tileSet = 9;
     level->headerWords = {-32768, 32767};
-    level->headerByte1 = 1;
-    level->headerByte2 = 2;
-    level->headerByte3 = 255;
+    level->headerBytes[0] = 1;
+    level->headerBytes[1] = 2;
+    level->headerBytes[2] = 255;
     return level;
 }
 

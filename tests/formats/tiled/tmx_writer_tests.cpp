@@ -75,7 +75,7 @@ TEST(TmxWrite, ReadsBackTheSameLevel) {
             }
         level->tileSet = static_cast<std::uint8_t>(c.rows % 10);
         level->headerWords = {-1, static_cast<std::int16_t>(c.cols)};
-        level->headerByte2 = 200;
+        level->headerBytes[1] = 200;
         auto map = WriteTmx(*level, c.name, "Forest", c.tiles, kImages);
         ASSERT_TRUE(map) << map.error().toStdString();
         auto read = ReadTmx(*map, NoTsx);
