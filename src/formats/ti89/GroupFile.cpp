@@ -1,7 +1,6 @@
 #include "formats/ti89/GroupFile.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <string>
 
@@ -78,7 +77,7 @@ std::expected<GroupTable, QString> ReadGroupTable(std::span<const std::uint8_t> 
             QStringLiteral("the file ends after %1 bytes, inside the header (bytes 0 to %2)")
                 .arg(size)
                 .arg(kGroupTableOffset - 1));
-    if (std::memcmp(bytes.data(), kTi89Signature, kTi89SignatureSize) != 0)
+    if (!HasTi89Signature(bytes))
         return std::unexpected(
             QStringLiteral(
                 "it is not a TI-89 file: it has no TI-89 header (it does not begin with \"%1\")")

@@ -1,7 +1,6 @@
 #include "formats/ti89/Ti89Header.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "system/DisplayText.h"
 
@@ -44,7 +43,7 @@ void WriteHeader(ByteWriter& out, const Ti89Header& h) {
 Ti89Header MakeVariableHeader(std::string_view varName, std::uint8_t varType,
                               std::int32_t fileSize) {
     Ti89Header h;
-    std::memcpy(h.signature.data(), kTi89Signature, 8);
+    h.signature = kTi89SignatureField;
     h.headerMark = 1;
     h.entryCount = 1;
     h.dataOffset = kLevelDataOffset;
@@ -53,6 +52,12 @@ Ti89Header MakeVariableHeader(std::string_view varName, std::uint8_t varType,
     h.fileSize = fileSize;
     h.entryMarker = kEntryMarker;
     return h;
+}
+
+bool HasTi89Signature(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= kTi89SignatureSize &&
+           std::equal(kTi89SignatureField.begin(), kTi89SignatureField.end(), bytes.begin(),
+                      [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
 }
 
 std::string_view TextToFirstNul(std::span<const char> field) {

@@ -50,6 +50,9 @@ void WriteHeader(ByteWriter& out, const Ti89Header& header);
 Ti89Header MakeVariableHeader(std::string_view varName, std::uint8_t varType,
                               std::int32_t fileSize);
 
+// Whether the bytes begin with "**TI89**", as every TI-89 file does.
+bool HasTi89Signature(std::span<const std::uint8_t> bytes);
+
 // A character field up to its first NUL byte, as a reader of the field sees it.
 std::string_view TextToFirstNul(std::span<const char> field);
 // VarName up to its first NUL byte.

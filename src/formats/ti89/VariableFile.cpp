@@ -1,7 +1,6 @@
 #include "formats/ti89/VariableFile.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "formats/ti89/ByteCursor.h"
 #include "formats/ti89/Ti89Header.h"
@@ -29,7 +28,7 @@ std::expected<VariableFile, VariableFileError> DecodeVariableFile(
         return std::unexpected(VariableFileError{kind, reason});
     };
     const std::size_t size = bytes.size();
-    if (size < 8 || std::memcmp(bytes.data(), kTi89Signature, 8) != 0)
+    if (!HasTi89Signature(bytes))
         return refuse(Kind::NotVariable,
                       QStringLiteral("it is not a TI-89 variable file: it has no TI-89 header "
                                      "(it does not begin with \"%1\")")
