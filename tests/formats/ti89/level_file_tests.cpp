@@ -1,11 +1,14 @@
-// Saving a level: the bytes of the file, the refusals, and what TI link
-// software makes of the file.
+// A level file: the bytes a save writes, the refusals, and what TI link software makes of
+// the file; what the decoder refuses, field by field.
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <memory>
+#include <string>
 
+#include "LevelFiles.h"
 #include "LevelFixtures.h"
 #include "OrdinaryUser.h"
 #include "TiFilesReader.h"
@@ -184,6 +187,71 @@ TEST_F(TiFilesPeer, AFileWithoutTheChecksumWouldReachTheCalculatorCut) {
     ASSERT_EQ(r.error, 0);
     EXPECT_EQ(r.size, 116u - 86 - 2);
     EXPECT_FALSE(r.checksumMatches);
+}
+
+// Each field of the fixed part cut short or out of range, and the codes of either layer
+// cut, written out as the bytes of the worked example up to the fault.
+TEST(LevelFileDecode, RefusesEachFieldCutOrWrongAndSaysWhere) {
+    // The TI-89 header of lvl1: bytes 0 to 85.
+    const std::string header = LevelHeaderStartHex() +
+                               "6C 76 6C 31 00 00 00 00  1C 00 00 00  76 00 00 00"
+                               "A5 5A 00 00 00 00 ";
+    // DataLength, the signature, two words and three kept bytes of 0: bytes 86 to 101.
+    const std::string fixed = header + "00 1C  22 7B 1F 02  00 00 00 00  00 00 00 00 00 00 ";
+    const struct {
+        const char* what;
+        std::string hex;
+        const char* message;
+    } cases[] = {
+        {"header cut", LevelHeaderStartHex(),
+         "the file ends after 64 bytes, where the TI-89 header should stand (bytes 0 to 85)"},
+        {"data length cut", header + "00",
+         "the file ends after 87 bytes, where the data length should stand (bytes 86 to 87)"},
+        {"signature cut", header + "00 1C 22 7B 1F",
+         "the file ends after 91 bytes, where the level signature should stand (bytes 88 to "
+         "91)"},
+        {"words cut", header + "00 1C 22 7B 1F 02 00 00 00",
+         "the file ends after 95 bytes, where the level header words should stand (bytes 92 "
+         "to 95)"},
+        {"kept bytes cut", header + "00 1C 22 7B 1F 02 00 00 00 00 00 00 00 00",
+         "the file ends after 100 bytes, where the level header bytes should stand (bytes 96 "
+         "to 101)"},
+        {"no tile set", fixed,
+         "the file ends after 102 bytes, where the tile set should stand (byte 102)"},
+        {"tile set 0", fixed + "00 00 01 00 01",
+         "its tile-set byte (byte 102) is 0, but tile sets go from 1 to 10"},
+        {"tile set 11", fixed + "0B 00 01 00 01",
+         "its tile-set byte (byte 102) is 11, but tile sets go from 1 to 10"},
+        {"size cut", fixed + "03 00 01 00",
+         "the file ends after 106 bytes, where the level size should stand (bytes 103 to 106)"},
+        {"last row -1", fixed + "03 FF FF 00 01",
+         "its size (last row -1, last column 1) is outside 0 to 1000"},
+        {"last column 1001", fixed + "03 00 01 03 E9",
+         "its size (last row 1, last column 1001) is outside 0 to 1000"},
+        {"no foreground count", fixed + "03 00 01 00 01 00",
+         "the file ends after 108 bytes, where the foreground code count should stand (bytes "
+         "107 to 108)"},
+        {"foreground run cut", fixed + "03 00 01 00 01 00 01 04",
+         "the file ends after 110 bytes, inside the foreground codes (code 1 of 1)"},
+        {"no background count", fixed + "03 00 01 00 01 00 01 04 05 00",
+         "the file ends after 112 bytes, where the background code count should stand (bytes "
+         "111 to 112)"},
+        {"background codes cut", fixed + "03 00 01 00 01 00 01 04 05 00 02 3C",
+         "the file ends after 114 bytes, inside the background codes (code 2 of 2)"},
+        {"foreground past row 1000", fixed + "03 00 00 00 00 00 13" + RepeatHex("37 05", 19),
+         "its foreground codes place cells below row 1000, the last row a level can have (code "
+         "19 of 19, at byte 145)"},
+    };
+    auto level = std::make_unique<Level>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto loaded = DecodeLevelFile(Hex(c.hex), *level);
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.error(), QString::fromUtf8(c.message));
+    }
+    // The worked example whole, and without its checksum, which the decoder does not read.
+    for (const auto& bytes : {Hex(WorkedExampleHex()), WithoutChecksum(Hex(WorkedExampleHex()))})
+        EXPECT_TRUE(DecodeLevelFile(bytes, *level));
 }
 
 }  // namespace
