@@ -55,7 +55,8 @@ struct GidRanges {
 };
 
 // Every error of the map, its XML's and ours, is raised through its parser and read once,
-// when the map is read whole; each step does nothing once there is one.
+// when the map is read whole. Once there is one, the parser reads no further and every loop
+// over it ends; the first error raised is the one told.
 class MapReader {
   public:
     MapReader(std::span<const std::uint8_t> bytes, const TilesetSourceReader& readTsx,
@@ -126,7 +127,6 @@ std::expected<MapLevel, QString> MapReader::read() {
 }
 
 void MapReader::readMapAttributes() {
-    if (xml_.hasError()) return;
     const QStringView infinite = xml_.attributes().value(QLatin1String("infinite"));
     if (!infinite.isEmpty() && infinite != u"0")
         return Raise(
@@ -173,6 +173,7 @@ void MapReader::readTileset() {
     Tileset tileset;
     tileset.firstGid =
         static_cast<unsigned>(NumberAttribute(xml_, QLatin1String("firstgid"), 1, kMaxFirstGid));
+    // A map refused already reads no tileset file.
     if (xml_.hasError()) return;
     const QString line = Line(xml_);
     const QXmlStreamAttributes attributes = xml_.attributes();
@@ -213,7 +214,7 @@ void MapReader::readLayer() {
     // Tiled writes the map's size on each layer; a layer of another size is not ours to guess at.
     NumberAttribute(xml_, QLatin1String("width"), width_, width_, width_);
     NumberAttribute(xml_, QLatin1String("height"), height_, height_, height_);
-    if (!xml_.hasError()) readLayerData(*layer, name);
+    readLayerData(*layer, name);
 }
 
 // The one <data> of a layer the level keeps.
@@ -283,7 +284,6 @@ LayerGids MapReader::readData(QStringView layer, DataUse use) {
         return {};
     }
     streamDataText(layer, **decoder);
-    if (xml_.hasError()) return {};
     auto gids = (*decoder)->finish();
     if (!gids) Raise(xml_, gids.error());
     return gids ? std::move(*gids) : LayerGids{};
@@ -309,14 +309,12 @@ LayerGids MapReader::readTileElements(QStringView layer, DataUse use) {
         }
         const QStringView text = xml_.attributes().value(QLatin1String("gid"));
         const std::uint32_t gid = text.isEmpty() ? 0 : parseGid(text, layer, count);
-        if (xml_.hasError()) return {};
         if (use == DataUse::Cells) read.gids.push_back(gid);
         read.anyTile |= gid != 0;
         ++count;
         xml_.skipCurrentElement();
     }
-    if (!xml_.hasError() && count != cellCount())
-        Raise(xml_, TileCountMismatch(layer, count, width_, height_));
+    if (count != cellCount()) Raise(xml_, TileCountMismatch(layer, count, width_, height_));
     return read;
 }
 
@@ -365,7 +363,6 @@ void MapReader::checkPropertyLengths() {
 }
 
 void MapReader::readLevelProperties(MapLevel& map) {
-    if (xml_.hasError()) return;
     checkPropertyLengths();
     qint64 values[std::size(kLevelFields)] = {};
     for (std::size_t i = 0; i < std::size(kLevelFields) && !xml_.hasError(); ++i) {
@@ -402,7 +399,6 @@ void MapReader::readLevelProperties(MapLevel& map) {
 
 // The cells of both layers from their gids, with the tilesets their roles name.
 void MapReader::placeLayers(MapLevel& map) {
-    if (xml_.hasError()) return;
     const auto own = ResolveTilesetRoles(tilesets_);
     if (!own) return Raise(xml_, own.error());
     const QString roles[2] = {QString::fromLatin1(kForegroundLayer),
