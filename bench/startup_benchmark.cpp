@@ -24,6 +24,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -405,10 +406,25 @@ BENCHMARK(BM_StartupAgainstControlsWindow)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 
+// --write-graphics DIR: the benchmark's graphics files written into DIR, for measuring the
+// same start-up by other means (scripts/startup-instructions.sh).
+int WriteGraphicsInto(const char* dir) {
+    const QDir folder(QString::fromLocal8Bit(dir));
+    if (!folder.exists() || !WriteFilePlain(folder.filePath(kMainGraphicsFile), FullMainFile()) ||
+        !WriteFilePlain(folder.filePath(kPieceFile), PieceFile())) {
+        std::fprintf(stderr, "startup_benchmark: the graphics files cannot be written into %s\n",
+                     dir);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::string_view(argv[1]) == "--write-graphics")
+        return WriteGraphicsInto(argv[2]);
     const int result =
         vorin::bench::RunBenchmarks(argc, argv, [](const vorin::bench::MedianReporter& r) {
             std::array<double, kPrograms> ms{};

@@ -65,7 +65,7 @@ std::expected<VariableFile, QString> ReadVariable(const QString& name) {
             return std::unexpected(NotPacked(
                 shown, QStringLiteral("it is %1 bytes long, and a TI-89 variable file has at "
                                       "most %2")
-                           .arg(bytes.error().size)
+                           .arg(*bytes.error().size)
                            .arg(kMaxVariableFileBytes)));
         return std::unexpected(NotPacked(shown, bytes.error().reason));
     }

@@ -93,7 +93,7 @@ std::expected<GroupContent, QString> ReadGroupFile(const QString& fileName) {
     if (!bytes) {
         if (bytes.error().kind == FileErrorKind::TooLarge)
             return notRead(QStringLiteral("it is %1 bytes long, and a group file has at most %2")
-                               .arg(bytes.error().size)
+                               .arg(*bytes.error().size)
                                .arg(kMaxGroupFileBytes));
         return notRead(bytes.error().reason);
     }

@@ -9,8 +9,8 @@ std::expected<std::unique_ptr<PngRowWriter>, QString> StartPng(SafeFileStream& o
                                                                std::span<const QRgb> palette) {
     return PngRowWriter::Start(
         [&out](std::span<const std::uint8_t> bytes) -> std::optional<QString> {
-            if (out.write(bytes)) return std::nullopt;
-            return out.error();
+            if (auto written = out.write(bytes); !written) return written.error();
+            return std::nullopt;
         },
         width, height, palette);
 }

@@ -21,15 +21,14 @@
 #include <type_traits>
 #include <variant>
 
-#include "editor/EditorSteps.h"
 #include "editor/GraphsFolder.h"
+#include "editor/LevelFileTraces.h"
 #include "editor/PaletteClicks.h"
 #include "editor/ToolCursors.h"
 #include "editor/ViewScrollBar.h"
 #include "formats/ti89/LevelFile.h"
 #include "model/CellActions.h"
 #include "model/NewLevel.h"
-#include "model/PlayFieldRules.h"
 #include "model/RectangleCopy.h"
 #include "model/ToolStrokes.h"
 #include "render/GraphicsLoader.h"
@@ -127,6 +126,12 @@ QRect PaletteFrame(int p, int perRow) {
     return QRect(17 * (p % perRow) - 1, 17 * (p / perRow) - 1, 17, 17);
 }
 
+// What the start-up's import gives the window.
+struct ImportedGraphics {
+    GraphicsReport report;
+    ImportedSprites sprites;
+};
+
 QString TileSetText(std::uint8_t set) {
     return set < std::size(kTileSetNames) ? QString::fromLatin1(kTileSetNames[set]) : QString();
 }
@@ -154,23 +159,47 @@ EditorWindow::EditorWindow(const QDir& workDir, MessageSink sink, QWidget* paren
         return dialog.selectedFiles().first();
     };
     // The import touches nothing but the graphics record and its own files, so it runs while
-    // the controls are made; start-up waits for it, and draws with every picture in place.
-    std::future<GraphicsReport> import = std::async(std::launch::async, [this, workDir] {
-        GraphicsReport report;
-        ImportGraphicsWithFiles(*graphics_, workDir, report);
-        return report;
+    // the controls are made; start-up waits for it, with every file on disk and the pieces'
+    // pictures in place.
+    std::future<ImportedGraphics> import = std::async(std::launch::async, [this, workDir] {
+        ImportedGraphics imported;
+        imported.sprites =
+            ImportGraphicsWithFiles(*graphics_, workDir, imported.report, TilePictures::Later);
+        return imported;
     });
     createControls();
+    connectCommands();
     connectPointer();
     connectKeys();
     connectToolKeys();
     describeControls();
-    startUp(import.get());
+    ImportedGraphics imported = import.get();
+    tileSprites_ = std::move(imported.sprites);
+    startUp(imported.report);
+    QTimer::singleShot(0, this, [this] { completeTilePictures(); });
 }
 
 EditorWindow::~EditorWindow() = default;
 
 void EditorWindow::createControls() {
+    createLayoutControls();
+    setUpTileSetBox();
+    backgroundCheck->setChecked(true);
+    foregroundCheck->setChecked(true);
+    setUpFocusAndScrolling();
+    createTimers();
+    // The focus frame keeps off the cells: the view's, and every palette position.
+    playField->setCellArea(CellSquares({3, 3}, kViewCols, kViewRows));
+    playField->setToolTipBelow(true);
+    tilePalette->setCellArea(CellSquares({0, 0}, kTilesPerRow, kMaxPictures / kTilesPerRow + 1));
+    piecePalette->setCellArea(CellSquares({0, 0}, kPiecesPerRow, kPieceCount / kPiecesPerRow + 1));
+    // The preview follows the pointer with no button held too.
+    playField->setMouseTracking(true);
+    playFieldView_ =
+        std::make_unique<PlayFieldView>(*playField, *rowScroll, *columnScroll, *outlineTimer);
+}
+
+void EditorWindow::createLayoutControls() {
     QWidget* previous = nullptr;
     for (const LayoutControl& c : kLayout) {
         QWidget* made = std::visit(
@@ -184,19 +213,30 @@ void EditorWindow::createControls() {
         if (previous) setTabOrder(previous, made);
         previous = made;
     }
+}
+
+void EditorWindow::setUpTileSetBox() {
+    // The names go in while the box has no text box and then none is chosen, so that no name
+    // is laid out as its text on the way to the empty text it starts with.
+    for (const char* name : kTileSetNames) tileSetBox->addItem(QString::fromLatin1(name));
+    tileSetBox->setCurrentIndex(-1);
     tileSetBox->setEditable(true);
-    // A text box of ours, so that its keys are those of the other boxes.
-    tileSetBox->setLineEdit(new TextBox(0, tileSetBox));
-    tileSetBox->setInsertPolicy(QComboBox::NoInsert);
     // The text must stay exactly what was typed. Qt's default completer completes inline and
     // ignores case, and without any completer the combo box swaps a case-insensitive match
     // for the list entry when it loses focus; a case-sensitive completer with nothing to
     // offer stops both.
     auto* exactOnly = new QCompleter(QStringList{}, tileSetBox);
     exactOnly->setCaseSensitivity(Qt::CaseSensitive);
+    // A text box of ours, so that its keys are those of the other boxes. It holds the
+    // completer before the box takes it, so the box makes no default one for it.
+    auto* text = new TextBox(0, tileSetBox);
+    text->setCompleter(exactOnly);
+    tileSetBox->setLineEdit(text);
+    tileSetBox->setInsertPolicy(QComboBox::NoInsert);
     tileSetBox->setCompleter(exactOnly);
-    backgroundCheck->setChecked(true);
-    foregroundCheck->setChecked(true);
+}
+
+void EditorWindow::setUpFocusAndScrolling() {
     for (QWidget* w : {playField, tilePalette, piecePalette}) w->setFocusPolicy(Qt::StrongFocus);
     // Scroll bars take no focus by default; with it, the arrow keys move them.
     columnScroll->setFocusPolicy(Qt::TabFocus);
@@ -206,25 +246,18 @@ void EditorWindow::createControls() {
     rowScroll->setPageStep(kViewRows);
     columnScroll->setSingleStep(1);
     columnScroll->setPageStep(kViewCols);
+}
 
+void EditorWindow::createTimers() {
     outlineTimer = new QTimer(this);
     outlineTimer->setObjectName(QStringLiteral("Timer1"));
     outlineTimer->setInterval(kOutlineIntervalMs);
     redrawTimer = new QTimer(this);
     redrawTimer->setObjectName(QStringLiteral("Timer2"));
     redrawTimer->setInterval(kRedrawIntervalMs);
+}
 
-    // The focus frame keeps off the cells: the view's, and every palette position.
-    playField->setCellArea(CellSquares({3, 3}, kViewCols, kViewRows));
-    playField->setToolTipBelow(true);
-    tilePalette->setCellArea(CellSquares({0, 0}, kTilesPerRow, kMaxPictures / kTilesPerRow + 1));
-    piecePalette->setCellArea(CellSquares({0, 0}, kPiecesPerRow, kPieceCount / kPiecesPerRow + 1));
-
-    // The preview follows the pointer with no button held too.
-    playField->setMouseTracking(true);
-    playFieldView_ =
-        std::make_unique<PlayFieldView>(*playField, *rowScroll, *columnScroll, *outlineTimer);
-
+void EditorWindow::connectCommands() {
     connect(newLevelButton, &QPushButton::clicked, this, &EditorWindow::newLevel);
     connect(saveButton, &QPushButton::clicked, this, &EditorWindow::saveLevel);
     connect(loadButton, &QPushButton::clicked, this, &EditorWindow::loadLevel);
@@ -270,13 +303,13 @@ void EditorWindow::connectKeys() {
     connect(quit, &QShortcut::activated, this, &QWidget::close);
     // A focused line edit claims its own undo and redo keys before these see them.
     auto* undo = new QShortcut(QKeySequence::Undo, this);
-    connect(undo, &QShortcut::activated, this, [this] { stepHistory(false); });
+    connect(undo, &QShortcut::activated, this, [this] { stepHistory(HistoryDirection::Back); });
     QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
     if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
         redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
     auto* redo = new QShortcut(this);
     redo->setKeys(redoKeys);
-    connect(redo, &QShortcut::activated, this, [this] { stepHistory(true); });
+    connect(redo, &QShortcut::activated, this, [this] { stepHistory(HistoryDirection::Forward); });
 }
 
 void EditorWindow::connectToolKeys() {
@@ -352,10 +385,6 @@ void EditorWindow::startUp(const GraphicsReport& report) {
     ClearBrush(tools_.brush);
     tools_.selecting = false;
 
-    for (const char* name : kTileSetNames) tileSetBox->addItem(QString::fromLatin1(name));
-    tileSetBox->setCurrentIndex(-1);
-    tileSetBox->setEditText(QString());
-
     rowScroll->setRange(0, 0);
     columnScroll->setRange(0, 0);
     tools_.selectedTile = 0;
@@ -373,6 +402,12 @@ void EditorWindow::startUp(const GraphicsReport& report) {
     }
 }
 
+void EditorWindow::completeTilePictures() const {
+    if (!tileSprites_) return;
+    BuildTileSetPictures(*graphics_, *tileSprites_);
+    tileSprites_.reset();
+}
+
 void EditorWindow::showMessage(const QString& text) {
     if (sink_)
         sink_(text);
@@ -380,16 +415,12 @@ void EditorWindow::showMessage(const QString& text) {
         ShowMessageBox(this, text);
 }
 
-void EditorWindow::showFieldEdit(const FieldEdit& edit, const PointerTwips& pointer) {
-    history_.record(edit);
-    playFieldView_->show(edit, *graphics_, pointer);
-}
-
 void EditorWindow::pressOnField(const PointerTwips& pointer) {
     previewAt_.reset();
-    showToolEdit(PressWithTool(level_, tools_, playFieldView_->scroll(),
-                               PlayFieldView::PointerAt(pointer), graphics_->tileCounts),
-                 pointer);
+    const FieldEdit edit = PressWithTool(level_, tools_, playFieldView_->scroll(),
+                                         PlayFieldView::PointerAt(pointer), graphics_->tileCounts);
+    history_.record(edit);
+    showFieldEdit(edit, pointer);
     // A pick from the level hands the brush back at once.
     if (tools_.tool == Tool::Brush) playField->setCursor(ToolCursor(Tool::Brush));
     showPicks();
@@ -397,7 +428,9 @@ void EditorWindow::pressOnField(const PointerTwips& pointer) {
 
 void EditorWindow::moveOnField(const PointerTwips& pointer) {
     const FieldPointer at = PlayFieldView::PointerAt(pointer);
-    showToolEdit(MoveWithTool(level_, tools_, playFieldView_->scroll(), at), pointer);
+    const FieldEdit edit = MoveWithTool(level_, tools_, playFieldView_->scroll(), at);
+    history_.record(edit);
+    showFieldEdit(edit, pointer);
     // Only a pointer at rest keeps its preview through the redraws.
     if (pointer.buttons == 0 && tools_.tool == Tool::Brush)
         previewAt_ = at.cell;
@@ -407,9 +440,10 @@ void EditorWindow::moveOnField(const PointerTwips& pointer) {
 
 void EditorWindow::releaseOnField(const PointerTwips& pointer) {
     const bool shape = tools_.shape.has_value();
-    showToolEdit(ReleaseWithTool(level_, tools_, playFieldView_->scroll(),
-                                 PlayFieldView::PointerAt(pointer)),
-                 pointer);
+    const FieldEdit edit = ReleaseWithTool(level_, tools_, playFieldView_->scroll(),
+                                           PlayFieldView::PointerAt(pointer));
+    history_.record(edit);
+    showFieldEdit(edit, pointer);
     history_.endStroke(level_);
     // The shape's outline goes with the redraw.
     if (shape) redrawLevel();
@@ -417,8 +451,9 @@ void EditorWindow::releaseOnField(const PointerTwips& pointer) {
     showLevelState();
 }
 
-void EditorWindow::showToolEdit(const FieldEdit& edit, const PointerTwips& pointer) {
-    showFieldEdit(edit, pointer);
+void EditorWindow::showFieldEdit(const FieldEdit& edit, const PointerTwips& pointer) {
+    completeTilePictures();
+    playFieldView_->show(edit, *graphics_, pointer);
     // The brush paints what it changed; the other tools change cells the view may not show
     // as pictures, so the view is drawn again.
     if (tools_.tool != Tool::Brush && !edit.written.empty()) redrawLevel();
@@ -470,6 +505,7 @@ void EditorWindow::drawPreview() {
 }
 
 void EditorWindow::scrollViewBy(int rows, int cols) {
+    completeTilePictures();
     // The bars keep their values within their ranges.
     rowScroll->setValue(rowScroll->value() + rows);
     columnScroll->setValue(columnScroll->value() + cols);
@@ -527,18 +563,19 @@ LevelView EditorWindow::viewBeforeStep() const {
     return view;
 }
 
-void EditorWindow::finishLevelStep(const LevelView& before) {
+void EditorWindow::finishLevelStep(const Level& previous, const LevelView& before) {
     const LevelView after{levelNameBox->text(), heightBox->text(), widthBox->text(),
                           playFieldView_->scroll()};
-    history_.recordLevel(spareLevel_, before, level_, after);
+    history_.recordLevel(previous, before, level_, after);
     levelBoxes_ = after;
 }
 
-void EditorWindow::stepHistory(bool forward) {
+void EditorWindow::stepHistory(HistoryDirection direction) {
     // A line edit claims only the redo keys of the platform's scheme; where that lacks
     // Ctrl+Y, the key still leaves the level alone while a text box has the focus.
     if (qobject_cast<QLineEdit*>(QApplication::focusWidget())) return;
-    const auto move = forward ? history_.redo(level_) : history_.undo(level_);
+    const auto move =
+        direction == HistoryDirection::Forward ? history_.redo(level_) : history_.undo(level_);
     if (!move) return;
     if (const auto& view = move->view) {
         levelNameBox->setText(view->name);
@@ -549,14 +586,26 @@ void EditorWindow::stepHistory(bool forward) {
         rowScroll->setValue(view->scroll.row);
         columnScroll->setValue(view->scroll.col);
     }
-    if (move->tileSetChanged) {
-        DrawTilePalette(*graphics_, tilePalette->image(), level_.tileSet);
-        tilePalette->imageChanged();
-    }
+    if (move->tileSetChanged) drawTilePalette();
     if (move->view) showTileSetOf();
     // At once, not at the next tick.
     redrawLevel();
     showLevelState();
+}
+
+void EditorWindow::drawTilePalette() {
+    completeTilePictures();
+    DrawTilePalette(*graphics_, tilePalette->image(), level_.tileSet);
+    tilePalette->imageChanged();
+}
+
+// A level just made or loaded: its foreground from the first cell, before the scroll bars
+// get its ranges.
+void EditorWindow::drawLevelAtOrigin() {
+    completeTilePictures();
+    ClearOutsideLevel(level_, playField->image(), PictureBox::kBackColour.rgb());
+    DrawForeground(level_, *graphics_, playField->image(), {0, 0});
+    playField->imageChanged();
 }
 
 void EditorWindow::applyScrollRanges() {
@@ -568,11 +617,8 @@ void EditorWindow::applyScrollRanges() {
 
 void EditorWindow::resetLevelView() {
     ClearLevelLayers(level_);
-    DrawTilePalette(*graphics_, tilePalette->image(), level_.tileSet);
-    tilePalette->imageChanged();
-    ClearOutsideLevel(level_, playField->image(), PictureBox::kBackColour.rgb());
-    DrawForeground(level_, *graphics_, playField->image(), {0, 0});
-    playField->imageChanged();
+    drawTilePalette();
+    drawLevelAtOrigin();
     applyScrollRanges();
     levelShown_ = true;
     showPicks();
@@ -590,7 +636,7 @@ void EditorWindow::newLevel() {
     }
     resetLevelView();
     redrawTimer->start();
-    finishLevelStep(before);
+    finishLevelStep(spareLevel_, before);
     markClean();
 }
 
@@ -622,17 +668,14 @@ void EditorWindow::loadLevel() {
     }
     std::swap(level_, spareLevel_);
     levelNameBox->setText(QString::fromLatin1(loaded->name));
-    ClearOutsideLevel(level_, playField->image(), PictureBox::kBackColour.rgb());
-    DrawForeground(level_, *graphics_, playField->image(), {0, 0});
-    playField->imageChanged();
-    DrawTilePalette(*graphics_, tilePalette->image(), level_.tileSet);
-    tilePalette->imageChanged();
+    drawLevelAtOrigin();
+    drawTilePalette();
     applyScrollRanges();
     heightBox->setText(QString::number(level_.lastRow));
     widthBox->setText(QString::number(level_.lastCol));
     showTileSetOf();
     redrawTimer->start();
-    finishLevelStep(before);
+    finishLevelStep(spareLevel_, before);
     levelShown_ = true;
     showPicks();
     markClean();
@@ -650,17 +693,22 @@ void EditorWindow::loadLevelFile(const QString& path) {
     loadLevel();
 }
 
+QString EditorWindow::closeQuestionText() const {
+    const QString changes = QStringLiteral("The level \"%1\" has changes that are not saved. ")
+                                .arg(Printable(levelNameBox->text()));
+    const QString file = saveNameBox->text();
+    if (file.isEmpty())
+        return changes + QStringLiteral(
+                             "Save them before closing? The box under SaveLevel holds "
+                             "no file name yet: type one there to save them.");
+    return changes + QStringLiteral("Save them under \"%1\" before closing?").arg(Printable(file));
+}
+
 void EditorWindow::closeEvent(QCloseEvent* event) {
     // A stroke still held down counts as made.
     history_.endStroke(level_);
     if (!hasUnsavedChanges()) return event->accept();
-    const QString name = levelNameBox->text();
-    const QString text =
-        QStringLiteral(
-            "The level \"%1\" has changes that are not saved. Save them under \"%2\" "
-            "before closing?")
-            .arg(Printable(name), Printable(saveNameBox->text()));
-    const CloseAnswer answer = askBeforeClosing(text);
+    const CloseAnswer answer = askBeforeClosing(closeQuestionText());
     if (answer == CloseAnswer::Discard || (answer == CloseAnswer::Save && saveUnderTypedName()))
         event->accept();
     else

@@ -42,8 +42,14 @@ class EditorWindow : public QWidget {
     const Level& level() const { return level_; }
     EditingTools& tools() { return tools_; }
     const EditingTools& tools() const { return tools_; }
-    Graphics& graphics() { return *graphics_; }
-    const Graphics& graphics() const { return *graphics_; }
+    Graphics& graphics() {
+        completeTilePictures();
+        return *graphics_;
+    }
+    const Graphics& graphics() const {
+        completeTilePictures();
+        return *graphics_;
+    }
     // Byte count of the level data of the last save.
     std::int16_t encodedLength() const { return encodedLength_; }
 
@@ -99,11 +105,17 @@ class EditorWindow : public QWidget {
 
   private:
     void createControls();
+    void createLayoutControls();
+    void setUpTileSetBox();
+    void setUpFocusAndScrolling();
+    void createTimers();
+    void connectCommands();
     void connectPointer();
     void connectKeys();
     void connectToolKeys();
     void describeControls();
     bool saveUnderTypedName();
+    QString closeQuestionText() const;
     void pressOnField(const PointerTwips& pointer);
     void moveOnField(const PointerTwips& pointer);
     void releaseOnField(const PointerTwips& pointer);
@@ -116,19 +128,24 @@ class EditorWindow : public QWidget {
     void wheelOnField(const QWheelEvent& event);
     bool keyOnField(const QKeyEvent& key);
     void startUp(const GraphicsReport& report);
+    void completeTilePictures() const;
     void resetLevelView();
     void applyScrollRanges();
     void showMessage(const QString& text);
     void showFieldEdit(const FieldEdit& edit, const PointerTwips& pointer);
-    void showToolEdit(const FieldEdit& edit, const PointerTwips& pointer);
+    void drawTilePalette();
+    void drawLevelAtOrigin();
     LevelView viewBeforeStep() const;
-    void finishLevelStep(const LevelView& before);
-    void stepHistory(bool forward);
+    void finishLevelStep(const Level& previous, const LevelView& before);
+    void stepHistory(HistoryDirection direction);
 
     QDir workDir_;
     Level level_;
     EditingTools tools_;
     std::unique_ptr<Graphics> graphics_;
+    // The converted tile sets whose pictures are still to be made: no tile shows before the
+    // first level, so they are made once the window is up, or before anything looks at them.
+    mutable std::optional<ImportedSprites> tileSprites_;
     std::int16_t encodedLength_ = 0;
     // The level as it was before the last New Level or load, which the history compares
     // with the new one; the next load decodes into its storage.

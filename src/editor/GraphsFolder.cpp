@@ -1,6 +1,6 @@
 #include "editor/GraphsFolder.h"
 
-#include "editor/EditorSteps.h"
+#include "editor/LevelFileTraces.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -129,15 +129,17 @@ std::expected<void, QString> WriteSpriteBitmaps(const QDir& workDir,
     return writer.result();
 }
 
-void ImportGraphicsWithFiles(Graphics& gfx, const QDir& workDir, GraphicsReport& report) {
-    const ImportedSprites sprites = ImportGraphics(gfx, workDir, report);
+ImportedSprites ImportGraphicsWithFiles(Graphics& gfx, const QDir& workDir, GraphicsReport& report,
+                                        TilePictures tiles) {
+    ImportedSprites sprites = ImportGraphics(gfx, workDir, report, tiles);
     if (const auto written = WriteSpriteBitmaps(workDir, sprites); !written)
         report.problems << QStringLiteral(
                                "The sprite bitmaps could not be written into the folder "
                                "%1 (%2): the pictures were built in memory instead.")
                                .arg(QString::fromLatin1(kGraphsFolder), written.error());
     if (report.fileUnread) report.problems << WhereGraphicsGo(workDir);
-    LeaveScratchTrace(sprites.lastWordRead, workDir, kScratchReadFile);
+    (void)LeaveScratchTrace(sprites.lastWordRead, workDir, kScratchReadFile);
+    return sprites;
 }
 
 }  // namespace vorin

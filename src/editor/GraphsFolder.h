@@ -24,7 +24,10 @@ std::expected<void, QString> WriteSpriteBitmaps(const QDir& workDir,
 
 // The import at the editor's start-up: the pictures, then their bitmaps and the
 // trace, each file complete on disk when it returns. Bitmaps that cannot be
-// written leave the pictures as they are, and the report says so.
-void ImportGraphicsWithFiles(Graphics& gfx, const QDir& workDir, GraphicsReport& report);
+// written leave the pictures as they are, and the report says so. What the
+// pictures were made from is returned, for the tile sets' pictures that
+// TilePictures::Later leaves to BuildTileSetPictures.
+ImportedSprites ImportGraphicsWithFiles(Graphics& gfx, const QDir& workDir, GraphicsReport& report,
+                                        TilePictures tiles = TilePictures::Now);
 
 }  // namespace vorin

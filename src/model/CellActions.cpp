@@ -1,6 +1,6 @@
 #include "model/CellActions.h"
 
-#include "model/PlayFieldRules.h"
+#include "model/ViewBounds.h"
 
 namespace vorin {
 

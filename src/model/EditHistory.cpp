@@ -116,7 +116,8 @@ void EditHistory::push(Step step) {
     }
 }
 
-HistoryMove EditHistory::Apply(Level& level, const Step& step, bool forward) {
+HistoryMove EditHistory::Apply(Level& level, const Step& step, HistoryDirection direction) {
+    const bool forward = direction == HistoryDirection::Forward;
     for (const Change& c : step.changes)
         LayerOf(level, c.layer)[c.row][c.col] = forward ? c.after : c.before;
     HistoryMove move;
@@ -133,20 +134,20 @@ HistoryMove EditHistory::Apply(Level& level, const Step& step, bool forward) {
 }
 
 std::optional<HistoryMove> EditHistory::move(Level& level, std::deque<Step>& from,
-                                             std::deque<Step>& to, bool forward) {
+                                             std::deque<Step>& to, HistoryDirection direction) {
     endStroke(level);
     if (from.empty()) return std::nullopt;
     to.push_back(std::move(from.back()));
     from.pop_back();
-    return Apply(level, to.back(), forward);
+    return Apply(level, to.back(), direction);
 }
 
 std::optional<HistoryMove> EditHistory::undo(Level& level) {
-    return move(level, undo_, redo_, false);
+    return move(level, undo_, redo_, HistoryDirection::Back);
 }
 
 std::optional<HistoryMove> EditHistory::redo(Level& level) {
-    return move(level, redo_, undo_, true);
+    return move(level, redo_, undo_, HistoryDirection::Forward);
 }
 
 }  // namespace vorin

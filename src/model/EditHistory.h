@@ -43,6 +43,9 @@ struct HistoryMove {
     std::optional<LevelView> view;  // a New Level or a load: the view it gives back
 };
 
+// Which way through the history a move goes: back undoes the last step, forward redoes it.
+enum class HistoryDirection { Back, Forward };
+
 class EditHistory {
   public:
     explicit EditHistory(HistoryBound bound = {}) : bound_(bound) {}
@@ -100,9 +103,9 @@ class EditHistory {
     };
 
     static Frame FrameOf(const Level& level, const LevelView& view);
-    static HistoryMove Apply(Level& level, const Step& step, bool forward);
+    static HistoryMove Apply(Level& level, const Step& step, HistoryDirection direction);
     std::optional<HistoryMove> move(Level& level, std::deque<Step>& from, std::deque<Step>& to,
-                                    bool forward);
+                                    HistoryDirection direction);
     void push(Step step);
     bool touch(const CellWrite& write);
 

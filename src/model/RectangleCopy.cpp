@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "model/CellActions.h"
-#include "model/PlayFieldRules.h"
 #include "model/PointerButtons.h"
+#include "model/ViewBounds.h"
 
 namespace vorin {
 

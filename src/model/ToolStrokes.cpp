@@ -7,6 +7,7 @@
 #include "model/PlayFieldRules.h"
 #include "model/PointerButtons.h"
 #include "model/RectangleCopy.h"
+#include "model/ViewBounds.h"
 
 namespace vorin {
 

@@ -93,6 +93,21 @@ void PlanPieces(const std::optional<std::vector<std::uint8_t>>& bytes, ImportPla
     ConvertSprites(pieces.planeA, pieces.planeB, kPieceCount, converted.pixels);
 }
 
+// The tile sets of an import's sets, which hold the pieces last.
+std::span<const ConvertedSet> TileSetsOf(std::span<const ConvertedSet> sets) {
+    return sets.first(sets.size() - 1);
+}
+
+// Whether each set's pictures were made, or with TilePictures::Later would be; the
+// pieces' are made in either case.
+std::vector<bool> BuildPictures(Graphics& gfx, const BmpTemplate& t,
+                                std::span<const ConvertedSet> sets, TilePictures tiles) {
+    if (tiles == TilePictures::Now) return BuildSetPictures(gfx, t, sets);
+    std::vector<bool> built = SetPicturesBuildable(t, TileSetsOf(sets));
+    built.push_back(BuildSetPictures(gfx, t, sets.last(1)).front());
+    return built;
+}
+
 }  // namespace
 
 BmpTemplate ChooseTemplate(const QDir& workDir, GraphicsReport& report) {
@@ -120,12 +135,13 @@ GraphicsBytes ReadGraphicsFolder(const QDir& workDir, GraphicsReport& report) {
     return files;
 }
 
-ImportedSprites ImportGraphics(Graphics& gfx, const GraphicsBytes& files, GraphicsReport& report) {
+ImportedSprites ImportGraphics(Graphics& gfx, const GraphicsBytes& files, GraphicsReport& report,
+                               TilePictures tiles) {
     // Every set is converted first, then the pictures of all sets are made.
     ImportPlan plan;
     if (files.mainFile) PlanTileSets(*files.mainFile, plan);
     PlanPieces(files.pieceFile, plan);
-    const std::vector<bool> built = BuildSetPictures(gfx, files.bitmapTemplate, plan.sets);
+    const std::vector<bool> built = BuildPictures(gfx, files.bitmapTemplate, plan.sets, tiles);
     for (std::size_t i = 0; i < plan.sets.size(); ++i) {
         const ConvertedSet& set = plan.sets[i];
         if (set.set == kPieceSet) report.problems << plan.tileSetNotes << plan.pieceNotes;
@@ -144,8 +160,13 @@ ImportedSprites ImportGraphics(Graphics& gfx, const GraphicsBytes& files, Graphi
     return {files.bitmapTemplate, std::move(plan.sets), plan.lastWordRead};
 }
 
-ImportedSprites ImportGraphics(Graphics& gfx, const QDir& workDir, GraphicsReport& report) {
-    return ImportGraphics(gfx, ReadGraphicsFolder(workDir, report), report);
+ImportedSprites ImportGraphics(Graphics& gfx, const QDir& workDir, GraphicsReport& report,
+                               TilePictures tiles) {
+    return ImportGraphics(gfx, ReadGraphicsFolder(workDir, report), report, tiles);
+}
+
+void BuildTileSetPictures(Graphics& gfx, const ImportedSprites& sprites) {
+    BuildSetPictures(gfx, sprites.bitmapTemplate, TileSetsOf(sprites.sets));
 }
 
 }  // namespace vorin

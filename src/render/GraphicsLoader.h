@@ -46,10 +46,22 @@ BmpTemplate ChooseTemplate(const QDir& workDir, GraphicsReport& report);
 // missing, empty or unreadable.
 GraphicsBytes ReadGraphicsFolder(const QDir& workDir, GraphicsReport& report);
 
+// When an import makes the tile sets' pictures: with the rest, or later through
+// BuildTileSetPictures, for a window that shows no tile before its first level.
+enum class TilePictures { Now, Later };
+
 // Fills Pictures and tileCounts from the bytes. Never fails: what the files lack
-// is listed in the report, and a set without pictures has a count of 0.
-ImportedSprites ImportGraphics(Graphics& gfx, const GraphicsBytes& files, GraphicsReport& report);
+// is listed in the report, and a set without pictures has a count of 0. With
+// TilePictures::Later the counts and the report are the same, and only the
+// pieces' pictures are made.
+ImportedSprites ImportGraphics(Graphics& gfx, const GraphicsBytes& files, GraphicsReport& report,
+                               TilePictures tiles = TilePictures::Now);
 // The same from the files of workDir.
-ImportedSprites ImportGraphics(Graphics& gfx, const QDir& workDir, GraphicsReport& report);
+ImportedSprites ImportGraphics(Graphics& gfx, const QDir& workDir, GraphicsReport& report,
+                               TilePictures tiles = TilePictures::Now);
+
+// The tile sets' pictures that an import with TilePictures::Later left out, made
+// as that import would have made them.
+void BuildTileSetPictures(Graphics& gfx, const ImportedSprites& sprites);
 
 }  // namespace vorin

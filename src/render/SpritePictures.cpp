@@ -20,6 +20,11 @@ bool HasSpriteShape(const BmpTemplate& t) {
            t.info.compression == 0;
 }
 
+// A set past the table's sets, or with more sprites than it has pictures, is left alone.
+bool InPictureTable(const ConvertedSet& s) {
+    return s.last + 1 < kMaxPictures && s.set < kPictureSets;
+}
+
 }  // namespace
 
 std::optional<PictureColours> ColoursOfTemplate(const BmpTemplate& t) {
@@ -70,7 +75,7 @@ std::vector<bool> BuildSetPictures(Graphics& gfx, const BmpTemplate& t,
     std::vector<bool> built;
     built.reserve(sets.size());
     for (const ConvertedSet& s : sets) {
-        if (s.last + 1 >= kMaxPictures || s.set >= kPictureSets) {
+        if (!InPictureTable(s)) {
             built.push_back(false);
             continue;
         }
@@ -80,6 +85,14 @@ std::vector<bool> BuildSetPictures(Graphics& gfx, const BmpTemplate& t,
         built.push_back(colours.has_value());
     }
     return built;
+}
+
+std::vector<bool> SetPicturesBuildable(const BmpTemplate& t, std::span<const ConvertedSet> sets) {
+    const bool colours = ColoursOfTemplate(t).has_value();
+    std::vector<bool> buildable;
+    buildable.reserve(sets.size());
+    for (const ConvertedSet& s : sets) buildable.push_back(colours && InPictureTable(s));
+    return buildable;
 }
 
 }  // namespace vorin

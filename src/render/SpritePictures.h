@@ -47,5 +47,7 @@ struct ConvertedSet {
 // the table (last above 99, set above 10), which is left alone.
 std::vector<bool> BuildSetPictures(Graphics& gfx, const BmpTemplate& t,
                                    std::span<const ConvertedSet> sets);
+// Whether BuildSetPictures would build each set's pictures, with none built.
+std::vector<bool> SetPicturesBuildable(const BmpTemplate& t, std::span<const ConvertedSet> sets);
 
 }  // namespace vorin

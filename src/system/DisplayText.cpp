@@ -20,8 +20,8 @@ QString Printable(QStringView text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         const char16_t u = c.unicode();
-        if (const int byte = RawFileNameByte(text, i); byte >= 0)
-            out += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+        if (const auto byte = RawFileNameByte(text, i))
+            out += QStringLiteral("\\x%1").arg(unsigned{*byte}, 2, 16, QLatin1Char('0'));
         else if (c.category() == QChar::Other_Control)
             out += QStringLiteral("\\x%1").arg(unsigned{u}, 2, 16, QLatin1Char('0'));
         else if (IsDirectionControl(u))

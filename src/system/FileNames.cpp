@@ -1,5 +1,7 @@
 #include "system/FileNames.h"
 
+#include <algorithm>
+
 namespace vorin {
 namespace {
 
@@ -52,14 +54,19 @@ QString FileNameFromNative(const QByteArray& native) {
 }
 
 QByteArray NativeFileName(const QString& name) {
+    // Most names hold no stand-in, and are then plain UTF-8 (a start-up makes a thousand).
+    const bool plain = std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.unicode() >= kRawByteBase + 0x80 && c.unicode() <= kRawByteBase + 0xFF;
+    });
+    if (plain) return name.toUtf8();
     QByteArray native;
     native.reserve(name.size());
     qsizetype start = 0;  // the run of real text not yet encoded
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const int byte = RawFileNameByte(name, i);
-        if (byte < 0) continue;
+        const auto byte = RawFileNameByte(name, i);
+        if (!byte) continue;
         native += QStringView(name).sliced(start, i - start).toUtf8();
-        native += static_cast<char>(byte);
+        native += static_cast<char>(*byte);
         start = i + 1;
     }
     native += QStringView(name).sliced(start).toUtf8();
@@ -73,11 +80,11 @@ std::optional<QString> FileNameProblem(const QString& name) {
     return std::nullopt;
 }
 
-int RawFileNameByte(QStringView text, qsizetype i) {
+std::optional<std::uint8_t> RawFileNameByte(QStringView text, qsizetype i) {
     const char16_t u = text[i].unicode();
-    if (u < kRawByteBase + 0x80 || u > kRawByteBase + 0xFF) return -1;
-    if (i > 0 && text[i - 1].isHighSurrogate()) return -1;
-    return u - kRawByteBase;
+    if (u < kRawByteBase + 0x80 || u > kRawByteBase + 0xFF) return std::nullopt;
+    if (i > 0 && text[i - 1].isHighSurrogate()) return std::nullopt;
+    return static_cast<std::uint8_t>(u - kRawByteBase);
 }
 
 }  // namespace vorin

@@ -10,6 +10,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <optional>
 
 namespace vorin {
@@ -27,8 +28,8 @@ QByteArray NativeFileName(const QString& name);
 // system). Every file function refuses such a name before it looks at the disk.
 std::optional<QString> FileNameProblem(const QString& name);
 
-// The byte that text[i] stands in for, or -1 for a character of real text (the low
+// The byte that text[i] stands in for, or nothing for a character of real text (the low
 // half of a surrogate pair included).
-int RawFileNameByte(QStringView text, qsizetype i);
+std::optional<std::uint8_t> RawFileNameByte(QStringView text, qsizetype i);
 
 }  // namespace vorin

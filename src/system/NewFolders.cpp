@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include "system/FileNames.h"
-#include "system/SignalCleanup.h"
 #include "system/SystemCalls.h"
 
 namespace vorin {
@@ -44,8 +43,8 @@ std::expected<std::unique_ptr<NewFolders>, QString> NewFolders::Make(const QStri
                 continue;  // another program made it meanwhile: it is theirs
             return fail(posix::SystemReason(errno));
         }
-        folders->made_.push_back({part, -1});
-        folders->made_.back().slot = posix::RegisterFolder(folders->made_.back().name);
+        Made& made = folders->made_.emplace_back(Made{part, {}});
+        made.cleanup = posix::RegisterFolder(made.name);
     }
     return folders;
 }
@@ -55,7 +54,7 @@ NewFolders::~NewFolders() {
 }
 
 void NewFolders::keep() {
-    for (Made& m : made_) posix::ForgetFolder(m.slot);
+    for (Made& m : made_) m.cleanup.forget();
     made_.clear();
 }
 
@@ -63,7 +62,7 @@ void NewFolders::removeAll() {
     const posix::SignalsHeld held;
     for (auto m = made_.rbegin(); m != made_.rend(); ++m) {
         ::rmdir(m->name.constData());  // one that holds something is no longer ours alone
-        posix::ForgetFolder(m->slot);
+        m->cleanup.forget();
     }
     made_.clear();
 }

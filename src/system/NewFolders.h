@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "system/SignalCleanup.h"
+
 namespace vorin {
 
 class NewFolders {
@@ -33,7 +35,7 @@ class NewFolders {
 
     struct Made {
         QByteArray name;
-        int slot = -1;  // in the signal cleanup's table
+        posix::CleanupEntry cleanup;  // last: it ends before the name it holds
     };
     std::vector<Made> made_;  // in the order made, parents first
 };

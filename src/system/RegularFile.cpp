@@ -26,6 +26,10 @@ bool IsDanglingLink(const QByteArray& native) {
     return ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+FileError SystemFailure(int err) {
+    return {FileErrorKind::System, SystemReason(err)};
+}
+
 FileError ReadFailure(const QByteArray& native, int err) {
     if (err == ENOENT) {
         if (IsDanglingLink(native))
@@ -33,11 +37,44 @@ FileError ReadFailure(const QByteArray& native, int err) {
                     QStringLiteral("it is a symbolic link to a file that does not exist")};
         return {FileErrorKind::Missing, QStringLiteral("the file does not exist")};
     }
-    return {FileErrorKind::System, SystemReason(err)};
+    return SystemFailure(err);
 }
 
 FileError NotAFileError(mode_t mode) {
     return {FileErrorKind::NotAFile, QStringLiteral("it is %1, not a file").arg(WhatItIs(mode))};
+}
+
+FileError TooLargeError(std::int64_t size, std::size_t maxBytes) {
+    return {FileErrorKind::TooLarge,
+            QStringLiteral("it holds %1 bytes, more than the %2 that can be read")
+                .arg(size)
+                .arg(static_cast<qulonglong>(maxBytes)),
+            size};
+}
+
+// Reads from fd until its end or until limit bytes are in; sizeHint (the size fstat gave)
+// sets the first reservation. The buffer grows by hand, so its capacity never passes limit.
+std::expected<std::vector<std::uint8_t>, FileError> ReadUpTo(int fd, std::size_t limit,
+                                                             std::uint64_t sizeHint) {
+    std::vector<std::uint8_t> data;
+    data.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(sizeHint, limit)));
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::size_t have = 0;
+    while (have < limit) {
+        const std::size_t want = std::min(kChunk, limit - have);
+        if (data.capacity() < have + want)
+            data.reserve(std::min(limit, std::max(have + want, data.capacity() * 2)));
+        data.resize(have + want);
+        const ssize_t n = ::read(fd, data.data() + have, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(SystemFailure(errno));
+        }
+        if (n == 0) break;
+        have += static_cast<std::size_t>(n);
+    }
+    data.resize(have);
+    return data;
 }
 
 // Opens a regular file for writing without ever blocking on or writing into anything else:
@@ -84,48 +121,23 @@ std::expected<std::vector<std::uint8_t>, FileError> ReadRegularFile(const QStrin
     // O_NONBLOCK: a pipe swapped in after the look above cannot make the open wait for a writer.
     UniqueFd fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) return std::unexpected(ReadFailure(native, errno));
-    if (::fstat(fd.get(), &st) != 0)
-        return std::unexpected(FileError{FileErrorKind::System, SystemReason(errno)});
+    if (::fstat(fd.get(), &st) != 0) return std::unexpected(SystemFailure(errno));
     if (!S_ISREG(st.st_mode)) return std::unexpected(NotAFileError(st.st_mode));
 
-    auto tooLarge = [maxBytes](std::int64_t size) {
-        return std::unexpected(
-            FileError{FileErrorKind::TooLarge,
-                      QStringLiteral("it holds %1 bytes, more than the %2 that can be read")
-                          .arg(size)
-                          .arg(static_cast<qulonglong>(maxBytes)),
-                      size});
-    };
     const auto statSize = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
-    if (oversize == Oversize::Refuse && statSize > maxBytes) return tooLarge(st.st_size);
+    if (oversize == Oversize::Refuse && statSize > maxBytes)
+        return std::unexpected(TooLargeError(st.st_size, maxBytes));
 
     // One byte past the limit tells a file that grew since fstat from one that fits.
     const bool probe =
         oversize == Oversize::Refuse && maxBytes < std::numeric_limits<std::size_t>::max();
-    const std::size_t limit = probe ? maxBytes + 1 : maxBytes;
-    std::vector<std::uint8_t> data;
-    data.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(statSize, limit)));
-    constexpr std::size_t kChunk = 64 * 1024;
-    std::size_t have = 0;
-    while (have < limit) {
-        const std::size_t want = std::min(kChunk, limit - have);
-        if (data.capacity() < have + want)  // grow by hand so capacity never passes the limit
-            data.reserve(std::min(limit, std::max(have + want, data.capacity() * 2)));
-        data.resize(have + want);
-        const ssize_t n = ::read(fd.get(), data.data() + have, want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(FileError{FileErrorKind::System, SystemReason(errno)});
-        }
-        if (n == 0) break;
-        have += static_cast<std::size_t>(n);
-    }
-    data.resize(have);
-    if (probe && have > maxBytes)
-        return tooLarge(std::max<std::int64_t>(st.st_size, static_cast<std::int64_t>(have)));
+    auto data = ReadUpTo(fd.get(), probe ? maxBytes + 1 : maxBytes, statSize);
+    if (!data) return data;
+    if (probe && data->size() > maxBytes)
+        return std::unexpected(TooLargeError(
+            std::max<std::int64_t>(st.st_size, static_cast<std::int64_t>(data->size())), maxBytes));
     if (stamp != nullptr) {
-        if (::fstat(fd.get(), &st) != 0)
-            return std::unexpected(FileError{FileErrorKind::System, SystemReason(errno)});
+        if (::fstat(fd.get(), &st) != 0) return std::unexpected(SystemFailure(errno));
         *stamp = StampOf(st);
     }
     return data;
@@ -186,11 +198,15 @@ std::expected<bool, QString> WriteFileIfDifferent(const QString& path,
     return true;
 }
 
-bool OverwriteFileStart(const QString& path, std::span<const std::uint8_t> bytes) {
+std::expected<void, QString> OverwriteFileStart(const QString& path,
+                                                std::span<const std::uint8_t> bytes) {
     const auto opened = OpenRegularForWriting(path, O_WRONLY);
-    if (!opened) return false;
+    if (!opened) return std::unexpected(opened.error());
     UniqueFd fd(*opened);
-    return WriteAll(fd.get(), bytes) == 0 && fd.close() == 0;
+    int err = WriteAll(fd.get(), bytes);
+    if (err == 0) err = fd.close();
+    if (err != 0) return std::unexpected(CannotWrite(path, SystemReason(err)));
+    return {};
 }
 
 bool SameFile(const QString& a, const QString& b) {

@@ -7,8 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <vector>
+
+#include "system/FileStamp.h"
 
 namespace vorin {
 
@@ -24,22 +27,10 @@ struct FileError {
     // A clause for a person: "the file does not exist", "it is a named pipe, not a file",
     // "Permission denied".
     QString reason;
-    std::int64_t size = -1;  // TooLarge: the file's size in bytes
+    std::optional<std::int64_t> size = std::nullopt;  // TooLarge: the file's size in bytes
 };
 
 enum class Oversize { Refuse, ReadPrefix };
-
-// Which file a name led to when it was read, and as what: an in-place rewrite checks it again
-// just before it replaces the file, so that it never puts back an older content over a file
-// that another program saved in between.
-struct FileStamp {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t modifiedNs = 0;  // modification time, nanoseconds since the epoch
-    std::int64_t changedNs = 0;   // status change time: a rewrite of the same size and time
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
 
 // Reads a regular file (symbolic links followed) of at most maxBytes. Never blocks on a
 // pipe, never opens a device, never creates a file. A larger file is refused (TooLarge, with
@@ -69,9 +60,10 @@ std::expected<bool, QString> WriteFileIfDifferent(const QString& path,
                                                   std::span<const std::uint8_t> bytes);
 
 // Overwrites the first bytes of a file, creating it when missing and keeping whatever stands
-// after them. Returns false when that cannot be done, also for a name that is not a regular
-// file (which is left alone, without blocking on it).
-bool OverwriteFileStart(const QString& path, std::span<const std::uint8_t> bytes);
+// after them. Refuses a name that is not a regular file without writing into it or blocking on
+// it; errors read as WriteFilePlain's.
+std::expected<void, QString> OverwriteFileStart(const QString& path,
+                                                std::span<const std::uint8_t> bytes);
 
 // Whether two names lead to the same existing file (device and inode), links followed; a
 // name that leads nowhere matches nothing.

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "system/FileNames.h"
-#include "system/SignalCleanup.h"
+#include "system/RegularFile.h"
 #include "system/SystemCalls.h"
 
 namespace vorin {
@@ -83,74 +83,110 @@ void SyncFolderOf(const QByteArray& folder) {
 
 }  // namespace
 
+namespace {
+
+// The file a save replaces, as the stream finds it when it opens.
+struct SaveTarget {
+    QByteArray native;               // the name itself, or the final target of its link
+    std::optional<struct stat> old;  // the file there, when there is one
+};
+
+// The final target of a link, which st then describes.
+std::expected<QByteArray, QString> FollowLink(const QString& path, const QByteArray& native,
+                                              struct stat& st) {
+    char* real = ::realpath(native.constData(), nullptr);
+    if (real == nullptr) {
+        // A link to nothing is refused: the file it names is not the one the user chose.
+        if (errno == ENOENT)
+            return std::unexpected(CannotWrite(
+                path, QStringLiteral("it is a symbolic link to a file that does not exist")));
+        return std::unexpected(CannotWrite(path, SystemReason(errno)));
+    }
+    QByteArray target(real);
+    std::free(real);
+    if (::stat(target.constData(), &st) != 0)
+        return std::unexpected(CannotWrite(path, SystemReason(errno)));
+    return target;
+}
+
+// The file whose content is replaced: the name itself, or the final target of its link, so
+// the rename on commit replaces that file and the link stays a link.
+std::expected<SaveTarget, QString> FindSaveTarget(const QString& path, Existing existing) {
+    auto fail = [&path](int err) { return std::unexpected(CannotWrite(path, SystemReason(err))); };
+    SaveTarget target{NativeFileName(path), std::nullopt};
+    struct stat st {};
+    if (::lstat(target.native.constData(), &st) != 0) {
+        if (errno != ENOENT) return fail(errno);
+        return target;
+    }
+    if (existing == Existing::Keep)
+        return std::unexpected(CannotWrite(path, QStringLiteral("a file of that name is there")));
+    if (S_ISLNK(st.st_mode)) {
+        auto followed = FollowLink(path, target.native, st);
+        if (!followed) return std::unexpected(followed.error());
+        target.native = *followed;
+    }
+    if (!S_ISREG(st.st_mode)) return std::unexpected(NotAFileMessage(path, st.st_mode));
+    // The rename would replace a file the user may not write; a read-only file stays so.
+    if (::faccessat(AT_FDCWD, target.native.constData(), W_OK, AT_EACCESS) != 0) return fail(errno);
+    target.old = st;
+    return target;
+}
+
+// Makes the new file beside the target with O_EXCL (never an existing file) and with the
+// usual rights under the umask. Gives its name and descriptor, or the errno.
+std::expected<std::pair<QByteArray, int>, int> CreateTemporary(const QByteArray& folder,
+                                                               const QByteArray& base) {
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        QByteArray temporary = TemporaryName(folder, base);
+        const int fd =
+            ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0) return std::pair{std::move(temporary), fd};
+        err = errno;
+    }
+    return std::unexpected(err);
+}
+
+// Gives the new file the old one's owner and permission bits; 0 or the errno.
+int TakeOverOwnerAndMode(int fd, const struct stat& old) {
+    // Owner first (root saving another user's file), as chown clears the set-id bits.
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+        (void)::fchown(fd, old.st_uid, old.st_gid);  // only root may; others keep theirs
+    return ::fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
 std::expected<std::unique_ptr<SafeFileStream>, QString> SafeFileStream::Open(
-    const QString& path, const FileStamp* expected, Existing existing) {
+    const QString& path, const FileStamp* stampAsRead, Existing existing) {
     if (const auto problem = FileNameProblem(path)) {
         if (path.isEmpty()) return std::unexpected(*problem);
         return std::unexpected(CannotWrite(path, *problem));
     }
     auto fail = [&path](int err) { return std::unexpected(CannotWrite(path, SystemReason(err))); };
-    const QByteArray native = NativeFileName(path);
-
-    // The file whose content is replaced: the name itself, or the final target of its link,
-    // so the rename on commit replaces that file and the link stays a link.
-    QByteArray target = native;
-    struct stat st {};
-    bool exists = false;
-    if (::lstat(native.constData(), &st) == 0) {
-        if (existing == Existing::Keep)
-            return std::unexpected(
-                CannotWrite(path, QStringLiteral("a file of that name is there")));
-        if (S_ISLNK(st.st_mode)) {
-            char* real = ::realpath(native.constData(), nullptr);
-            if (real == nullptr) {
-                // A link to nothing is refused: the file it names is not the one the user chose.
-                if (errno == ENOENT)
-                    return std::unexpected(CannotWrite(
-                        path,
-                        QStringLiteral("it is a symbolic link to a file that does not exist")));
-                return fail(errno);
-            }
-            target = QByteArray(real);
-            std::free(real);
-            if (::stat(target.constData(), &st) != 0) return fail(errno);
-        }
-        if (!S_ISREG(st.st_mode)) return std::unexpected(NotAFileMessage(path, st.st_mode));
-        exists = true;
-        // The rename would replace a file the user may not write; a read-only file stays so.
-        if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0) return fail(errno);
-    } else if (errno != ENOENT) {
-        return fail(errno);
-    }
-
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash == 0 ? 1 : slash);
-    const QByteArray base = slash < 0 ? target : target.mid(slash + 1);
+    const auto target = FindSaveTarget(path, existing);
+    if (!target) return std::unexpected(target.error());
+    const qsizetype slash = target->native.lastIndexOf('/');
+    const QByteArray folder =
+        slash < 0 ? QByteArray(".") : target->native.left(slash == 0 ? 1 : slash);
+    const QByteArray base = slash < 0 ? target->native : target->native.mid(slash + 1);
     if (base.isEmpty()) return fail(EISDIR);
 
     // The handlers are in place before the new file exists, and the signals wait here until
     // its name is in the table: a signal at any moment finds the file to remove.
     const CleanupHandlersInstalled installed;
     const SignalsHeld held;
-    // Created with O_EXCL (never an existing file) and with the usual rights under the umask.
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = TemporaryName(folder, base);
-        fd =
-            ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return fail(errno);
-    std::unique_ptr<SafeFileStream> file(new SafeFileStream(path, target, folder, temporary, fd));
-    if (expected != nullptr) file->expected_ = *expected;
+    auto created = CreateTemporary(folder, base);
+    if (!created) return fail(created.error());
+    std::unique_ptr<SafeFileStream> file(
+        new SafeFileStream(path, target->native, folder, created->first, created->second));
+    if (stampAsRead != nullptr) file->stampAsRead_ = *stampAsRead;
     file->existing_ = existing;
-    file->existedAtOpen_ = exists;
-    if (exists) {
-        // Owner first (root saving another user's file), as chown clears the set-id bits.
-        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
-            (void)::fchown(fd, st.st_uid, st.st_gid);  // only root may; others keep theirs
-        if (::fchmod(fd, st.st_mode & 07777) != 0) return fail(errno);  // dropped on return
+    file->existedAtOpen_ = target->old.has_value();
+    if (target->old) {
+        if (const int err = TakeOverOwnerAndMode(file->fd_, *target->old); err != 0)
+            return fail(err);  // the new file is dropped on return
     }
     return file;
 }
@@ -162,7 +198,7 @@ SafeFileStream::SafeFileStream(QString path, QByteArray target, QByteArray folde
       folder_(std::move(folder)),
       temporary_(std::move(temporary)),
       fd_(fd),
-      cleanupSlot_(RegisterTemporary(temporary_)) {}
+      cleanup_(RegisterTemporary(temporary_)) {}
 
 SafeFileStream::~SafeFileStream() {
     if (!committed_) abandon();
@@ -172,7 +208,7 @@ void SafeFileStream::abandon() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (!temporary_.isEmpty()) ::unlink(temporary_.constData());
-    ForgetTemporary(cleanupSlot_);
+    cleanup_.forget();
     temporary_.clear();
 }
 
@@ -180,18 +216,20 @@ void SafeFileStream::fail(int err) {
     if (error_.isEmpty()) error_ = CannotWrite(path_, SystemReason(err));
 }
 
-bool SafeFileStream::write(std::span<const std::uint8_t> bytes) {
-    if (!error_.isEmpty() || fd_ < 0) return false;
-    if (buffer_.size() + bytes.size() > kStreamBufferBytes && !flush()) return false;
+std::expected<void, QString> SafeFileStream::write(std::span<const std::uint8_t> bytes) {
+    if (!error_.isEmpty()) return std::unexpected(error_);
+    if (fd_ < 0) return std::unexpected(CannotWrite(path_, SystemReason(EBADF)));  // written out
+    if (buffer_.size() + bytes.size() > kStreamBufferBytes && !flush())
+        return std::unexpected(error_);
     if (bytes.size() >= kStreamBufferBytes) {
         if (const int err = WriteAll(fd_, bytes); err != 0) {
             fail(err);
-            return false;
+            return std::unexpected(error_);
         }
-        return true;
+        return {};
     }
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-    return true;
+    return {};
 }
 
 bool SafeFileStream::flush() {
@@ -223,7 +261,7 @@ void SafeFileStream::putInPlace(QByteArray* keepOld) {
     // A name that was free when the save began is taken only while it still is: a file that
     // another program made meanwhile is kept, or, where replacing is allowed, replaced as any
     // old file is. No second name is made for an old file that was never there.
-    if ((existing_ == Existing::Keep || !existedAtOpen_) && !expected_) {
+    if ((existing_ == Existing::Keep || !existedAtOpen_) && !stampAsRead_) {
         const int err = RenameWithoutReplacing(temporary_, target_);
         if (err == 0) return;
         if (err != EEXIST) return fail(err);
@@ -241,7 +279,7 @@ void SafeFileStream::putInPlace(QByteArray* keepOld) {
             keepOld->clear();  // no old file: nothing to put back
         }
     }
-    if (expected_ && keepOld == nullptr) return exchangeIfUnchanged();
+    if (stampAsRead_ && keepOld == nullptr) return exchangeIfUnchanged();
     if (::rename(temporary_.constData(), target_.constData()) != 0) {
         fail(errno);
         if (keepOld != nullptr && !keepOld->isEmpty()) ::unlink(keepOld->constData());
@@ -252,7 +290,7 @@ void SafeFileStream::exchangeIfUnchanged() {
     // The last look before the swap: a file saved by another program since it was read stays,
     // rather than being replaced by what was made from its older content.
     struct stat st {};
-    if (::stat(target_.constData(), &st) != 0 || StampOf(st) != *expected_) {
+    if (::stat(target_.constData(), &st) != 0 || StampOf(st) != *stampAsRead_) {
         error_ = ChangedMessage(path_);
         return;
     }
@@ -264,7 +302,7 @@ void SafeFileStream::exchangeIfUnchanged() {
         if (::rename(temporary_.constData(), target_.constData()) != 0) fail(errno);
         return;
     }
-    if (::stat(temporary_.constData(), &st) == 0 && SameContent(StampOf(st), *expected_)) {
+    if (::stat(temporary_.constData(), &st) == 0 && SameContent(StampOf(st), *stampAsRead_)) {
         ::unlink(temporary_.constData());  // the old content, now replaced
         return;
     }
@@ -276,7 +314,7 @@ void SafeFileStream::exchangeIfUnchanged() {
                      "\"%1\" changed after it was read, and it could not be put back "
                      "(%2): its newer content is in \"%3\"")
                      .arg(path_, SystemReason(errno), FileNameFromNative(temporary_));
-        ForgetTemporary(cleanupSlot_);
+        cleanup_.forget();
         temporary_.clear();
     }
 }
@@ -291,7 +329,7 @@ std::expected<void, QString> SafeFileStream::install(QByteArray* keepOld, SyncFo
         const SignalsHeld held;
         putInPlace(keepOld);
         if (error_.isEmpty()) {
-            ForgetTemporary(cleanupSlot_);
+            cleanup_.forget();
             temporary_.clear();
         }
     }
@@ -312,8 +350,8 @@ std::expected<void, QString> SafeFileStream::commit() {
 
 std::expected<void, QString> WriteFileSafely(const QString& path,
                                              std::span<const std::uint8_t> bytes,
-                                             const FileStamp* expected) {
-    auto file = SafeFileStream::Open(path, expected);
+                                             const FileStamp* stampAsRead) {
+    auto file = SafeFileStream::Open(path, stampAsRead);
     if (!file) return std::unexpected(file.error());
     (*file)->write(bytes);
     return (*file)->commit();

@@ -11,7 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "system/RegularFile.h"
+#include "system/FileStamp.h"
+#include "system/SignalCleanup.h"
 
 namespace vorin {
 
@@ -28,7 +29,7 @@ enum class Existing {
 // name that is not a regular file, a symbolic link loop and a link to nothing are refused and
 // left untouched; so is a file the user may not write. Errors read
 // "\"<path>\" cannot be written: <reason>" or "\"<path>\" is a named pipe, not a file".
-// With expected (an in-place rewrite), the file is replaced only while it is still the one
+// With stampAsRead (an in-place rewrite), the file is replaced only while it is still the one
 // that was read; otherwise the newer file stays and the error says so. Where the file system
 // can swap two names at once, the new file is swapped in and what came out is looked at:
 // another program's save between the last look and the rename is then swapped back too.
@@ -36,7 +37,7 @@ enum class Existing {
 // program with status 128 + the signal's number (a signal the program ignores stays ignored).
 std::expected<void, QString> WriteFileSafely(const QString& path,
                                              std::span<const std::uint8_t> bytes,
-                                             const FileStamp* expected = nullptr);
+                                             const FileStamp* stampAsRead = nullptr);
 
 // One file of a save that writes several.
 struct FileToWrite {
@@ -58,20 +59,19 @@ std::expected<void, QString> WriteFilesSafely(std::span<const FileToWrite> files
 // was; a stream dropped without a commit leaves no stray file.
 class SafeFileStream {
   public:
-    // Errors read as WriteFileSafely's; so does the meaning of expected. With Existing::Keep
+    // Errors read as WriteFileSafely's; so does the meaning of stampAsRead. With Existing::Keep
     // a name that is taken is refused, also when another program takes it before the commit.
     static std::expected<std::unique_ptr<SafeFileStream>, QString> Open(
-        const QString& path, const FileStamp* expected = nullptr,
+        const QString& path, const FileStamp* stampAsRead = nullptr,
         Existing existing = Existing::Replace);
     SafeFileStream(const SafeFileStream&) = delete;
     SafeFileStream& operator=(const SafeFileStream&) = delete;
     ~SafeFileStream();
 
-    // Buffered; false once a write failed (error() says why), and from then on.
-    bool write(std::span<const std::uint8_t> bytes);
+    // Buffered; refused once a write failed, with that failure, and from then on.
+    std::expected<void, QString> write(std::span<const std::uint8_t> bytes);
     // Writes what is buffered, syncs, and puts the new file in place of the old one.
     std::expected<void, QString> commit();
-    const QString& error() const { return error_; }
 
     // The two halves of commit, for a save of several files. prepare writes out and closes,
     // and syncs unless the caller syncs the whole file system later; install puts the file
@@ -106,8 +106,8 @@ class SafeFileStream {
     bool prepared_ = false;
     bool existedAtOpen_ = false;
     Existing existing_ = Existing::Replace;
-    std::optional<FileStamp> expected_;
-    int cleanupSlot_ = -1;
+    std::optional<FileStamp> stampAsRead_;
+    posix::CleanupEntry cleanup_;  // after temporary_: it ends before the name it holds
 };
 
 }  // namespace vorin

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <iterator>
 #include <mutex>
+#include <utility>
 
 namespace vorin::posix {
 namespace {
@@ -64,7 +65,34 @@ void UseHandlers(bool use) {
 
 }  // namespace
 
-int RegisterTemporary(const QByteArray& name) {
+CleanupEntry::CleanupEntry(CleanupEntry&& other) noexcept
+    : table_(other.table_), slot_(std::exchange(other.slot_, std::nullopt)) {}
+
+CleanupEntry& CleanupEntry::operator=(CleanupEntry&& other) noexcept {
+    if (this != &other) {
+        forget();
+        table_ = other.table_;
+        slot_ = std::exchange(other.slot_, std::nullopt);
+    }
+    return *this;
+}
+
+void CleanupEntry::forget() {
+    const auto slot = std::exchange(slot_, std::nullopt);
+    if (!slot) return;
+    if (table_ == Table::Temporaries) {
+        gTemporaries[*slot].store(nullptr);
+    } else {
+        const std::lock_guard lock(gFolderMutex);
+        gFolders[*slot].store(nullptr);
+        int top = gFolderTop.load();
+        while (top > 0 && gFolders[top - 1].load() == nullptr) --top;
+        gFolderTop.store(top);
+    }
+    UseHandlers(false);
+}
+
+CleanupEntry RegisterTemporary(const QByteArray& name) {
     const int start = gTemporaryHint.load(std::memory_order_relaxed);
     for (int k = 0; k < kTemporarySlots; ++k) {
         const int i = (start + k) % kTemporarySlots;
@@ -72,38 +100,20 @@ int RegisterTemporary(const QByteArray& name) {
         if (gTemporaries[i].compare_exchange_strong(empty, name.constData())) {
             gTemporaryHint.store((i + 1) % kTemporarySlots, std::memory_order_relaxed);
             UseHandlers(true);
-            return i;
+            return {CleanupEntry::Table::Temporaries, i};
         }
     }
-    return -1;
+    return {};
 }
 
-void ForgetTemporary(int& slot) {
-    if (slot < 0) return;
-    gTemporaries[slot].store(nullptr);
-    UseHandlers(false);
-    slot = -1;
-}
-
-int RegisterFolder(const QByteArray& name) {
+CleanupEntry RegisterFolder(const QByteArray& name) {
     const std::lock_guard lock(gFolderMutex);
     const int top = gFolderTop.load();
-    if (top == kFolderSlots) return -1;
+    if (top == kFolderSlots) return {};
     gFolders[top].store(name.constData());
     gFolderTop.store(top + 1);
     UseHandlers(true);
-    return top;
-}
-
-void ForgetFolder(int& slot) {
-    if (slot < 0) return;
-    const std::lock_guard lock(gFolderMutex);
-    gFolders[slot].store(nullptr);
-    int top = gFolderTop.load();
-    while (top > 0 && gFolders[top - 1].load() == nullptr) --top;
-    gFolderTop.store(top);
-    UseHandlers(false);
-    slot = -1;
+    return {CleanupEntry::Table::Folders, top};
 }
 
 SignalsHeld::SignalsHeld() {

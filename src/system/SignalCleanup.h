@@ -7,18 +7,37 @@
 #include <signal.h>
 
 #include <QByteArray>
+#include <optional>
 
 namespace vorin::posix {
 
-// Registers a new file, to be removed on a signal; gives its slot, or -1 when the table is
-// full (the file is then left behind by a signal). The name must stay alive until forgotten.
-int RegisterTemporary(const QByteArray& name);
-// The file is gone or has become a real file; forgets it and sets slot to -1.
-void ForgetTemporary(int& slot);
+// A name in the cleanup's tables, for as long as the handle lives: its end takes the name
+// out again. The name must stay alive until then. A handle that holds nothing (the table was
+// full) leaves its name behind on a signal.
+class CleanupEntry {
+  public:
+    CleanupEntry() = default;
+    CleanupEntry(CleanupEntry&& other) noexcept;
+    CleanupEntry& operator=(CleanupEntry&& other) noexcept;
+    ~CleanupEntry() { forget(); }
 
+    // Takes the name out now: the file is gone or has become a real file, the folder stays.
+    void forget();
+
+  private:
+    friend CleanupEntry RegisterTemporary(const QByteArray& name);
+    friend CleanupEntry RegisterFolder(const QByteArray& name);
+    enum class Table { Temporaries, Folders };
+    CleanupEntry(Table table, int slot) : table_(table), slot_(slot) {}
+
+    Table table_ = Table::Temporaries;
+    std::optional<int> slot_;
+};
+
+// Registers a new file, to be removed on a signal.
+[[nodiscard]] CleanupEntry RegisterTemporary(const QByteArray& name);
 // The same for a folder made by this program; later folders are removed before earlier ones.
-int RegisterFolder(const QByteArray& name);
-void ForgetFolder(int& slot);
+[[nodiscard]] CleanupEntry RegisterFolder(const QByteArray& name);
 
 // Holds off the three signals while it lives, so that the handler never sees a name half
 // registered, nor removes a name that has just become the target of a rename.

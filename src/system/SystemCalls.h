@@ -9,7 +9,7 @@
 #include <span>
 #include <utility>
 
-#include "system/RegularFile.h"
+#include "system/FileStamp.h"
 
 struct stat;
 

@@ -249,6 +249,13 @@ bool EditorWindow::isRunning() const {
     return !process_->waitForFinished(100);
 }
 
+std::optional<int> EditorWindow::waitForExit(int timeoutMs) {
+    if (!process_) return std::nullopt;
+    if (process_->state() != QProcess::NotRunning && !process_->waitForFinished(timeoutMs))
+        return std::nullopt;
+    return process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -1;
+}
+
 QString EditorWindow::output() const {
     if (process_) log_ += process_->readAll();
     return QString::fromLocal8Bit(log_);

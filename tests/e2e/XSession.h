@@ -89,6 +89,9 @@ class EditorWindow {
     // Ends the process (it asks nothing on the way out) and waits for it.
     void stop();
     bool isRunning() const;
+    // Waits a bounded time for the program to end by itself: its exit code (-1 after a
+    // crash), or none while it still runs.
+    std::optional<int> waitForExit(int timeoutMs = 10000);
     // What the editor printed, for failure messages.
     QString output() const;
 

@@ -1,10 +1,8 @@
 // Undo and redo with the keyboard, as a person presses the keys: a stroke taken
 // back and done again with both redo keys, checked on the screen and in the
 // saved file, and a New Level taken back to the level it threw away.
-#include <QFileInfo>
-
 #include "E2eFixture.h"
-#include "formats/ti89/LevelFile.h"
+#include "WindowSteps.h"
 
 namespace vorin::e2e {
 namespace {
@@ -12,24 +10,6 @@ namespace {
 using UndoRedo = E2eTest;
 
 constexpr int kSnow = 4;
-
-struct SavedLevel {
-    std::string name;
-    Level level;
-};
-
-// Saves with Return in the save box, waits for the file to change and reads it back.
-std::optional<SavedLevel> SaveWithReturn(EditorWindow& editor, const QString& path) {
-    QFile::remove(path);
-    if (!editor.typeInto(kTextsave, QFileInfo(path).fileName()) ||
-        !editor.pressKey(QStringLiteral("Return")))
-        return std::nullopt;
-    SavedLevel saved;
-    const auto facts = DecodeLevelFile(WaitForFile(path), saved.level);
-    if (!facts) return std::nullopt;
-    saved.name = facts->name;
-    return saved;
-}
 
 TEST_F(UndoRedo, KeysTakeBackAStrokeAndANewLevel) {
     const int tile = 3;
@@ -47,7 +27,7 @@ TEST_F(UndoRedo, KeysTakeBackAStrokeAndANewLevel) {
     ExpectedLevel painted(30, 40);
     for (int c = 1; c <= 3; ++c) painted.Fg(1, c) = tile;
     ExpectedLevel empty(30, 40);
-    const QString file = work.filePath(QStringLiteral("undo.89y"));
+    const QString file = QStringLiteral("undo.89y");
 
     const struct {
         const char* key;
@@ -64,7 +44,7 @@ TEST_F(UndoRedo, KeysTakeBackAStrokeAndANewLevel) {
         const QImage screen =
             SettledClient(*editor, QStringLiteral("undo-") + QString::fromLatin1(p.key));
         EXPECT_TRUE(ViewShows(screen, *p.shows, 0, 0, kForest));
-        const auto saved = SaveWithReturn(*editor, file);
+        const auto saved = DecodeSaved(SaveWithReturn(*editor, QDir(work.path()), file));
         ASSERT_TRUE(saved) << "no level file after Return in the save box";
         for (int c = 0; c <= 4; ++c) EXPECT_EQ(saved->level.foreground[1][c], p.shows->Fg(1, c));
     }
@@ -85,7 +65,8 @@ TEST_F(UndoRedo, KeysTakeBackAStrokeAndANewLevel) {
     EXPECT_TRUE(ViewShows(back, painted, 0, 0, kForest));
     EXPECT_TRUE(SameRegion(back, TileSlot(1) - QPoint(8, 8), Picture(1, kForest)))
         << "the palette shows the old level's set again";
-    const auto saved = SaveWithReturn(*editor, work.filePath(QStringLiteral("back.89y")));
+    const auto saved =
+        DecodeSaved(SaveWithReturn(*editor, QDir(work.path()), QStringLiteral("back.89y")));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->name, "undo") << "the name box shows the old level's name again";
     EXPECT_EQ(saved->level.lastRow, 30);

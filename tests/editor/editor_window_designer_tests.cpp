@@ -333,7 +333,13 @@ TEST_F(DesignerWindow, ClosingWithUnsavedChangesAsksAndKeepsTheLevel) {
             return c.answer;
         };
         EXPECT_EQ(form->close(), c.closes);
-        EXPECT_EQ(asked.size(), 1);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked.first().startsWith(
+            QStringLiteral("The level \"close\" has changes that are not saved.")))
+            << asked.first().toStdString();
+        // The question names the file the save would write, or says there is none yet.
+        EXPECT_TRUE(asked.first().contains(*c.saveName ? QStringLiteral("under \"kept.89y\"")
+                                                       : QStringLiteral("no file name yet")));
         EXPECT_EQ(QFile::exists(file), c.written);
         EXPECT_EQ(messages.size(), c.messages) << messages.join('\n').toStdString();
         if (c.written) {

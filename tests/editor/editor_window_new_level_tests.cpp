@@ -9,6 +9,7 @@
 #include "ProgramRun.h"
 #include "WindowFixture.h"
 #include "model/NewLevel.h"
+#include "model/PalettePicks.h"
 
 namespace vorin::testing {
 namespace {
@@ -152,6 +153,27 @@ TEST_F(NewLevelTest, NewLevelClearsExactlyTheCellsOfTheNewSize) {
     }
     // The tile palette shows the new set: picture 1 of set 2 at position 1.
     EXPECT_EQ(form->tilePalette->image().copy(17, 0, 16, 16), graphics().pictures[1][2]);
+}
+
+// The tile sets' pictures are made after start-up; a New Level at once, before the window
+// has seen an event, shows them all the same.
+TEST(NewLevelAtStart, ShowsTheTileSetBeforeAnyEvent) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WriteFileBytes(dir.filePath("main.vrnx.89y"), SmallMainGraphics(6, 12));
+    WriteFileBytes(dir.filePath("backgraph.89y"), SmallPieces());
+    Graphics expected;
+    GraphicsReport report;
+    ImportGraphics(expected, QDir(dir.path()), report);
+    EditorWindow form(QDir(dir.path()), [](const QString&) {});
+    form.levelNameBox->setText("a");
+    form.heightBox->setText("10");
+    form.widthBox->setText("10");
+    form.tileSetBox->setEditText("Forest");
+    form.newLevel();
+    for (int n = 0; n < kTilesPerRow; ++n)
+        EXPECT_EQ(form.tilePalette->image().copy(17 * n, 0, 16, 16), expected.pictures[n][2]) << n;
+    EXPECT_EQ(form.playField->image().copy(3, 3, 16, 16), expected.pictures[0][2]);
 }
 
 // The window on the demo graphics, with the sample level Glade beside it.

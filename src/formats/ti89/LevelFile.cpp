@@ -279,7 +279,7 @@ std::expected<std::vector<std::uint8_t>, QString> ReadLevelFileBytes(const QStri
     if (e.kind == FileErrorKind::TooLarge)
         return std::unexpected(
             QStringLiteral("it is %1 bytes long, and a level file has at most %2")
-                .arg(e.size)
+                .arg(*e.size)
                 .arg(kMaxLevelFileBytes));
     return std::unexpected(e.reason);
 }

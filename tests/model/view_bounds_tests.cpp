@@ -1,5 +1,6 @@
 // The rule all of the play-field editing rests on: which view cells may be edited.
 #include "EditingFixture.h"
+#include "model/ViewBounds.h"
 
 namespace vorin::testing {
 namespace {

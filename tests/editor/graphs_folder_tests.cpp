@@ -136,6 +136,24 @@ void ExpectSameGraphics(const Graphics& got, const Graphics& expected) {
     EXPECT_EQ(differing, 0);
 }
 
+// The tile sets' pictures left for later are none until they are made, and then the
+// pictures an import makes at once; the counts and the report do not wait for them.
+void ExpectTilePicturesMadeLaterAsAtOnce(const QDir& folder) {
+    Graphics now, later;
+    GraphicsReport nowReport, laterReport;
+    ImportGraphics(now, folder, nowReport);
+    const ImportedSprites sprites = ImportGraphics(later, folder, laterReport, TilePictures::Later);
+    EXPECT_EQ(laterReport.problems, nowReport.problems);
+    EXPECT_EQ(later.tileCounts, now.tileCounts);
+    for (std::size_t p = 0; p < kMaxPictures; ++p) {
+        EXPECT_TRUE(later.pictures[p][kPieceSet] == now.pictures[p][kPieceSet]) << p;
+        for (std::size_t s = 0; s < kPieceSet; ++s)
+            EXPECT_TRUE(later.pictures[p][s].isNull()) << "picture " << p << " of set " << s;
+    }
+    BuildTileSetPictures(later, sprites);
+    ExpectSameGraphics(later, now);
+}
+
 // The expected tileCounts: the given tile sets and the 62 pieces.
 using Counts = std::array<int, kPictureSets>;
 constexpr Counts Counts11(std::initializer_list<int> sets) {
@@ -300,6 +318,7 @@ TEST(GraphicsImport, ImportsWhatTheFilesHoldAndReportsTheRest) {
         if (c.files == -1) {
             EXPECT_EQ(QFileInfo(r.graphs("tiles.bmp")).size(), 1334);
         }
+        ExpectTilePicturesMadeLaterAsAtOnce(r.dir());
     }
 }
 

@@ -1,16 +1,103 @@
-// Loading a level as the window does: what it takes from the file, and the
-// files it refuses while the editor stays exactly as it was.
+// The window's save and load with their traces (LevelFileTraces): the trace the editor
+// leaves of each, the last word in "dumm.ddd" or "hae.hae", never over the level file itself,
+// never failing the operation; what a load takes from the file, and the files it refuses
+// while the editor stays exactly as it was; and the refused saves, each saying why and writing
+// nothing, no level file and no trace.
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 #include "LevelFixtures.h"
-#include "editor/EditorSteps.h"
+#include "editor/LevelFileTraces.h"
 #include "formats/ti89/LevelFile.h"
 
 namespace vorin::testing {
 namespace {
 
 using namespace vorin;
+
+// --- The scratch traces ----------------------------------------------------------------
+
+class ScratchFiles : public TempWorkDir {};
+
+TEST_F(ScratchFiles, SaveAndLoadLeaveTheirLastWordLowByteFirst) {
+    Level level;
+    SetWorkedExample(level);
+    level.headerWords = {300, -2};
+    ASSERT_TRUE(SaveLevelAndTrace(level, "lvl1", "a.89y", work()).has_value());
+    // The last word a save writes is the background CodeCount, 2.
+    EXPECT_EQ(ReadFileBytes(path("hae.hae")), Hex("02 00"));
+    EXPECT_FALSE(QFile::exists(path("dumm.ddd")));
+
+    // A file whose last word read is 01 2C: 300 background codes, on into the rows below.
+    auto bytes = Hex(WorkedExampleHex());
+    bytes.resize(111);
+    bytes.push_back(0x01);
+    bytes.push_back(0x2C);
+    bytes.insert(bytes.end(), 300, 0x3C);
+    WriteFileBytes(path("b.89y"), bytes);
+    auto loaded = LoadLevelAndTrace("b.89y", work(), level);
+    ASSERT_TRUE(loaded.has_value()) << loaded.error().toStdString();
+    EXPECT_EQ(ReadFileBytes(path("dumm.ddd")), Hex("2C 01"));
+}
+
+TEST_F(ScratchFiles, AnOlderLongerScratchFileKeepsItsTail) {
+    WriteFileBytes(path("hae.hae"), Hex("AA BB CC DD EE"));
+    WriteFileBytes(path("dumm.ddd"), Hex("11 22 33"));
+    Level level;
+    SetWorkedExample(level);
+    ASSERT_TRUE(SaveLevelAndTrace(level, "lvl1", "a.89y", work()).has_value());
+    EXPECT_EQ(ReadFileBytes(path("hae.hae")), Hex("02 00 CC DD EE"));
+    ASSERT_TRUE(LoadLevelAndTrace("a.89y", work(), level).has_value());
+    EXPECT_EQ(ReadFileBytes(path("dumm.ddd")), Hex("02 00 33"));
+}
+
+// The level file may be the scratch file itself, under its name or another
+// way to it: the trace must not overwrite the level.
+TEST_F(ScratchFiles, ASaveToTheWriteScratchFileLeavesExactlyTheLevel) {
+    WriteFileBytes(path("hae.hae"), Hex("AA BB CC DD EE"));
+    ASSERT_TRUE(QFile::link(path("hae.hae"), path("link.89y")));
+    Level level;
+    SetWorkedExample(level);
+    for (const QString file : {"hae.hae", "./hae.hae", "link.89y"}) {
+        SCOPED_TRACE(file.toStdString());
+        const auto saved = SaveLevelAndTrace(level, "lvl1", file, work());
+        ASSERT_TRUE(saved.has_value()) << saved.error().toStdString();
+        EXPECT_EQ(ReadFileBytes(path("hae.hae")), Hex(WorkedExampleHex()));
+    }
+}
+
+TEST_F(ScratchFiles, ALoadOfTheReadScratchFileLeavesItUnchanged) {
+    WriteFileBytes(path("dumm.ddd"), Hex(WorkedExampleHex()));
+    ASSERT_TRUE(QFile::link(path("dumm.ddd"), path("link.89y")));
+    for (const QString file : {"dumm.ddd", "./dumm.ddd", "link.89y"}) {
+        SCOPED_TRACE(file.toStdString());
+        Level level;
+        const auto loaded = LoadLevelAndTrace(file, work(), level);
+        ASSERT_TRUE(loaded.has_value()) << loaded.error().toStdString();
+        EXPECT_EQ(level.lastRow, 1);
+        EXPECT_EQ(ReadFileBytes(path("dumm.ddd")), Hex(WorkedExampleHex()));
+    }
+}
+
+TEST_F(ScratchFiles, AScratchFileThatCannotBeWrittenFailsNothing) {
+    // A folder in the scratch file's place cannot be opened as a file, even by root.
+    ASSERT_TRUE(work().mkdir("hae.hae"));
+    ASSERT_TRUE(work().mkdir("dumm.ddd"));
+    Level level;
+    SetWorkedExample(level);
+    const auto saved = SaveLevelAndTrace(level, "lvl1", "a.89y", work());
+    ASSERT_TRUE(saved.has_value()) << saved.error().toStdString();
+    EXPECT_EQ(ReadFileBytes(path("a.89y")), Hex(WorkedExampleHex()));
+    EXPECT_TRUE(LoadLevelAndTrace("a.89y", work(), level).has_value());
+}
+
+TEST_F(ScratchFiles, AnOperationThatPassedNoWordLeavesNoTrace) {
+    EXPECT_TRUE(LeaveScratchTrace(std::nullopt, work(), kScratchWriteFile));
+    EXPECT_FALSE(QFile::exists(path("hae.hae")));
+}
+
+// --- Loading ----------------------------------------------------------------------------
 
 class LoadLevelTest : public TempWorkDir {
   protected:
@@ -218,6 +305,77 @@ TEST_F(LoadLevelTest, AMissingFileIsNamedAndNotCreated) {
     EXPECT_TRUE(load("folder.89y").error().contains("folder"));
     EXPECT_TRUE(load("").error().contains("no file name"));
     EXPECT_EQ(work().entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// --- Refused saves -----------------------------------------------------------------------
+
+class LevelSaveRefusals : public TempWorkDir {
+  protected:
+    Level level;
+};
+
+struct RefusalCase {
+    const char* what;
+    QString file;
+    std::function<void(Level&)> setup;
+    std::vector<const char*> says;  // besides "not saved"
+    QString levelName = "lvl";
+};
+
+TEST_F(LevelSaveRefusals, RefusedSavesSayWhyAndWriteNothing) {
+    ASSERT_TRUE(work().mkdir("folder.89y"));
+    const std::vector<RefusalCase> cases = {
+        {"an empty file name", "", {}, {"no file name"}},
+        {"a number", "123", {}, {"\"123\"", "number"}},
+        {"a decimal number with blanks", " 4.5 ", {}, {"number"}},
+        {"a foreground value above 195",
+         "old.89y",
+         [](Level& s) { s.lastRow = 2, s.lastCol = 2, s.foreground[1][0] = 196; },
+         {"foreground", "row 1, column 0", "196"}},
+        {"a background value above 195",
+         "old.89y",
+         [](Level& s) { s.lastCol = 1, s.background[0][1] = 255; },
+         {"background", "row 0, column 1", "255"}},
+        {"a level too large for the format",
+         "old.89y",
+         [](Level& s) { s.lastRow = s.lastCol = 1000; },
+         {"72899 bytes", "32767"}},
+        {"a size outside the layers",
+         "old.89y",
+         [](Level& s) { s.lastRow = 1001; },
+         {"1001", "outside"}},
+        {"a negative size", "old.89y", [](Level& s) { s.lastCol = -1; }, {"-1", "outside"}},
+        {"a folder in the file's place", "folder.89y", {}, {"folder.89y", "folder"}},
+        {"a folder that does not exist", "nodir/x.89y", {}, {"nodir/x.89y"}},
+        // The file would store "?" in the character's place.
+        {"a name with a character outside Latin-1",
+         "new.89y",
+         {},
+         {"\u0141", "Latin-1"},
+         QString::fromUtf8("\u0141\u00F3d\u017A")},
+        {"a name with a character beyond U+FFFF",
+         "new.89y",
+         {},
+         {"\U0001F600", "Latin-1"},
+         QString::fromUtf8("lvl\U0001F600")},
+    };
+    const auto old = Hex("01 02 03");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(path("old.89y"), old);
+        const QStringList before = work().entryList(QDir::AllEntries | QDir::Hidden);
+        level = Level{};
+        if (c.setup) c.setup(level);
+
+        const auto refused = SaveLevelAndTrace(level, c.levelName, c.file, work());
+        ASSERT_FALSE(refused.has_value());
+        const std::string message = refused.error().toStdString();
+        EXPECT_TRUE(refused.error().contains("not saved")) << message;
+        for (const char* part : c.says)
+            EXPECT_TRUE(refused.error().contains(QString::fromUtf8(part))) << message;
+        EXPECT_EQ(ReadFileBytes(path("old.89y")), old);
+        EXPECT_EQ(work().entryList(QDir::AllEntries | QDir::Hidden), before);  // no file, no trace
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "editor/EditorSteps.h"
+#include "editor/LevelFileTraces.h"
 
 #include <array>
 
@@ -7,11 +7,12 @@
 
 namespace vorin {
 
-bool LeaveScratchTrace(std::optional<std::int16_t> word, const QDir& workDir,
-                       const char* scratchFile, const QString& levelPath) {
-    if (!word) return true;
+std::expected<void, QString> LeaveScratchTrace(std::optional<std::int16_t> word,
+                                               const QDir& workDir, const char* scratchFile,
+                                               const QString& levelPath) {
+    if (!word) return {};
     const QString path = workDir.filePath(QString::fromLatin1(scratchFile));
-    if (!levelPath.isEmpty() && SameFile(path, levelPath)) return true;
+    if (!levelPath.isEmpty() && SameFile(path, levelPath)) return {};
     const auto u = static_cast<std::uint16_t>(*word);
     const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(u & 0xFF),
                                             static_cast<std::uint8_t>(u >> 8)};
@@ -25,7 +26,7 @@ std::expected<EncodedLevel, QString> SaveLevelAndTrace(const Level& level, const
     const QString path = workDir.filePath(fileName);
     auto saved = SaveLevelFile(level, levelName, path);
     // The last word a save writes, and a load reads, is the background's CodeCount.
-    if (saved) LeaveScratchTrace(saved->backgroundCodes, workDir, kScratchWriteFile, path);
+    if (saved) (void)LeaveScratchTrace(saved->backgroundCodes, workDir, kScratchWriteFile, path);
     return saved;
 }
 
@@ -37,7 +38,7 @@ std::expected<LevelFileFacts, QString> LoadLevelAndTrace(const QString& fileName
     if (!bytes) return std::unexpected(NotLoaded(fileName, bytes.error()));
     auto loaded = DecodeLevelFile(*bytes, level);
     if (!loaded) return std::unexpected(NotLoaded(fileName, loaded.error()));
-    LeaveScratchTrace(loaded->backgroundCodes, workDir, kScratchReadFile, path);
+    (void)LeaveScratchTrace(loaded->backgroundCodes, workDir, kScratchReadFile, path);
     return loaded;
 }
 

@@ -20,10 +20,11 @@ inline constexpr const char* kScratchWriteFile = "hae.hae";
 // Writes the word, least significant byte first, over the first two bytes of
 // the scratch file of workDir; the rest of an older file stays. Nothing happens
 // when no word passed, or when the scratch file is the level file itself,
-// which the trace must never overwrite. Only a trace: the result says whether
-// it was written, and never fails the operation it traces.
-bool LeaveScratchTrace(std::optional<std::int16_t> word, const QDir& workDir,
-                       const char* scratchFile, const QString& levelPath = {});
+// which the trace must never overwrite. Only a trace: its error says why it
+// was not written, and never fails the operation it traces.
+std::expected<void, QString> LeaveScratchTrace(std::optional<std::int16_t> word,
+                                               const QDir& workDir, const char* scratchFile,
+                                               const QString& levelPath = {});
 
 // The window's save: fileName is the name typed, relative to workDir, held to
 // the editor's rule on save names (model/SaveName.h) before the level file's
