@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,10 +82,11 @@ constexpr Field kBytesField{"the level header bytes", 96, 101};
 constexpr Field kTileSetField{"the tile set", 102, 102};
 constexpr Field kSizeField{"the level size", 103, 106};
 
-// Why a file of that size ends before the field, if it does.
-std::optional<QString> EndsBefore(std::size_t size, const Field& f) {
-    if (size > f.to) return std::nullopt;
-    return CutShort(size, f.what, f.from, f.to);
+bool EndsBefore(std::size_t size, const Field& f) {
+    return size <= f.to;
+}
+std::unexpected<QString> Cut(std::size_t size, const Field& f) {
+    return std::unexpected(CutShort(size, f.what, f.from, f.to));
 }
 
 // What a level file holds before its tile set. The kept values and the size go into the
@@ -99,17 +99,17 @@ struct LevelHeader {
 
 std::expected<LevelHeader, QString> ReadLevelHeader(ByteReader& in) {
     const std::size_t size = in.size();
-    if (auto cut = EndsBefore(size, kHeaderField)) return std::unexpected(*cut);
+    if (EndsBefore(size, kHeaderField)) return Cut(size, kHeaderField);
     LevelHeader header;
     header.name = std::string(VarNameText(ReadHeader(in)));
     // DataLength and the signature are not checked: files of other writers load alike.
-    if (auto cut = EndsBefore(size, kDataLengthField)) return std::unexpected(*cut);
+    if (EndsBefore(size, kDataLengthField)) return Cut(size, kDataLengthField);
     in.skip(2);
-    if (auto cut = EndsBefore(size, kSignatureField)) return std::unexpected(*cut);
+    if (EndsBefore(size, kSignatureField)) return Cut(size, kSignatureField);
     in.skip(sizeof kLevelSignature);
-    if (auto cut = EndsBefore(size, kWordsField)) return std::unexpected(*cut);
+    if (EndsBefore(size, kWordsField)) return Cut(size, kWordsField);
     for (std::int16_t& word : header.headerWords) word = ReadWordBE(in);
-    if (auto cut = EndsBefore(size, kBytesField)) return std::unexpected(*cut);
+    if (EndsBefore(size, kBytesField)) return Cut(size, kBytesField);
     for (std::uint8_t& kept : header.headerBytes) {
         in.skip(1);  // the high byte of the word is not kept
         kept = in.u8();
@@ -125,7 +125,7 @@ struct LevelSize {
 
 std::expected<LevelSize, QString> ReadTileSetAndSize(ByteReader& in) {
     const std::size_t size = in.size();
-    if (auto cut = EndsBefore(size, kTileSetField)) return std::unexpected(*cut);
+    if (EndsBefore(size, kTileSetField)) return Cut(size, kTileSetField);
     const std::uint8_t tileSetByte = in.u8();
     if (tileSetByte < 1 || tileSetByte > kTileSetBytes)
         return std::unexpected(
@@ -133,7 +133,7 @@ std::expected<LevelSize, QString> ReadTileSetAndSize(ByteReader& in) {
                 .arg(kTileSetField.from)
                 .arg(tileSetByte)
                 .arg(kTileSetBytes));
-    if (auto cut = EndsBefore(size, kSizeField)) return std::unexpected(*cut);
+    if (EndsBefore(size, kSizeField)) return Cut(size, kSizeField);
     LevelSize level;
     level.tileSet = static_cast<std::uint8_t>(tileSetByte - 1);
     level.lastRow = ReadWordBE(in);
