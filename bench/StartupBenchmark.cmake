@@ -13,8 +13,8 @@ target_link_libraries(bare_window PRIVATE Qt6::Widgets)
 add_executable(controls_window ${CMAKE_CURRENT_LIST_DIR}/controls_window.cpp)
 target_link_libraries(controls_window PRIVATE vorin_editor)
 
-# The formats library only, for writing the graphics files; the editor runs as its own process.
-vorin_add_benchmark(startup_benchmark vorin_formats)
+# The picture formats only, for writing the graphics files; the editor runs as its own process.
+vorin_add_benchmark(startup_benchmark vorin_pictures)
 target_link_libraries(startup_benchmark PRIVATE X11::X11)
 target_compile_definitions(startup_benchmark PRIVATE
   VORIN_EDITOR_PATH="$<TARGET_FILE:vorin-editor>"

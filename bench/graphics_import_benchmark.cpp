@@ -15,7 +15,7 @@
 
 #include "BenchSupport.h"
 #include "editor/GraphsFolder.h"
-#include "formats/GraphicsFiles.h"
+#include "formats/pictures/GraphicsFiles.h"
 #include "render/Graphics.h"
 #include "render/GraphicsLoader.h"
 #include "system/RegularFile.h"

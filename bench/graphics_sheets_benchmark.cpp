@@ -10,7 +10,7 @@
 #include <random>
 
 #include "BenchSupport.h"
-#include "formats/GraphicsSheets.h"
+#include "formats/pictures/GraphicsSheets.h"
 #include "system/RegularFile.h"
 
 namespace {
@@ -47,15 +47,16 @@ Sheets& TheSheets() {
         PieceSprites pieces;
         pieces.planeA = main.sets[0].planeA;
         pieces.planeB = main.sets[1].planeB;
-        const ExportedGraphics exported =
+        const auto exported =
             ExportGraphicsFiles(main, MainGraphicsNames{}, pieces, ShadesOf(BuiltInTemplate()), {});
+        if (!exported) std::abort();
         const QDir dir(s->dir.path());
-        for (const SheetFile& f : exported.sheets) {
+        for (const SheetFile& f : exported->sheets) {
             s->files << dir.filePath(f.name);
             if (!WriteFilePlain(s->files.back(), f.bytes)) std::abort();
         }
         s->manifest = dir.filePath(QLatin1String(kManifestFile));
-        if (!WriteFilePlain(s->manifest, exported.manifest)) std::abort();
+        if (!WriteFilePlain(s->manifest, exported->manifest)) std::abort();
         return s;
     }();
     return *sheets;

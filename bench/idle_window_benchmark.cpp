@@ -22,7 +22,7 @@
 
 #include "BenchSupport.h"
 #include "editor/EditorWindow.h"
-#include "formats/GraphicsFiles.h"
+#include "formats/pictures/GraphicsFiles.h"
 #include "system/RegularFile.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 #include "model/Level.h"
 
 namespace {

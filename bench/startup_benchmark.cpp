@@ -33,9 +33,9 @@
 #include <csignal>
 
 #include "BenchSupport.h"
-#include "formats/ByteCursor.h"
-#include "formats/GraphicsFiles.h"
-#include "formats/Ti89Header.h"
+#include "formats/pictures/GraphicsFiles.h"
+#include "formats/ti89/ByteCursor.h"
+#include "formats/ti89/Ti89Header.h"
 #include "model/Dimensions.h"
 #include "system/RegularFile.h"
 

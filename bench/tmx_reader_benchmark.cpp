@@ -12,7 +12,7 @@
 #include <map>
 
 #include "BenchSupport.h"
-#include "formats/TmxReader.h"
+#include "formats/tiled/TmxReader.h"
 
 namespace {
 
@@ -78,14 +78,15 @@ const QByteArray& LayeredMap(int count) {
     return map;
 }
 
-std::expected<QByteArray, QString> NoTsx(const QString&) {
+std::expected<std::vector<std::uint8_t>, QString> NoTsx(const QString&) {
     return std::unexpected(QStringLiteral("none"));
 }
 
 // The reader over the whole map; --only-level reads it with MapExtras::Refuse.
 void ReadMap(benchmark::State& state, const QByteArray& map, tmx::MapExtras extras) {
+    const std::vector<std::uint8_t> bytes(map.begin(), map.end());
     for (auto _ : state) {
-        auto read = tmx::ReadTmx(map, NoTsx, extras);
+        auto read = tmx::ReadTmx(bytes, NoTsx, extras);
         if (!read) state.SkipWithError(qPrintable(read.error()));
         benchmark::DoNotOptimize(read);
     }

@@ -12,8 +12,8 @@
 #include "cli/Commands.h"
 #include "cli/LevelInput.h"
 #include "cli/OutputFiles.h"
-#include "formats/GraphicsFiles.h"
-#include "formats/GraphicsSheets.h"
+#include "formats/pictures/GraphicsFiles.h"
+#include "formats/pictures/GraphicsSheets.h"
 #include "render/GraphicsLoader.h"
 #include "render/ImagePng.h"
 #include "render/Palettes.h"
@@ -172,19 +172,18 @@ int RunExportGraphics(const QStringList& arguments) {
     std::vector<QString> setNames;
     for (std::size_t s = 0; s < main.sets.size(); ++s)
         setNames.push_back(TileSetName(static_cast<int>(s)));
-    ExportedGraphics exported = ExportGraphicsFiles(main, names, pieces, shades, setNames);
+    auto exported = ExportGraphicsFiles(main, names, pieces, shades, setNames);
 
     const QString outFolder = parser.value(output);
     const QStringList inputs = GraphicsInputs(folder);
     if (const auto problem = FolderProblem(outFolder))
         return Failed(notExported.arg(Printable(*problem)));
     std::vector<Output> files;
-    for (SheetFile& sheet : exported.sheets) {
-        if (sheet.bytes.empty())
-            return Failed(notExported.arg(QStringLiteral("a sheet could not be encoded")));
+    if (!exported) return Failed(notExported.arg(QStringLiteral("a sheet could not be encoded")));
+    for (SheetFile& sheet : exported->sheets)
         files.push_back({QDir(outFolder).filePath(sheet.name), std::move(sheet.bytes)});
-    }
-    files.push_back({QDir(outFolder).filePath(Named(kManifestFile)), std::move(exported.manifest)});
+    files.push_back(
+        {QDir(outFolder).filePath(Named(kManifestFile)), std::move(exported->manifest)});
     if (const auto problem = OutputsProblem(files, inputs))
         return Failed(notExported.arg(Printable(*problem)));
     if (auto written = WriteOutputs(outFolder, files); !written)
@@ -323,10 +322,9 @@ int BuildGraphics(const BuildJob& job) {
     const QImage preview = job.previewPath ? BuiltPreview(job, *built) : QImage();
     if (job.previewPath) {
         // Made in memory: it is saved with the graphics files, all or none.
-        std::vector<std::uint8_t> png = EncodeImagePng(preview);
-        if (png.empty())
-            return Failed(notBuilt.arg(QStringLiteral("the preview could not be encoded")));
-        files.push_back({*job.previewPath, std::move(png)});
+        auto png = EncodeImagePng(preview);
+        if (!png) return Failed(notBuilt.arg(QStringLiteral("the preview could not be encoded")));
+        files.push_back({*job.previewPath, std::move(*png)});
     }
     if (const auto problem = OutputsProblem(files, inputs))
         return Failed(notBuilt.arg(Printable(*problem)));

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "cli/CommandLine.h"
-#include "formats/Ti89Header.h"
+#include "formats/ti89/Ti89Header.h"
 #include "system/RegularFile.h"
 
 namespace vorin::cli {
@@ -29,7 +29,7 @@ QStringList EntryTable(const QString& shown, const GroupContent& group) {
     QStringList lines{shown};
     lines << QStringLiteral("  group:       ") + GroupSummary(group);
     for (const GroupVariable& v : group.variables) {
-        const std::uint16_t sum = DataChecksum(v.data);
+        const std::uint16_t sum = VariableChecksum(v.data);
         const QString checksum = sum == v.storedChecksum
                                      ? QStringLiteral("checksum %1 matching").arg(Hex16(sum))
                                      : QStringLiteral("checksum %1, but the data sum to %2")
@@ -47,7 +47,7 @@ QStringList EntryTable(const QString& shown, const GroupContent& group) {
 
 QString GroupSummary(const GroupContent& group) {
     std::set<std::string_view> folders;
-    for (const GroupVariable& v : group.variables) folders.insert(FieldText(v.folder));
+    for (const GroupVariable& v : group.variables) folders.insert(TextToFirstNul(v.folder));
     const auto levels = std::ranges::count_if(group.variables, IsLevel);
     return QStringLiteral("%1 in %2, %3")
         .arg(Counted(static_cast<std::int64_t>(group.variables.size()), "variable", "variables"),
@@ -60,7 +60,8 @@ QString GroupSummary(const GroupContent& group) {
 std::vector<EntryFault> EntryFaults(const GroupContent& group) {
     std::vector<EntryFault> faults;
     for (const GroupVariable& v : group.variables)
-        if (const std::uint16_t sum = DataChecksum(v.data); sum != v.storedChecksum && !IsLevel(v))
+        if (const std::uint16_t sum = VariableChecksum(v.data);
+            sum != v.storedChecksum && !IsLevel(v))
             faults.push_back(
                 {ShownName(v), QStringLiteral("its checksum is %1, but its data sum to %2")
                                    .arg(Hex16(v.storedChecksum), Hex16(sum))});
@@ -79,8 +80,7 @@ bool IsGroupFileName(const QString& fileName) {
 }
 
 QString ShownName(const GroupVariable& variable) {
-    const std::string name = FullName(variable);
-    return Printable(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    return Printable(Latin1Text(FullName(variable)));
 }
 
 std::expected<GroupContent, QString> ReadGroupFile(const QString& fileName) {

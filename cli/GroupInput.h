@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "cli/LevelInput.h"
-#include "formats/GroupFile.h"
+#include "formats/ti89/GroupFile.h"
 
 namespace vorin::cli {
 

@@ -11,8 +11,8 @@
 #include "cli/Commands.h"
 #include "cli/GroupInput.h"
 #include "cli/LevelInput.h"
-#include "formats/ByteCursor.h"
-#include "formats/Ti89Header.h"
+#include "formats/ti89/ByteCursor.h"
+#include "formats/ti89/Ti89Header.h"
 #include "render/PictureLookup.h"
 #include "system/SafeSave.h"
 
@@ -61,11 +61,7 @@ void PrintInfo(const QString& shown, const InputLevel& file) {
         return QStringLiteral("  %1 %2").arg(QString::fromLatin1(label).leftJustified(12), value);
     };
     PrintLine(shown);
-    PrintLine(field("level name:",
-                    u'"' +
-                        Printable(QString::fromLatin1(loaded.name.data(),
-                                                      static_cast<qsizetype>(loaded.name.size()))) +
-                        u'"'));
+    PrintLine(field("level name:", u'"' + Printable(Latin1Text(loaded.name)) + u'"'));
     PrintLine(field("tile set:",
                     QStringLiteral("%1 (%2)").arg(level.tileSet).arg(TileSetName(level.tileSet))));
     PrintLine(field(
@@ -107,7 +103,7 @@ std::expected<FixPlan, QString> PlanFix(const InputLevel& file, const FileShape&
     out.u8(static_cast<std::uint8_t>(dataLength >> 8));
     out.u8(static_cast<std::uint8_t>(dataLength & 0xFF));
     out.write(old.data() + kLevelDataStart + 2, shape.dataEnd - kLevelDataStart - 2);
-    const std::uint16_t checksum = VariableChecksum(out.bytes());
+    const std::uint16_t checksum = VariableChecksum(VariableData(out.bytes()));
     out.le16(static_cast<std::int16_t>(checksum));
     if (shape.checksum == Checksum::Matching)  // whatever follows a good checksum stays
         out.write(old.data() + shape.wholeSize(), old.size() - shape.wholeSize());

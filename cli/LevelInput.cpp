@@ -1,12 +1,11 @@
 #include "cli/LevelInput.h"
 
 #include <QDir>
-#include <string_view>
 
 #include "cli/CommandLine.h"
-#include "formats/ByteCursor.h"
-#include "formats/GraphicsFiles.h"
-#include "formats/Ti89Header.h"
+#include "formats/pictures/GraphicsFiles.h"
+#include "formats/ti89/ByteCursor.h"
+#include "formats/ti89/Ti89Header.h"
 #include "model/NewLevel.h"
 #include "render/GraphicsLoader.h"
 
@@ -30,9 +29,7 @@ std::expected<InputLevel, QString> DecodeInputLevel(const QString& fileName,
     // A picture or a graphics file given for a level would be told about a field it happens
     // to hold at byte 102: without the signature, that it is no level file is what is wrong.
     // A file with another signature that the editor loads is still read; check names it.
-    if (!facts &&
-        !std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size())
-             .starts_with(kTi89Signature))
+    if (!facts && !HasTi89Signature(file.bytes))
         return std::unexpected(NotLoaded(
             fileName, QStringLiteral("it is not a TI-89 variable file (it does not begin with "
                                      "the signature \"%1\")")

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "formats/LevelFile.h"
-#include "formats/Ti89Header.h"
+#include "formats/ti89/LevelFile.h"
+#include "formats/ti89/Ti89Header.h"
 #include "render/Graphics.h"
 #include "system/RegularFile.h"
 
@@ -35,7 +35,7 @@ std::expected<InputLevel, QString> ReadInputLevel(const QString& fileName);
 std::expected<InputLevel, QString> DecodeInputLevel(const QString& fileName,
                                                     std::vector<std::uint8_t> bytes);
 
-// The shape of the file as link software sees it (formats/Ti89Header.h).
+// The shape of the file as link software sees it (formats/ti89/Ti89Header.h).
 FileShape InspectShape(const InputLevel& file);
 
 // The name of tile set 0..9 as the editor lists it ("Forest"), or "Tile set 7"

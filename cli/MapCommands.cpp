@@ -13,8 +13,8 @@
 #include "cli/OutputFiles.h"
 #include "cli/TilesetCache.h"
 #include "cli/TilesetImages.h"
-#include "formats/TmxReader.h"
-#include "formats/TmxWriter.h"
+#include "formats/tiled/TmxReader.h"
+#include "formats/tiled/TmxWriter.h"
 #include "model/SaveName.h"
 #include "render/ImagePng.h"
 #include "system/FileNames.h"
@@ -50,15 +50,9 @@ const CommandUsage kFromTmxUsage{
     "objects and image layers are passed over, unless --only-level refuses a map that "
     "holds any the level would lose."};
 
-QByteArray PngBytes(const QImage& image) {
-    const std::vector<std::uint8_t> png = EncodeImagePng(image);
-    return QByteArray(reinterpret_cast<const char*>(png.data()),
-                      static_cast<qsizetype>(png.size()));
-}
-
 struct OutputFile {
     QString path;
-    QByteArray bytes;
+    std::vector<std::uint8_t> bytes;
 };
 
 }  // namespace
@@ -125,8 +119,7 @@ int RunToTmx(const QStringList& arguments) {
         if (const auto wrong = overwrites(path)) return Failed(notConverted.arg(*wrong));
     const LevelFileFacts& loaded = file->facts;
     const Level& level = file->level;
-    const QString name =
-        QString::fromLatin1(loaded.name.data(), static_cast<qsizetype>(loaded.name.size()));
+    const QString name = Latin1Text(loaded.name);
     const QString tileSetName = TileSetName(level.tileSet);
     if (auto holds = tmx::CheckTmxLevel(level, name, tileSetName, images); !holds)
         return Failed(notConverted.arg(holds.error()));
@@ -141,25 +134,29 @@ int RunToTmx(const QStringList& arguments) {
         if (const auto wrong = overwrites(markersPath)) return Failed(notConverted.arg(*wrong));
     auto map = tmx::WriteTmx(level, name, tileSetName, foregroundTiles, images);
     if (!map) return Failed(notConverted.arg(map.error()));
-    std::vector<OutputFile> files{
-        {tilesPath, PngBytes(ForegroundTilesetImage(**gfx, level.tileSet))},
-        {piecesPath, PngBytes(PiecesTilesetImage(**gfx))}};
-    if (markers) files.push_back({markersPath, PngBytes(MarkerTilesetImage())});
-    files.push_back({mapName, std::move(*map)});
-    for (const OutputFile& f : files)
-        if (f.bytes.isEmpty())
+    std::vector<std::pair<QString, QImage>> pictureImages{
+        {tilesPath, ForegroundTilesetImage(**gfx, level.tileSet)},
+        {piecesPath, PiecesTilesetImage(**gfx)}};
+    if (markers) pictureImages.push_back({markersPath, MarkerTilesetImage()});
+    std::vector<OutputFile> files;
+    for (const auto& [path, image] : pictureImages) {
+        auto png = EncodeImagePng(image);
+        if (!png)
             return Failed(
                 notConverted.arg(QStringLiteral("the tileset pictures could not be made")));
+        files.push_back({path, std::move(*png)});
+    }
+    files.push_back({mapName, std::move(*map)});
     // Cached pictures that are already up to date stay as they are: they are written again
     // only when the graphics changed, so that Tiled sees no needless change.
     if (parser.isSet(cache))
         std::erase_if(files, [&](const OutputFile& f) {
-            return f.path != mapName && FileHoldsExactly(f.path, Bytes(f.bytes));
+            return f.path != mapName && FileHoldsExactly(f.path, f.bytes);
         });
     // All of them or none: every target is checked before the first is replaced, and the
     // cache folder is made only now.
     std::vector<FileToWrite> writes;
-    for (const OutputFile& f : files) writes.push_back({f.path, Bytes(f.bytes)});
+    for (const OutputFile& f : files) writes.push_back({f.path, f.bytes});
     if (auto written = WriteOutputs(cacheFolder, writes); !written)
         return Failed(notConverted.arg(written.error()));
     QStringList pictures{Printable(tilesPath), Printable(piecesPath)};
@@ -209,7 +206,7 @@ int RunFromTmx(const QStringList& arguments) {
     QStringList tilesetsRead;
     std::size_t tilesetBytes = 0;
     const tmx::TilesetSourceReader readTsx =
-        [&](const QString& file) -> std::expected<QByteArray, QString> {
+        [&](const QString& file) -> std::expected<std::vector<std::uint8_t>, QString> {
         tilesetsRead << file;
         const std::size_t left = kMaxAllTilesetBytes - tilesetBytes;
         const auto tsx = ReadRegularFile(file, std::min(kMaxTilesetBytes, left), Oversize::Refuse);
@@ -219,13 +216,10 @@ int RunFromTmx(const QStringList& arguments) {
                     .arg(ByteCount(static_cast<std::int64_t>(kMaxAllTilesetBytes))));
         if (!tsx) return std::unexpected(tsx.error().reason);
         tilesetBytes += tsx->size();
-        return QByteArray(reinterpret_cast<const char*>(tsx->data()),
-                          static_cast<qsizetype>(tsx->size()));
+        return *tsx;
     };
     const auto map =
-        tmx::ReadTmx(QByteArrayView(reinterpret_cast<const char*>(bytes->data()),
-                                    static_cast<qsizetype>(bytes->size())),
-                     readTsx, identify,
+        tmx::ReadTmx(*bytes, readTsx, identify,
                      parser.isSet(onlyLevel) ? tmx::MapExtras::Refuse : tmx::MapExtras::Ignore);
     if (!map) return Failed(notRead.arg(map.error()));
 

@@ -41,9 +41,4 @@ std::expected<void, QString> WriteOutputs(const QString& folder,
     return {};
 }
 
-std::span<const std::uint8_t> Bytes(const QByteArray& bytes) {
-    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-            static_cast<std::size_t>(bytes.size())};
-}
-
 }  // namespace vorin::cli

@@ -3,7 +3,6 @@
 // the writing of all of them or none, in a folder it makes when missing. An output is told
 // by the file it is (device and inode, links followed), never by how its name is spelt.
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <expected>
@@ -26,8 +25,5 @@ std::optional<QString> FolderProblem(const QString& path);
 // it that is missing (none when empty). The folders made go again when the save fails.
 std::expected<void, QString> WriteOutputs(const QString& folder,
                                           std::span<const FileToWrite> files);
-
-// A QByteArray as the bytes a save takes.
-std::span<const std::uint8_t> Bytes(const QByteArray& bytes);
 
 }  // namespace vorin::cli

@@ -11,12 +11,12 @@
 #include <span>
 #include <vector>
 
-#include "formats/PngImage.h"
+#include "formats/pictures/PngImage.h"
 #include "system/SafeSave.h"
 
 namespace vorin::cli {
 
-// The PNG writer (formats/PngImage.h) with its bytes going into the stream of a
+// The PNG writer (formats/pictures/PngImage.h) with its bytes going into the stream of a
 // safe save; a failed write gives the stream's own reason.
 std::expected<std::unique_ptr<PngRowWriter>, QString> StartPng(SafeFileStream& out, int width,
                                                                int height,

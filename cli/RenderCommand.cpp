@@ -12,7 +12,7 @@
 #include "cli/OutputFiles.h"
 #include "cli/PngRows.h"
 #include "cli/ProgressBar.h"
-#include "formats/GraphicsFiles.h"
+#include "formats/pictures/GraphicsFiles.h"
 #include "model/Dimensions.h"
 #include "system/RegularFile.h"
 #include "system/SafeSave.h"

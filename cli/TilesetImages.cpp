@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "formats/TmxMap.h"
+#include "formats/tiled/TmxMap.h"
 #include "model/Dimensions.h"
 #include "render/Blit.h"
 #include "render/PictureLookup.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The pictures of the tilesets of a level's Tiled map, laid out as formats/TmxMap.h has
+// The pictures of the tilesets of a level's Tiled map, laid out as formats/tiled/TmxMap.h has
 // them: the level's tile set as the editor's tile palette shows it, the pieces, and the
 // unknown marker for the values past them.
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "formats/GraphicsFiles.h"
+#include "formats/pictures/GraphicsFiles.h"
 
 namespace vorin::demo {
 

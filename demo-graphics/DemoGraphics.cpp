@@ -11,8 +11,8 @@
 #include "demo-graphics/DemoPreview.h"
 #include "demo-graphics/SampleLevel.h"
 #include "demo-graphics/TileSets.h"
-#include "formats/GraphicsFiles.h"
-#include "formats/LevelFile.h"
+#include "formats/pictures/GraphicsFiles.h"
+#include "formats/ti89/LevelFile.h"
 #include "render/ImagePng.h"
 #include "system/SafeSave.h"
 
@@ -57,9 +57,9 @@ int WriteGraphics(const QString& dirPath) {
 
 int WritePreview(const QString& path) {
     const QImage img = demo::RenderPreview(demo::AllTileSets(), demo::BackgroundPieces());
-    const std::vector<std::uint8_t> png = EncodeImagePng(img);
-    if (png.empty()) return Fail(QStringLiteral("cannot encode the preview %1").arg(path));
-    if (auto written = WriteFileSafely(path, png); !written) return Fail(written.error());
+    const auto png = EncodeImagePng(img);
+    if (!png) return Fail(QStringLiteral("cannot encode the preview %1").arg(path));
+    if (auto written = WriteFileSafely(path, *png); !written) return Fail(written.error());
     std::printf("wrote %s (%d x %d pixels)\n", qPrintable(QDir::toNativeSeparators(path)),
                 img.width(), img.height());
     return 0;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "formats/DeflateScan.h"
+#include "formats/tiled/DeflateScan.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Any bytes given to the graphics import give tile sets the editor can hold.
 #include <cstdint>
 
-#include "formats/GraphicsFiles.h"
+#include "formats/pictures/GraphicsFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto graphics = vorin::ParseMainGraphics({data, size});

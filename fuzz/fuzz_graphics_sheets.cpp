@@ -12,7 +12,7 @@
 #include <map>
 #include <vector>
 
-#include "formats/GraphicsSheets.h"
+#include "formats/pictures/GraphicsSheets.h"
 
 namespace {
 
@@ -57,14 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ByteReader header(built->mainFile);
     const auto manifestBack = ParseManifest(manifest);
     if (!manifestBack) __builtin_trap();
-    const ExportedGraphics exported =
+    const auto exported =
         ExportGraphicsFiles(main, NamesOf(ReadHeader(header)), pieces, manifestBack->shades, {});
+    if (!exported) __builtin_trap();
     std::map<QString, Bytes> files;
-    for (const SheetFile& f : exported.sheets) files[f.name] = f.bytes;
+    for (const SheetFile& f : exported->sheets) files[f.name] = f.bytes;
     const SheetSource byName = [&](const QString& name) {
         return std::expected<Bytes, QString>(files.at(name));
     };
-    const auto again = BuildGraphicsFiles(exported.manifest, byName, ShadeMatch::Exact);
+    const auto again = BuildGraphicsFiles(exported->manifest, byName, ShadeMatch::Exact);
     if (!again || again->mainFile != built->mainFile || again->pieceFile != built->pieceFile)
         __builtin_trap();
     return 0;

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <tuple>
 
-#include "formats/GroupFile.h"
+#include "formats/ti89/GroupFile.h"
+#include "formats/ti89/VariableFileNames.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < a.size(); ++i) {
         Check(Key(a[i]) == Key(b[i]) && a[i].type == b[i].type &&
               a[i].attribute == b[i].attribute && a[i].data == b[i].data);
-        Check(b[i].storedChecksum == DataChecksum(b[i].data));
+        Check(b[i].storedChecksum == VariableChecksum(b[i].data));
     }
     const auto repacked = EncodeGroupFile(*reread);
     Check(repacked.has_value() && *repacked == *packed);

@@ -5,7 +5,7 @@
 
 #include "model/Level.h"
 
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 
 namespace {
 
@@ -56,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(again.has_value());
     const Level& g = reloaded;
     Check(again->name == loaded->name && g.headerWords == f.headerWords &&
-          g.headerByte1 == f.headerByte1 && g.headerByte2 == f.headerByte2 &&
-          g.headerByte3 == f.headerByte3 && g.tileSet == f.tileSet && g.lastRow == f.lastRow &&
-          g.lastCol == f.lastCol);
+          g.headerBytes[0] == f.headerBytes[0] && g.headerBytes[1] == f.headerBytes[1] &&
+          g.headerBytes[2] == f.headerBytes[2] && g.tileSet == f.tileSet &&
+          g.lastRow == f.lastRow && g.lastCol == f.lastCol);
     Check(again->codesEnd + 2 == bytes->bytes.size());
     Check(SameLevelCells(g.foreground, f.foreground, f.lastRow, f.lastCol));
     Check(SameLevelCells(g.background, f.background, f.lastRow, f.lastCol));

@@ -4,8 +4,8 @@
 // they are not.
 #include <cstdint>
 
-#include "formats/TmxReader.h"
-#include "formats/TmxWriter.h"
+#include "formats/tiled/TmxReader.h"
+#include "formats/tiled/TmxWriter.h"
 
 namespace {
 
@@ -16,14 +16,14 @@ void Check(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-std::expected<QByteArray, QString> NoTsx(const QString&) {
+std::expected<std::vector<std::uint8_t>, QString> NoTsx(const QString&) {
     return std::unexpected(QStringLiteral("external tilesets are not read here"));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const std::span<const std::uint8_t> bytes(data, size);
     auto read = ReadTmx(bytes, NoTsx);
     if (!read) {
         Check(!read.error().isEmpty());
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Of every size the graphics may give the foreground tileset, so that values go through
     // the markers' tileset too; the level's own bytes choose one.
-    const int foregroundTiles = 1 + level.headerByte1 % kValueCount;
+    const int foregroundTiles = 1 + level.headerBytes[0] % kValueCount;
     auto written = WriteTmx(level, read->name, QStringLiteral("Forest"), foregroundTiles,
                             {QStringLiteral("forest.png"), QStringLiteral("pieces.png"),
                              QStringLiteral("unknown.png")});

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 #include "model/Level.h"
 
 namespace {
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
                                       [](vorin::Level& s) {
                                           s.tileSet = 5;
                                           s.headerWords = {-2, 300};
-                                          s.headerByte1 = 7;
+                                          s.headerBytes[0] = 7;
                                           for (int r = 0; r <= 19; ++r)
                                               for (int c = 0; c <= 29; ++c) {
                                                   s.foreground[r][c] = (r / 3 + c / 7) % 101;

@@ -26,7 +26,7 @@
 #include "editor/PaletteClicks.h"
 #include "editor/ToolCursors.h"
 #include "editor/ViewScrollBar.h"
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 #include "model/CellActions.h"
 #include "model/NewLevel.h"
 #include "model/RectangleCopy.h"

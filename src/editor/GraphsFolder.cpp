@@ -9,7 +9,7 @@
 #include <optional>
 #include <thread>
 
-#include "formats/SpriteBitmap.h"
+#include "formats/pictures/SpriteBitmap.h"
 #include "system/DisplayText.h"
 #include "system/RegularFile.h"
 

@@ -10,7 +10,7 @@
 #include <expected>
 #include <optional>
 
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 
 namespace vorin {
 

@@ -86,9 +86,8 @@ void ForEachChanged(const LayerRow& was, const LayerRow& now, Take&& take) {
 }  // namespace
 
 EditHistory::Frame EditHistory::FrameOf(const Level& level, const LevelView& view) {
-    return Frame{level.lastRow,     level.lastCol,
-                 level.tileSet,     {level.headerByte1, level.headerByte2, level.headerByte3},
-                 level.headerWords, view};
+    return Frame{level.lastRow,     level.lastCol,     level.tileSet,
+                 level.headerBytes, level.headerWords, view};
 }
 
 bool EditHistory::touch(const CellWrite& write) {
@@ -273,9 +272,7 @@ HistoryMove EditHistory::Apply(Level& level, const Step& step, HistoryDirection 
     level.lastRow = frame->lastRow;
     level.lastCol = frame->lastCol;
     level.tileSet = frame->tileSet;
-    level.headerByte1 = frame->headerBytes[0];
-    level.headerByte2 = frame->headerBytes[1];
-    level.headerByte3 = frame->headerBytes[2];
+    level.headerBytes = frame->headerBytes;
     level.headerWords = frame->headerWords;
     move.view = frame->view;
     return move;

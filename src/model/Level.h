@@ -75,9 +75,7 @@ struct Level {
     std::int16_t lastCol = 0;  // index of the last column
     std::uint8_t tileSet = 0;
     // Values of a loaded level file that the editor keeps and writes back unread.
-    std::uint8_t headerByte1 = 0;
-    std::uint8_t headerByte2 = 0;
-    std::uint8_t headerByte3 = 0;
+    std::array<std::uint8_t, 3> headerBytes{};
     std::array<std::int16_t, 2> headerWords{};
 
     friend bool operator==(const Level&, const Level&) = default;

@@ -1,7 +1,7 @@
 #include "render/GraphicsLoader.h"
 
-#include "formats/GraphicsFiles.h"
-#include "formats/SpriteConvert.h"
+#include "formats/pictures/GraphicsFiles.h"
+#include "formats/pictures/SpriteConvert.h"
 #include "system/RegularFile.h"
 
 namespace vorin {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "formats/BmpTemplate.h"
+#include "formats/pictures/BmpTemplate.h"
 #include "render/Graphics.h"
 #include "render/SpritePictures.h"
 

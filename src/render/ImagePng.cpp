@@ -1,11 +1,11 @@
 #include "render/ImagePng.h"
 
-#include "formats/PngImage.h"
+#include "formats/pictures/PngImage.h"
 
 namespace vorin {
 
-std::vector<std::uint8_t> EncodeImagePng(const QImage& image) {
-    if (image.isNull()) return {};
+std::expected<std::vector<std::uint8_t>, QString> EncodeImagePng(const QImage& image) {
+    if (image.isNull()) return std::unexpected(QStringLiteral("there is no picture to encode"));
     const bool alpha = image.hasAlphaChannel();
     // Both formats hold one Argb a pixel, row after row with nothing between them.
     const QImage pixels =

@@ -3,12 +3,14 @@
 // writer: RGB, or RGBA for a picture with an alpha channel.
 
 #include <QImage>
+#include <QString>
 #include <cstdint>
+#include <expected>
 #include <vector>
 
 namespace vorin {
 
-// Empty for a null picture.
-std::vector<std::uint8_t> EncodeImagePng(const QImage& image);
+// Or why not, for a null picture and for a picture the writer refuses.
+std::expected<std::vector<std::uint8_t>, QString> EncodeImagePng(const QImage& image);
 
 }  // namespace vorin

@@ -1,6 +1,6 @@
 #include "render/SpritePictures.h"
 
-#include "formats/SpriteConvert.h"
+#include "formats/pictures/SpriteConvert.h"
 
 namespace vorin {
 

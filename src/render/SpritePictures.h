@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "formats/BmpTemplate.h"
+#include "formats/pictures/BmpTemplate.h"
 #include "render/Graphics.h"
 
 namespace vorin {

@@ -20,8 +20,8 @@
 #include "ProgramRun.h"
 #include "TestSupport.h"
 #include "TiFilesReader.h"
-#include "formats/GroupFile.h"
-#include "formats/LevelFile.h"
+#include "formats/ti89/GroupFile.h"
+#include "formats/ti89/LevelFile.h"
 #include "model/Level.h"
 
 namespace vorin::testing {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "CommandTestSupport.h"
-#include "formats/TmxMap.h"
+#include "formats/tiled/TmxMap.h"
 
 namespace vorin::testing {
 

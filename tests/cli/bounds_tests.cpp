@@ -9,7 +9,7 @@
 #include "CommandTestSupport.h"
 #include "MapText.h"
 #include "PngChunks.h"
-#include "formats/GroupFile.h"
+#include "formats/ti89/GroupFile.h"
 
 namespace vorin::testing {
 namespace {

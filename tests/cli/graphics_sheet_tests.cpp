@@ -11,7 +11,7 @@
 #include "PictureSupport.h"
 #include "PngChunks.h"
 #include "SheetSupport.h"
-#include "formats/SpriteConvert.h"
+#include "formats/pictures/SpriteConvert.h"
 
 namespace vorin::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include <map>
 
 #include "CommandTestSupport.h"
-#include "formats/GroupFile.h"
-#include "formats/Ti89Header.h"
+#include "formats/ti89/GroupFile.h"
+#include "formats/ti89/Ti89Header.h"
 
 namespace vorin::testing {
 namespace {

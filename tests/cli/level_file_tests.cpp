@@ -131,8 +131,8 @@ TEST_F(LevelFileTest, FixOfAnOldFileEqualsTheEncoder) {
         [](int r, int c) { return c % 3 == 0 ? (r + c) % 62 : 0; });
     level->tileSet = 5;
     level->headerWords = {-2, 300};
-    level->headerByte1 = 7;
-    level->headerByte3 = 255;
+    level->headerBytes[0] = 7;
+    level->headerBytes[2] = 255;
     const std::vector<std::uint8_t> saved = EditorBytes(*level, "abcdefgh");
     write("big.89y", WithoutChecksum(saved));
     const Ran r = run({"fix", "big.89y"});

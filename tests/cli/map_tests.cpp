@@ -6,8 +6,8 @@
 
 #include "CommandTestSupport.h"
 #include "MapPictures.h"
-#include "formats/TmxReader.h"
-#include "formats/TmxWriter.h"
+#include "formats/tiled/TmxReader.h"
+#include "formats/tiled/TmxWriter.h"
 #include "render/Blit.h"
 #include "render/GraphicsLoader.h"
 #include "render/Palettes.h"
@@ -60,8 +60,8 @@ TEST_F(MapTest, RoundTripGivesTheSameBytes) {
     };
     cases[0].level->tileSet = 9;
     cases[0].level->headerWords = {-2, 300};
-    cases[0].level->headerByte1 = 7;
-    cases[0].level->headerByte3 = 255;
+    cases[0].level->headerBytes[0] = 7;
+    cases[0].level->headerBytes[2] = 255;
     cases[2].level->tileSet = 4;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -424,7 +424,8 @@ TEST_F(MapTest, RefusedMaps) {
              {{"name=\"level-name\" value=\"lvl\"", "name=\"level-name\" value=\"\xCE\xA9mega\""}}),
          "The level was not saved: its name \"\xCE\xA9mega\" holds the character \"\xCE\xA9\" "
          "(U+03A9)"},
-        {"too much data", *checkerMap,
+        {"too much data",
+         QByteArray::fromStdString(std::string(checkerMap->begin(), checkerMap->end())),
          "The level was not saved: its data would take 41479 bytes (foreground 39801 codes"},
         {"output is a number", good,
          "The level was not saved: \"123\" is a number, not a file name", "123"},
@@ -461,7 +462,8 @@ TEST_F(MapTest, RefusedMaps) {
     }
     // A refused map leaves an earlier level file of that name as it was.
     write("out.89y", {1, 2, 3});
-    writeText("bad.tmx", *checkerMap);
+    writeText("bad.tmx",
+              QByteArray::fromStdString(std::string(checkerMap->begin(), checkerMap->end())));
     EXPECT_EQ(run({"from-tmx", "bad.tmx", "-o", "out.89y"}).status, 1);
     EXPECT_EQ(bytes("out.89y"), (std::vector<std::uint8_t>{1, 2, 3}));
 }

@@ -13,8 +13,8 @@
 
 #include "ChildProcess.h"
 #include "CommandTestSupport.h"
-#include "formats/GroupFile.h"
-#include "formats/Ti89Header.h"
+#include "formats/ti89/GroupFile.h"
+#include "formats/ti89/Ti89Header.h"
 
 namespace vorin::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <QImageReader>
 
 #include "CommandTestSupport.h"
-#include "formats/GraphicsFiles.h"
+#include "formats/pictures/GraphicsFiles.h"
 #include "render/GraphicsLoader.h"
 #include "render/PictureLookup.h"
 

@@ -14,7 +14,7 @@
 #include "ChildProcess.h"
 #include "CommandTestSupport.h"
 #include "SmallDisk.h"
-#include "formats/GroupFile.h"
+#include "formats/ti89/GroupFile.h"
 
 namespace vorin::testing {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "ProgramRun.h"
 #include "TestSupport.h"
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 
 namespace {
 

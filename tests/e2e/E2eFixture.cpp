@@ -9,7 +9,7 @@
 #include <iostream>
 
 #include "TestSupport.h"
-#include "formats/GraphicsFiles.h"
+#include "formats/pictures/GraphicsFiles.h"
 #include "render/GraphicsLoader.h"
 
 namespace vorin::e2e {

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "TestSupport.h"
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 
 namespace vorin::e2e {
 

@@ -3,7 +3,7 @@
 // whole redraw of the level would, grid and margins and the grey past the level included.
 #include "E2eFixture.h"
 #include "TestSupport.h"
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 #include "render/Blit.h"
 #include "render/LevelDrawing.h"
 

@@ -3,7 +3,7 @@
 // the next edit lands.
 #include "E2eFixture.h"
 #include "TestSupport.h"
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 
 namespace vorin::e2e {
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "E2eFixture.h"
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 
 namespace vorin::e2e {
 namespace {

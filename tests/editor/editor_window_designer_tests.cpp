@@ -17,7 +17,7 @@
 #include "LevelFiles.h"
 #include "WindowFixture.h"
 #include "editor/ViewScrollBar.h"
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 
 namespace vorin::testing {
 namespace {

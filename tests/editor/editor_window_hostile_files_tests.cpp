@@ -17,7 +17,7 @@
 
 #include "Deadline.h"
 #include "WindowFixture.h"
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 
 namespace vorin::testing {
 namespace {

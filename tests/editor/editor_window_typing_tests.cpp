@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "WindowFixture.h"
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 #include "model/NewLevel.h"
 
 namespace vorin::testing {

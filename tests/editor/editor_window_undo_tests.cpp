@@ -9,7 +9,7 @@
 
 #include "LevelFiles.h"
 #include "WindowFixture.h"
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 #include "render/Palettes.h"
 
 namespace vorin::testing {

@@ -9,7 +9,7 @@
 
 #include "LevelFixtures.h"
 #include "editor/LevelFileTraces.h"
-#include "formats/LevelFile.h"
+#include "formats/ti89/LevelFile.h"
 
 namespace vorin::testing {
 namespace {
@@ -129,7 +129,7 @@ TEST_F(LoadLevelTest, LoadsTheWorkedExampleWithAndWithoutTheChecksum) {
         EXPECT_EQ(level.lastCol, 1);
         EXPECT_EQ(level.tileSet, 2);
         EXPECT_EQ(level.headerWords, (std::array<std::int16_t, 2>{0, 0}));
-        EXPECT_EQ(level.headerByte1 | level.headerByte2 | level.headerByte3, 0);
+        EXPECT_EQ(level.headerBytes[0] | level.headerBytes[1] | level.headerBytes[2], 0);
         Level expected;
         FillLayers(expected, 99, 98);
         SetWorkedExample(expected);
@@ -160,9 +160,9 @@ TEST_F(LoadLevelTest, TakesTheKeptValuesAndIgnoresWhatItDoesNotRead) {
     ASSERT_TRUE(name.has_value()) << name.error().toStdString();
     EXPECT_EQ(*name, "ab");  // up to the first NUL
     EXPECT_EQ(level.headerWords, (std::array<std::int16_t, 2>{-2, 300}));
-    EXPECT_EQ(level.headerByte1, 7);
-    EXPECT_EQ(level.headerByte2, 0x80);
-    EXPECT_EQ(level.headerByte3, 0xFF);
+    EXPECT_EQ(level.headerBytes[0], 7);
+    EXPECT_EQ(level.headerBytes[1], 0x80);
+    EXPECT_EQ(level.headerBytes[2], 0xFF);
     EXPECT_EQ(level.tileSet, 7);
     EXPECT_EQ(level.lastRow, 2);
     EXPECT_EQ(level.lastCol, 0);
@@ -271,7 +271,7 @@ TEST_F(LoadLevelTest, RefusedLoadsLeaveTheEditorExactlyAsItWas) {
         level.lastCol = 40;
         level.tileSet = 4;
         level.headerWords = {5, 6};
-        level.headerByte1 = 1;
+        level.headerBytes[0] = 1;
         FillLayers(level, 13, 14);
         const Level before = level;
 
@@ -288,7 +288,7 @@ TEST_F(LoadLevelTest, RefusedLoadsLeaveTheEditorExactlyAsItWas) {
         EXPECT_EQ(level.lastCol, before.lastCol);
         EXPECT_EQ(level.tileSet, before.tileSet);
         EXPECT_EQ(level.headerWords, before.headerWords);
-        EXPECT_EQ(level.headerByte1, before.headerByte1);
+        EXPECT_EQ(level.headerBytes[0], before.headerBytes[0]);
         EXPECT_FALSE(QFile::exists(path("dumm.ddd")));
     }
 }

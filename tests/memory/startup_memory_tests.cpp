@@ -17,7 +17,7 @@
 
 #include "ProgramRun.h"
 #include "TestSupport.h"
-#include "formats/GraphicsFiles.h"
+#include "formats/pictures/GraphicsFiles.h"
 #include "model/Dimensions.h"
 
 namespace vorin::testing {

@@ -166,9 +166,9 @@ LevelView MakeLoadedLevel(ModelState& st) {
     st.lastRow = 9;
     st.lastCol = 9;
     st.tileSet = 2;
-    st.headerByte1 = 7;
-    st.headerByte2 = 8;
-    st.headerByte3 = 9;
+    st.headerBytes[0] = 7;
+    st.headerBytes[1] = 8;
+    st.headerBytes[2] = 9;
     st.headerWords = {300, -2};
     return {"lvl1", "9", "9", {0, 0}};
 }
@@ -181,7 +181,7 @@ TEST_F(History, NewLevelAndLoadAreUndoneAndRedoneWithTheirSizeSetAndView) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        st->headerByte2 = 44;
+        st->headerBytes[1] = 44;
         st->headerWords = {5, 6};
         const Level before = LevelOf(*st);
         const LevelView afterView = c.make(*st);
@@ -259,7 +259,7 @@ std::size_t Fingerprint(const Level& level) {
         h = h * 31 + std::hash<std::string_view>{}(
                          std::string_view(reinterpret_cast<const char*>(&(*layer)[0][0]), kCells));
     for (int v : {int(level.lastRow), int(level.lastCol), int(level.tileSet),
-                  int(level.headerByte1), int(level.headerByte2), int(level.headerByte3),
+                  int(level.headerBytes[0]), int(level.headerBytes[1]), int(level.headerBytes[2]),
                   int(level.headerWords[0]), int(level.headerWords[1])})
         h = h * 31 + std::hash<int>{}(v);
     return h;
@@ -313,7 +313,7 @@ TEST_F(History, ARandomRunMatchesTheLevelsItWentThrough) {
             } else {
                 for (int k = 0; k < 20; ++k) st->background[pick(30)][pick(30)] = pick(5);
                 st->tileSet = static_cast<std::uint8_t>(pick(6));
-                st->headerByte1 = static_cast<std::uint8_t>(pick(256));
+                st->headerBytes[0] = static_cast<std::uint8_t>(pick(256));
             }
             const LevelView view{QString::number(++levels), {}, {}, {}};
             history.recordLevel(before, {}, *st, view);

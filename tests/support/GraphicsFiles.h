@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "formats/SpriteConvert.h"
+#include "formats/pictures/SpriteConvert.h"
 
 namespace vorin::testing {
 

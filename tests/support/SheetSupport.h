@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "formats/GraphicsFiles.h"
+#include "formats/pictures/GraphicsFiles.h"
 #include "render/GraphicsLoader.h"
 
 namespace vorin::testing {

@@ -11,7 +11,7 @@
 #include "MapPictures.h"
 #include "PictureSupport.h"
 #include "TiledBox.h"
-#include "formats/TmxWriter.h"
+#include "formats/tiled/TmxWriter.h"
 
 namespace vorin::testing {
 namespace {
