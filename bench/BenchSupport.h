@@ -48,8 +48,16 @@ class MedianReporter : public benchmark::ConsoleReporter {
 
 // Runs the benchmarks chosen on the command line, then hands the medians to
 // report for the ratio lines. A benchmark of images makes its QGuiApplication first.
+// Interleaved, the repetitions of every benchmark run in a random order, so that a change
+// in a shared machine's load falls on a path and its floor alike.
 inline int RunBenchmarks(int argc, char** argv,
-                         const std::function<void(const MedianReporter&)>& report) {
+                         const std::function<void(const MedianReporter&)>& report,
+                         bool interleaved = false) {
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (interleaved) args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -2,7 +2,8 @@
 // that --only-level must look into, against the floor of one pass of Qt's XML
 // reader over the same bytes: the ratio stays the same from 10,000 to 100,000
 // tilesets, and from 100 to 400 layers, when the reader's work grows with the
-// map, as it must.
+// map, as it must. And the largest level's map as to-tmx writes it, 1001 x 1001
+// cells of CSV, against the same floor: the cells cost little beside the parse.
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
@@ -10,9 +11,11 @@
 #include <QXmlStreamReader>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "BenchSupport.h"
 #include "formats/tiled/TmxReader.h"
+#include "formats/tiled/TmxWriter.h"
 
 namespace {
 
@@ -78,6 +81,24 @@ const QByteArray& LayeredMap(int count) {
     return map;
 }
 
+// Every value in both layers, some through the markers' tileset, in diagonal stripes.
+const QByteArray& CsvMap() {
+    static const QByteArray map = [] {
+        auto level = std::make_unique<Level>();
+        level->lastRow = level->lastCol = kMaxIndex;
+        for (int r = 0; r <= kMaxIndex; ++r)
+            for (int c = 0; c <= kMaxIndex; ++c) {
+                level->foreground[r][c] = static_cast<std::uint8_t>((r * 3 + c) % 196);
+                level->background[r][c] = static_cast<std::uint8_t>((r + c * 5) % 70);
+            }
+        const auto written = tmx::WriteTmx(*level, "bench", "Forest", 101,
+                                           {"forest.png", "pieces.png", "unknown.png"});
+        return QByteArray(reinterpret_cast<const char*>(written->data()),
+                          static_cast<qsizetype>(written->size()));
+    }();
+    return map;
+}
+
 std::expected<std::vector<std::uint8_t>, QString> NoTsx(const QString&) {
     return std::unexpected(QStringLiteral("none"));
 }
@@ -105,6 +126,14 @@ void XmlPass(benchmark::State& state, const QByteArray& map) {
     }
 }
 
+void BM_ReadCsvMap(benchmark::State& state) {
+    ReadMap(state, CsvMap(), tmx::MapExtras::Ignore);
+}
+
+void BM_CsvXmlPassFloor(benchmark::State& state) {
+    XmlPass(state, CsvMap());
+}
+
 void BM_ReadTilesets(benchmark::State& state, int count) {
     ReadMap(state, Map(count), tmx::MapExtras::Ignore);
 }
@@ -121,6 +150,11 @@ void BM_LayersXmlPassFloor(benchmark::State& state, int count) {
     XmlPass(state, LayeredMap(count));
 }
 
+BENCHMARK(BM_ReadCsvMap)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CsvXmlPassFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_ReadEmptyLayers, 100, 100)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_ReadEmptyLayers, 400, 400)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_LayersXmlPassFloor, 100, 100)->Repetitions(3)->ReportAggregatesOnly(true);
@@ -133,24 +167,33 @@ BENCHMARK_CAPTURE(BM_XmlPassFloor, 100000, 100'000)->Repetitions(3)->ReportAggre
 }  // namespace
 
 int main(int argc, char** argv) {
-    return vorin::bench::RunBenchmarks(argc, argv, [](const vorin::bench::MedianReporter& r) {
-        for (const char* count : {"10000", "100000"}) {
-            const double floor = r.time(std::string("BM_XmlPassFloor/") + count);
-            const double read = r.time(std::string("BM_ReadTilesets/") + count);
-            if (floor > 0 && read > 0)
-                std::printf(
-                    "%s tilesets: read / floor = %.2f (target at most 4, the same at "
-                    "both sizes)\n",
-                    count, read / floor);
-        }
-        for (const char* count : {"100", "400"}) {
-            const double floor = r.time(std::string("BM_LayersXmlPassFloor/") + count);
-            const double read = r.time(std::string("BM_ReadEmptyLayers/") + count);
-            if (floor > 0 && read > 0)
-                std::printf(
-                    "%s empty layers, only the level: read / floor = %.2f (no higher at 400 than "
-                    "at 100: the layers are scanned, never inflated)\n",
-                    count, read / floor);
-        }
-    });
+    return vorin::bench::RunBenchmarks(
+        argc, argv,
+        [](const vorin::bench::MedianReporter& r) {
+            const double csvFloor = r.time("BM_CsvXmlPassFloor");
+            const double csvRead = r.time("BM_ReadCsvMap");
+            if (csvFloor > 0 && csvRead > 0)
+                std::printf("1001 x 1001 CSV map read / floor = %.2f (target at most 1.8)\n",
+                            csvRead / csvFloor);
+            for (const char* count : {"10000", "100000"}) {
+                const double floor = r.time(std::string("BM_XmlPassFloor/") + count);
+                const double read = r.time(std::string("BM_ReadTilesets/") + count);
+                if (floor > 0 && read > 0)
+                    std::printf(
+                        "%s tilesets: read / floor = %.2f (target at most 4, the same at "
+                        "both sizes)\n",
+                        count, read / floor);
+            }
+            for (const char* count : {"100", "400"}) {
+                const double floor = r.time(std::string("BM_LayersXmlPassFloor/") + count);
+                const double read = r.time(std::string("BM_ReadEmptyLayers/") + count);
+                if (floor > 0 && read > 0)
+                    std::printf(
+                        "%s empty layers, only the level: read / floor = %.2f (no higher at 400 "
+                        "than "
+                        "at 100: the layers are scanned, never inflated)\n",
+                        count, read / floor);
+            }
+        },
+        true);
 }

@@ -22,7 +22,12 @@ class CsvDecoder final : public LayerDataDecoder {
     }
 
     std::expected<void, QString> feed(QStringView text) override {
-        for (const QChar c : text) {
+        const QChar* end = text.end();
+        for (const QChar* p = text.begin(); p != end;) {
+            // Between tokens, the plain ones are read where they lie; the rest, and a token
+            // the piece cuts, a character at a time.
+            if (token_.isEmpty() && (p = takePlainGids(p, end)) == end) break;
+            const QChar c = *p++;
             if (c == u',') {
                 if (auto done = endToken(); !done) return done;
             } else if (c.isSpace()) {
@@ -46,6 +51,34 @@ class CsvDecoder final : public LayerDataDecoder {
   private:
     // Enough of a token to show it in a message (Quoted cuts it there).
     static constexpr qsizetype kShown = 41;
+
+    static bool IsAsciiBlank(QChar c) {
+        return c == u' ' || c == u'\n' || c == u'\r' || c == u'\t';
+    }
+
+    // Reads the tokens from p on that are up to nine digits, blanks around them, and a comma,
+    // all in this piece: they are gids, kept with no copy of their text. Gives where the
+    // first other token begins, for the reading a character at a time, which also tells a
+    // token too many.
+    const QChar* takePlainGids(const QChar* p, const QChar* end) {
+        for (;;) {
+            while (p != end && IsAsciiBlank(*p)) ++p;
+            const QChar* q = p;
+            std::uint32_t gid = 0;
+            for (; q != end && q - p < 9; ++q) {
+                const unsigned digit = static_cast<unsigned>(q->unicode()) - u'0';
+                if (digit > 9) break;
+                gid = gid * 10 + digit;
+            }
+            if (q == p) return p;
+            while (q != end && IsAsciiBlank(*q)) ++q;
+            if (q == end || *q != u',' || count_ == cellCount()) return p;
+            if (use_ == DataUse::Cells) gids_.push_back(gid);
+            anyTile_ |= gid != 0;
+            ++count_;
+            p = q + 1;
+        }
+    }
 
     void take(QChar c) {
         // Blanks inside a token make it no number; they are shown as they were.

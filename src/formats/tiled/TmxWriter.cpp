@@ -1,9 +1,14 @@
 #include "formats/tiled/TmxWriter.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QXmlStreamWriter>
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
 #include <optional>
+#include <span>
 
 namespace vorin::tmx {
 namespace {
@@ -66,21 +71,81 @@ void WriteTileset(QXmlStreamWriter& w, unsigned firstGid, const QString& name, c
     w.writeEndElement();
 }
 
-// CSV as Tiled writes it: a line per row, commas between all cells. A layer with an
-// empty value writes it as gid 0, so that Tiled shows nothing there.
-void WriteLayer(QXmlStreamWriter& w, int id, const QString& name, const Layer& cells,
-                LayerTiles tiles, std::optional<std::uint8_t> empty, int width, int height) {
-    QByteArray csv;
-    csv.reserve(qsizetype{width} * height * 4 + height);
-    for (int r = 0; r < height; ++r) {
-        for (int c = 0; c < width; ++c) {
-            const std::uint8_t v = cells[r][c];
-            const unsigned gid = v < tiles.tiles ? tiles.firstGid + v : tiles.markerFirstGid + v;
-            csv += v == empty ? QByteArray("0") : QByteArray::number(gid);
-            if (c + 1 < width || r + 1 < height) csv += ',';
-        }
-        csv += '\n';
+// The text of each cell value's gid and the comma after it: at most three digits (the
+// highest gid is below 600) and the comma, so that a cell is one four-byte copy.
+struct GidTexts {
+    std::array<std::array<char, 4>, 256> text;
+    std::array<std::uint8_t, 256> size;
+};
+
+// A layer with an empty value writes it as gid 0, so that Tiled shows nothing there.
+GidTexts MakeGidTexts(LayerTiles tiles, std::optional<std::uint8_t> empty) {
+    GidTexts texts{};
+    for (int v = 0; v < 256; ++v) {
+        const unsigned gid = v == empty        ? 0
+                             : v < tiles.tiles ? tiles.firstGid + static_cast<unsigned>(v)
+                                               : tiles.markerFirstGid + static_cast<unsigned>(v);
+        char* text = texts.text[v].data();
+        char* end = std::to_chars(text, text + 3, gid).ptr;
+        *end++ = ',';
+        texts.size[v] = static_cast<std::uint8_t>(end - text);
     }
+    return texts;
+}
+
+// A layer's cells with their gids' text, and where their CSV goes raw into the writer's XML:
+// at `at`, just after the line end that follows the <data> tag.
+struct LayerCsv {
+    const Layer* cells;
+    GidTexts texts;
+    qsizetype at = 0;
+};
+
+std::size_t CsvSize(const LayerCsv& layer, int width, int height) {
+    std::array<std::size_t, 256> counts{};
+    for (int r = 0; r < height; ++r)
+        for (const std::uint8_t v : std::span((*layer.cells)[r]).first(width)) ++counts[v];
+    // A line end a row, and a comma after each cell but the last.
+    std::size_t size = static_cast<std::size_t>(height) - 1;
+    for (int v = 0; v < 256; ++v) size += counts[v] * layer.texts.size[v];
+    return size;
+}
+
+// CSV as Tiled writes it: a line per row, commas between all cells. Each cell's four bytes
+// are stored whole and the next cell's overwrite what is past its text, so `out` needs room
+// for three bytes past the layer's.
+char* PutCsv(char* out, const LayerCsv& layer, int width, int height) {
+    for (int r = 0; r < height; ++r) {
+        for (const std::uint8_t v : std::span((*layer.cells)[r]).first(width)) {
+            std::memcpy(out, layer.texts.text[v].data(), 4);
+            out += layer.texts.size[v];
+        }
+        *out++ = '\n';
+    }
+    out[-2] = '\n';  // the last cell has no comma after it
+    return out - 1;
+}
+
+// The map's XML with each layer's CSV put in at its place, in one buffer of the map's size.
+std::vector<std::uint8_t> Spliced(const QByteArray& xml, std::span<const LayerCsv> layers,
+                                  int width, int height) {
+    std::size_t size = static_cast<std::size_t>(xml.size());
+    for (const LayerCsv& layer : layers) size += CsvSize(layer, width, height);
+    std::vector<std::uint8_t> map(size + 3);  // the last cell's store
+    char* out = reinterpret_cast<char*>(map.data());
+    qsizetype from = 0;
+    for (const LayerCsv& layer : layers) {
+        out = std::copy(xml.begin() + from, xml.begin() + layer.at, out);
+        out = PutCsv(out, layer, width, height);
+        from = layer.at;
+    }
+    std::copy(xml.begin() + from, xml.end(), out);
+    map.resize(size);
+    return map;
+}
+
+// The layer's XML up to its data's text, which comes raw; gives where that text goes.
+qsizetype WriteLayer(QXmlStreamWriter& w, int id, const QString& name, int width, int height) {
     w.writeStartElement(QStringLiteral("layer"));
     w.writeAttribute(QStringLiteral("id"), QString::number(id));
     w.writeAttribute(QStringLiteral("name"), name);
@@ -89,9 +154,10 @@ void WriteLayer(QXmlStreamWriter& w, int id, const QString& name, const Layer& c
     w.writeStartElement(QStringLiteral("data"));
     w.writeAttribute(QStringLiteral("encoding"), QStringLiteral("csv"));
     w.writeCharacters(QStringLiteral("\n"));
-    w.writeCharacters(QString::fromLatin1(csv));
+    const qsizetype at = static_cast<qsizetype>(w.device()->pos());
     w.writeEndElement();
     w.writeEndElement();
+    return at;
 }
 
 // Whether a cell of the level holds a value of tiles or more (the empty value aside).
@@ -202,8 +268,10 @@ std::expected<std::vector<std::uint8_t>, QString> WriteTmx(const Level& level,
     const unsigned markerFirstGid = backgroundFirstGid + kPieceTiles;
     const bool markers = NeedsMarkerTileset(level, foregroundTiles);
 
-    QByteArray out;
-    QXmlStreamWriter w(&out);
+    QByteArray xml;
+    QBuffer device(&xml);
+    device.open(QIODevice::WriteOnly);
+    QXmlStreamWriter w(&device);
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(1);  // Tiled's layout
     w.writeStartDocument();
@@ -221,14 +289,17 @@ std::expected<std::vector<std::uint8_t>, QString> WriteTmx(const Level& level,
                      kMarkerColumns);
     // The pieces lie over the tiles, as the editor draws them. Foreground 0 is the blank
     // tile, white in the editor, so it keeps its tile; background code 0 is no piece at all.
-    WriteLayer(w, 1, QString::fromLatin1(kForegroundLayer), level.foreground,
-               {kForegroundFirstGid, foregroundTiles, markerFirstGid}, std::nullopt, width, height);
-    WriteLayer(w, 2, QString::fromLatin1(kBackgroundLayer), level.background,
-               {backgroundFirstGid, kPieceTiles, markerFirstGid}, kEmptyBackground, width, height);
+    LayerCsv layers[] = {
+        {&level.foreground,
+         MakeGidTexts({kForegroundFirstGid, foregroundTiles, markerFirstGid}, std::nullopt)},
+        {&level.background,
+         MakeGidTexts({backgroundFirstGid, kPieceTiles, markerFirstGid}, kEmptyBackground)}};
+    layers[0].at = WriteLayer(w, 1, QString::fromLatin1(kForegroundLayer), width, height);
+    layers[1].at = WriteLayer(w, 2, QString::fromLatin1(kBackgroundLayer), width, height);
     w.writeEndElement();
     w.writeEndDocument();
     if (w.hasError()) return Fail(QStringLiteral("the map could not be written"));
-    return std::vector<std::uint8_t>(out.begin(), out.end());
+    return Spliced(xml, layers, width, height);
 }
 
 }  // namespace vorin::tmx
