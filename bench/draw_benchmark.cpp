@@ -1,5 +1,6 @@
 // One Timer2 tick with both layers over a full 32 x 24 view, against the floor of copying
-// the same 1,536 pictures' pixels with memcpy.
+// the same 1,536 pictures' pixels with memcpy: the two passes over every cell, the view
+// drawing every cell from its pairs' pictures made once, and a tick with nothing changed.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include "model/Level.h"
 #include "render/Graphics.h"
 #include "render/LevelDrawing.h"
+#include "render/ViewDrawing.h"
 
 namespace {
 
@@ -93,8 +95,36 @@ void BM_MemcpyFloor(benchmark::State& state) {
     }
 }
 
+const ViewLook kLook{{0, 0}, ShownLayers::Both, 0xFFD8D8D8, {}};
+
+// Every cell drawn again, as after a scroll to a view of other cells; the pairs are made.
+void BM_ViewFullRedraw(benchmark::State& state) {
+    Scene& s = TheScene();
+    ViewDrawing view;
+    view.draw(*s.level, *s.gfx, s.field, kLook);
+    for (auto _ : state) {
+        view.drawnOver(s.field.rect());
+        benchmark::DoNotOptimize(view.draw(*s.level, *s.gfx, s.field, kLook));
+        benchmark::ClobberMemory();
+    }
+}
+
+// A tick with nothing changed: it must find that out and draw nothing.
+void BM_ViewUnchangedTick(benchmark::State& state) {
+    Scene& s = TheScene();
+    ViewDrawing view;
+    view.draw(*s.level, *s.gfx, s.field, kLook);
+    for (auto _ : state) {
+        const QRect drawn = view.draw(*s.level, *s.gfx, s.field, kLook);
+        if (!drawn.isEmpty()) state.SkipWithError("an unchanged tick drew");
+        benchmark::DoNotOptimize(drawn);
+    }
+}
+
 BENCHMARK(BM_TimerTickBothLayers)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MemcpyFloor)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ViewFullRedraw)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ViewUnchangedTick)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -104,7 +134,14 @@ int main(int argc, char** argv) {
     return vorin::bench::RunBenchmarks(argc, argv, [](const vorin::bench::MedianReporter& r) {
         const double tick = r.time("BM_TimerTickBothLayers");
         const double floor = r.time("BM_MemcpyFloor");
+        const double full = r.time("BM_ViewFullRedraw");
+        const double unchanged = r.time("BM_ViewUnchangedTick");
         if (tick > 0 && floor > 0)
-            std::printf("draw tick / memcpy floor = %.2f (target at most 4.0)\n", tick / floor);
+            std::printf("both passes over every cell / memcpy floor = %.2f\n", tick / floor);
+        if (full > 0 && floor > 0)
+            std::printf("full redraw of the view / memcpy floor = %.2f (target at most 0.8)\n",
+                        full / floor);
+        if (unchanged > 0)
+            std::printf("unchanged tick = %.3f us (target at most 1)\n", unchanged / 1000);
     });
 }

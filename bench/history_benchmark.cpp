@@ -1,10 +1,12 @@
 // The undo history at its largest: a load over a level that differs in every
 // cell of both layers (two million changed cells, the biggest step there is),
 // kept, taken back and done again, against two floors: copying the level once,
-// which a load costs the window already, and writing the 16 MB that the largest
-// step keeps into fresh memory. And a stroke of the largest block the view can
-// stamp, against the stamp's own writes of those cells.
+// which a load costs the window already, and writing 16 MB, what the largest
+// step took as one record a cell, into fresh memory. The step's size is counted
+// by the history and on the heap (at most 5 MB: its rows, before and after). And a stroke of the
+// largest block the view can stamp, against the stamp's own writes of those cells.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +42,11 @@ Levels& TheLevels() {
 
 const LevelView kView{"bench", "1000", "1000", {}};
 
+std::size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 EditHistory StartedHistory() {
     EditHistory history;
     history.recordLevel(TheLevels().before, kView, TheLevels().before, kView);
@@ -73,8 +80,10 @@ void BM_RecordWholeLevelLoad(benchmark::State& state) {
         benchmark::DoNotOptimize(history.bytes());
     }
     EditHistory history = StartedHistory();
+    const std::size_t heapBefore = HeapInUse();
     history.recordLevel(TheLevels().before, kView, TheLevels().after, kView);
     state.counters["step_MB"] = double(history.bytes()) / (1 << 20);
+    state.counters["heap_MB"] = double(HeapInUse() - heapBefore) / (1 << 20);
 }
 
 void BM_UndoRedoWholeLevelLoad(benchmark::State& state) {
@@ -156,6 +165,10 @@ int main(int argc, char** argv) {
                 if (r.time(name) > 0)
                     std::printf("%s / level copy = %.2f, / 16 MB written = %.2f\n", name,
                                 r.time(name) / copy, r.time(name) / write);
+            std::printf("the largest step: %.2f MB counted, %.2f MB of heap (at most 5)\n",
+                        r.counter("BM_RecordWholeLevelLoad", "step_MB"),
+                        r.counter("BM_RecordWholeLevelLoad", "heap_MB"));
+            std::printf("targets: record at most 5 x the level copy, undo + redo at most 3 x\n");
         }
         const double stamp = r.time("BM_StampViewBlockFloor");
         const double stroke = r.time("BM_StrokeOfAViewBlock");

@@ -499,9 +499,11 @@ void EditorWindow::showTileSetOf() {
     tileSetBox->setEditText(TileSetText(level_.tileSet));
 }
 
-void EditorWindow::drawPreview() {
-    if (!previewAt_) return;
-    playFieldView_->show(PreviewBrush(level_, tools_, *previewAt_), *graphics_, {});
+ShownLayers EditorWindow::shownLayers() const {
+    const bool tiles = foregroundCheck->isChecked();
+    const bool pieces = backgroundCheck->isChecked();
+    if (tiles) return pieces ? ShownLayers::Both : ShownLayers::Foreground;
+    return pieces ? ShownLayers::Background : ShownLayers::None;
 }
 
 void EditorWindow::scrollViewBy(int rows, int cols) {
@@ -740,19 +742,13 @@ void EditorWindow::dropEvent(QDropEvent* event) {
 }
 
 void EditorWindow::redrawLevel() {
-    const ScrollOffset scroll = playFieldView_->scroll();
-    QImage& field = playField->image();
-    if (foregroundCheck->isChecked()) {
-        DrawForeground(level_, *graphics_, field, scroll);
-        if (backgroundCheck->isChecked()) DrawBackgroundOver(level_, *graphics_, field, scroll);
-    } else if (backgroundCheck->isChecked()) {
-        DrawBackgroundAlone(level_, *graphics_, field, scroll);
-    } else {
-        return;  // neither layer: the play field keeps what it shows
-    }
-    ClearOutsideLevel(level_, field, PictureBox::kBackColour.rgb());
-    drawPreview();
-    playField->imageChanged();
+    // What was painted over the cells since the last redraw is drawn again, the preview last;
+    // with neither layer the play field keeps what it shows.
+    for (const QRect& drawn : playField->takeDrawnOver()) fieldDrawing_.drawnOver(drawn);
+    const FieldEdit preview = previewAt_ ? PreviewBrush(level_, tools_, *previewAt_) : FieldEdit{};
+    const ViewLook look{playFieldView_->scroll(), shownLayers(), PictureBox::kBackColour.rgb(),
+                        preview.pictures};
+    playField->showDrawn(fieldDrawing_.draw(level_, *graphics_, playField->image(), look));
 }
 
 }  // namespace vorin

@@ -18,6 +18,7 @@
 #include "model/Level.h"
 #include "render/Graphics.h"
 #include "render/GraphicsLoader.h"
+#include "render/ViewDrawing.h"
 
 class QCheckBox;
 class QComboBox;
@@ -123,7 +124,7 @@ class EditorWindow : public QWidget {
     void showLevelState();
     void markClean();
     void showTileSetOf();
-    void drawPreview();
+    ShownLayers shownLayers() const;
     void scrollViewBy(int rows, int cols);
     void wheelOnField(const QWheelEvent& event);
     bool keyOnField(const QKeyEvent& key);
@@ -164,6 +165,8 @@ class EditorWindow : public QWidget {
     std::int16_t cleanLastCol_ = 0;
     // The view cell the resting pointer previews the brush at, redrawn with every redraw.
     std::optional<ViewCell> previewAt_;
+    // What the play field's cells show, so that a redraw draws only what changed.
+    ViewDrawing fieldDrawing_;
     // The part of a wheel turn that has not yet scrolled a whole cell (high-resolution wheels).
     QPoint wheelRest_;
 };

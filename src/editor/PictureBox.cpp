@@ -45,11 +45,30 @@ bool DrawStraightLine(QImage& image, int x1, int y1, int x2, int y2, QRgb colour
 
 }  // namespace
 
+void PictureBox::noteDrawn(const QRect& pixels) {
+    // A drag's previews paint hundreds of pictures between two redraws: past a few rectangles
+    // the one around them all will do.
+    constexpr std::size_t kKept = 64;
+    if (drawnOver_.size() == kKept) {
+        QRect all;
+        for (const QRect& r : drawnOver_) all |= r;
+        drawnOver_.assign(1, all);
+    }
+    drawnOver_.push_back(pixels);
+}
+
+void PictureBox::imageChanged() {
+    noteDrawn(image_.rect());
+    update();
+}
+
 void PictureBox::drawLines(std::span<const Line> lines) {
     std::optional<QPainter> painter;
     for (const Line& l : lines) {
         const int x1 = TwipsToPixels(l.x1), y1 = TwipsToPixels(l.y1);
         const int x2 = TwipsToPixels(l.x2), y2 = TwipsToPixels(l.y2);
+        // A pixel more around each line, wherever the painter rounds its end points.
+        noteDrawn(QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized().adjusted(-1, -1, 1, 1));
         if (DrawStraightLine(image_, x1, y1, x2, y2, kPenColour.rgb())) continue;
         if (!painter) {
             painter.emplace(&image_);
@@ -65,6 +84,10 @@ void PictureBox::drawBox(double x1, double y1, double x2, double y2) {
     const int right = TwipsToPixels(std::max(x1, x2));
     const int top = TwipsToPixels(std::min(y1, y2));
     const int bottom = TwipsToPixels(std::max(y1, y2));
+    for (const QRect& line :
+         {QRect(left, top, right - left + 1, 1), QRect(left, bottom, right - left + 1, 1),
+          QRect(left, top, 1, bottom - top + 1), QRect(right, top, 1, bottom - top + 1)})
+        noteDrawn(line.adjusted(-1, -1, 1, 1));
     QPainter painter(&image_);
     painter.setPen(QPen(kPenColour, 0));
     // Four lines, each with both end points, so the outline covers both corners exactly.
@@ -76,8 +99,10 @@ void PictureBox::drawBox(double x1, double y1, double x2, double y2) {
 }
 
 void PictureBox::paintPicture(const QImage& picture, double x, double y, PaintMode mode) {
-    PaintImage(image_, picture, TwipsToPixels(x), TwipsToPixels(y), mode);
-    update(QRect(TwipsToPixels(x), TwipsToPixels(y), picture.width(), picture.height()));
+    const QRect drawn(TwipsToPixels(x), TwipsToPixels(y), picture.width(), picture.height());
+    PaintImage(image_, picture, drawn.x(), drawn.y(), mode);
+    noteDrawn(drawn);
+    update(drawn);
 }
 
 void PictureBox::setMarks(std::vector<QRect> outlines) {

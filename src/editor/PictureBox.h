@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "editor/PointerTwips.h"
@@ -35,7 +36,14 @@ class PictureBox : public QWidget {
     // A picture at its natural size with its top-left corner at (x, y) twips.
     void paintPicture(const QImage& picture, double x, double y, PaintMode mode = PaintMode::Copy);
     // Asks the widget to show the image again after drawing into image() directly.
-    void imageChanged() { update(); }
+    void imageChanged();
+    // Shows again pixels drawn into image() by a drawer that keeps track of them itself.
+    void showDrawn(const QRect& pixels) {
+        if (!pixels.isEmpty()) update(pixels);
+    }
+    // What was drawn into the image since the last call, by the box's own drawing and
+    // wherever imageChanged() was asked for: the play field's redraw draws those cells again.
+    std::vector<QRect> takeDrawnOver() { return std::exchange(drawnOver_, {}); }
 
     // Marks shown over the image on screen only, so the image keeps exactly what was
     // drawn: each rectangle's one-pixel outline in the pick colour.
@@ -72,7 +80,10 @@ class PictureBox : public QWidget {
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
+    void noteDrawn(const QRect& pixels);
+
     QImage image_;
+    std::vector<QRect> drawnOver_;
     std::vector<QRect> marks_;
     QRegion cells_;
     bool toolTipBelow_ = false;

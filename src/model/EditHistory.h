@@ -1,10 +1,12 @@
 #pragma once
 // The undo history of the level. A step is a stroke of the mouse (a press
-// until its release), a New Level or a load, and keeps only the cells it
-// changed, each with its layer, old value and new value; a New Level or a load
-// also keeps the size, tile set and header values, and what the window showed
-// of the level, before and after. Undo writes the old values back, redo the
-// new ones, and the history says what the window must show again.
+// until its release), a New Level or a load, and keeps only what it changed:
+// a row of a layer that changed in many cells is kept whole, before and after,
+// and is written back by copying it; the other changed cells each with their
+// layer, old value and new value. A New Level or a load also keeps the size,
+// tile set and header values, and what the window showed of the level, before
+// and after. Undo writes the old values back, redo the new ones, and the
+// history says what the window must show again.
 
 #include <QString>
 #include <array>
@@ -30,7 +32,7 @@ struct LevelView {
 };
 
 // How much the history keeps; past either, the oldest steps go first. The
-// largest step, every cell of both layers, takes 16 MB, so the newest steps
+// largest step, every row of both layers, takes 4 MB, so the newest steps
 // always fit.
 struct HistoryBound {
     std::size_t steps = 1000;
@@ -84,6 +86,11 @@ class EditHistory {
         std::uint8_t before = 0;
         std::uint8_t after = 0;
     };
+    // A row of one layer that the step keeps whole.
+    struct RowKey {
+        std::uint16_t row = 0;
+        LevelLayer layer = LevelLayer::Foreground;
+    };
     // The level besides its cells, and the window's view of it.
     struct Frame {
         std::int16_t lastRow = 0;
@@ -95,7 +102,11 @@ class EditHistory {
         friend bool operator==(const Frame&, const Frame&) = default;
     };
     struct Step {
-        std::vector<Change> changes;
+        std::vector<Change> changes;  // the cells of the rows that changed in few
+        std::vector<RowKey> rows;     // the rows kept whole
+        // The cells of the kept rows before, row after row, then the same rows after: rows
+        // that follow each other in a layer lie as they lie in the level, and copy at once.
+        std::vector<std::uint8_t> rowCells;
         std::optional<Frame> before;  // a New Level or a load only
         std::optional<Frame> after;
         std::size_t bytes = 0;
@@ -103,6 +114,9 @@ class EditHistory {
     };
 
     static Frame FrameOf(const Level& level, const LevelView& view);
+    static Step StepBetween(const Level& before, const Level& after);
+    static void KeepRows(Step& step, const Level& before, const Level& after);
+    Step stepOfStroke(const Level& level);
     static HistoryMove Apply(Level& level, const Step& step, HistoryDirection direction);
     std::optional<HistoryMove> move(Level& level, std::deque<Step>& from, std::deque<Step>& to,
                                     HistoryDirection direction);
@@ -121,6 +135,7 @@ class EditHistory {
     // cells those are (one bit a cell of each layer, made at the first stroke).
     std::vector<Change> stroke_;
     std::vector<std::uint64_t> touched_;
+    std::vector<int> rowCounts_;  // the stroke's changed cells in each row, all 0 between strokes
 };
 
 }  // namespace vorin

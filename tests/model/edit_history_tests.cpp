@@ -405,5 +405,90 @@ TEST(HistoryBound, TenThousandBlockStampsKeepTheNewestWithinTheBound) {
     }
 }
 
+// The large steps: rows of many changed cells are kept whole, the rest as cells, and both
+// go back exactly, a row kept whole beside rows kept as cells and beside rows left alone.
+struct LargeStep {
+    const char* name;
+    void (*change)(Level& level, FieldEdit& stroke);  // what the step does to the level
+    bool asLoad;  // recorded as a load; otherwise as one stroke of the writes
+    std::size_t atMostBytes;
+};
+
+void Write(Level& level, FieldEdit& stroke, LevelLayer layer, int r, int c, std::uint8_t v) {
+    std::uint8_t& cell = LayerOf(level, layer)[r][c];
+    stroke.written.push_back({layer, {r, c}, cell, v});
+    cell = v;
+}
+
+// clang-format off
+const LargeStep kLargeSteps[] = {
+    {"a load changing every cell of both layers", [](Level& l, FieldEdit&) {
+         for (LevelLayer layer : {LevelLayer::Foreground, LevelLayer::Background})
+             for (auto& row : LayerOf(l, layer))
+                 for (auto& cell : row) cell = static_cast<std::uint8_t>(cell + 1);
+     }, true, std::size_t{5} << 20},
+    // Rows of 250 and 251 changed cells side by side, the last with its first cell in the
+    // next row of the layer's storage, and a row of one cell between rows kept whole.
+    {"rows on both sides of the switch-over", [](Level& l, FieldEdit& s) {
+         for (int c = 0; c < 250; ++c) Write(l, s, LevelLayer::Foreground, 10, 3 * c, 9);
+         for (int c = 0; c < 251; ++c) Write(l, s, LevelLayer::Foreground, 11, 750 + c, 9);
+         for (int c = 0; c < kLayerDim; ++c) Write(l, s, LevelLayer::Foreground, 12, c, 8);
+         Write(l, s, LevelLayer::Foreground, 13, 1000, 7);
+         for (int c = 0; c < kLayerDim; ++c) Write(l, s, LevelLayer::Foreground, 14, c, 6);
+         for (int c = 0; c < kLayerDim; ++c) Write(l, s, LevelLayer::Background, 12, c, 5);
+     }, false, 64 << 10},
+    // A fill of a band, its cells written again and some written back to what they held:
+    // the first old value is what an undo gives back, and cells written back are no change.
+    {"a fill of a million cells as one stroke", [](Level& l, FieldEdit& s) {
+         for (int r = 100; r < 1000; ++r)
+             for (int c = 0; c < kLayerDim; ++c) Write(l, s, LevelLayer::Foreground, r, c, 3);
+         for (int r = 100; r < 1000; r += 7) Write(l, s, LevelLayer::Foreground, r, r, 4);
+         for (int c = 0; c < 900; ++c)
+             Write(l, s, LevelLayer::Foreground, 500, c, static_cast<std::uint8_t>(1 + (500 + c) % 90));
+         for (int r = 0; r < kLayerDim; r += 3) Write(l, s, LevelLayer::Background, r, r, 2);
+     }, false, std::size_t{2} << 20},
+};
+// clang-format on
+
+TEST(HistoryRows, LargeStepsGoBackExactlyAndKeepTheirRowsAsRows) {
+    for (const LargeStep& c : kLargeSteps) {
+        SCOPED_TRACE(c.name);
+        auto level = std::make_unique<Level>();
+        for (int r = 0; r < kLayerDim; ++r)
+            for (int col = 0; col < kLayerDim; ++col) {
+                level->foreground[r][col] = static_cast<std::uint8_t>(1 + (r + col) % 90);
+                level->background[r][col] = static_cast<std::uint8_t>((r * col) % 60);
+            }
+        level->lastRow = level->lastCol = kMaxIndex;
+        const auto before = std::make_unique<Level>(*level);
+        EditHistory history;
+        history.recordLevel(*level, {}, *level, {});
+        FieldEdit stroke;
+        c.change(*level, stroke);
+        const auto after = std::make_unique<Level>(*level);
+        const std::size_t heapBefore = HeapInUse();
+        if (c.asLoad) {
+            history.recordLevel(*before, {}, *after, {});
+        } else {
+            history.record(stroke);
+            stroke = {};
+            history.endStroke(*level);
+        }
+        ASSERT_EQ(history.undoSteps(), 1u);
+        EXPECT_LE(history.bytes(), c.atMostBytes);
+        // The heap after a load holds the step alone; a stroke's writes come and go around it.
+        // A sanitizer's allocator keeps malloc's own figures at 0.
+        if (c.asLoad && HeapInUse() > 0) {
+            EXPECT_LE(HeapInUse() - heapBefore, c.atMostBytes);
+        }
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(history.undo(*level));
+            ASSERT_TRUE(*level == *before) << "the undo did not give the level back";
+            ASSERT_TRUE(history.redo(*level));
+            ASSERT_TRUE(*level == *after) << "the redo did not give the change back";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vorin::testing
