@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/CommandLine.h"
+#include "cli/LevelInput.h"
 #include "formats/ti89/Ti89Header.h"
 #include "system/RegularFile.h"
 
@@ -97,6 +98,7 @@ std::expected<GroupContent, QString> ReadGroupFile(const QString& fileName) {
                                .arg(kMaxGroupFileBytes));
         return notRead(bytes.error().reason);
     }
+    if (bytes->empty()) return notRead(kEmptyFile);
     auto group = DecodeGroupFile(*bytes);
     if (!group) return notRead(group.error());
     return group;

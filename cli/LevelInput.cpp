@@ -23,6 +23,8 @@ std::expected<InputLevel, QString> ReadInputLevel(const QString& fileName) {
 
 std::expected<InputLevel, QString> DecodeInputLevel(const QString& fileName,
                                                     std::vector<std::uint8_t> bytes) {
+    // An empty file holds no signature either, but that it is empty is the thing to say.
+    if (bytes.empty()) return std::unexpected(NotLoaded(fileName, kEmptyFile));
     InputLevel file;
     file.bytes = std::move(bytes);
     auto facts = DecodeLevelFile(file.bytes, file.level);

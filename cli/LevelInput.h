@@ -18,6 +18,9 @@
 
 namespace vorin::cli {
 
+// Why a file of no bytes is refused, as a level and as a group.
+inline const QString kEmptyFile = QStringLiteral("the file is empty");
+
 // A level file a command was given: its bytes, what it says, and its level.
 struct InputLevel {
     std::vector<std::uint8_t> bytes;

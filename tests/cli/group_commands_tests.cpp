@@ -329,6 +329,7 @@ TEST_F(GroupTest, UnpackRefusesAndWritesNothing) {
     huge.variables[0].data.assign(100'000, 1);
     huge.variables.push_back(Named("", "small"));
     write("huge.89g", *EncodeGroupFile(huge));
+    write("empty.89g", {});
     const struct {
         QStringList args;
         QString message;
@@ -344,6 +345,7 @@ TEST_F(GroupTest, UnpackRefusesAndWritesNothing) {
          "The group \"g.89g\" was not unpacked: \"notdir\" is there and is not a folder."},
         {{"pipe.89g", "-o", "new"},
          "The group \"pipe.89g\" was not read: it is a named pipe, not a file."},
+        {{"empty.89g", "-o", "new"}, "The group \"empty.89g\" was not read: the file is empty."},
         {{"bad.89g", "-o", "new"},
          "The group \"bad.89g\" was not read: entry 2 of the table (bytes 76 to 91) points to "
          "byte 16, inside the entry table (which ends at byte 177)."},
@@ -379,6 +381,7 @@ TEST_F(GroupTest, CheckSpeaksOfEveryGroupAndEveryEntry) {
     BreakChecksum(broken, 3);
     write("graphics-broken.89g", broken);
     ASSERT_EQ(run({"pack", "main.vrnx.89y", "-o", "only-graphics.89g"}).status, 0);
+    write("empty.89g", {});
     const QString summary = QStringLiteral("a group of 3 variables in 3 folders, 2 of them levels");
     const struct {
         QStringList args;
@@ -402,6 +405,9 @@ TEST_F(GroupTest, CheckSpeaksOfEveryGroupAndEveryEntry) {
          0,
          {"only-graphics.89g", "  group:       1 variable in 1 folder, no level among them",
           "  main\\vrnx"}},
+        {{"check", "empty.89g"},
+         1,
+         {"empty.89g: The group \"empty.89g\" was not read: the file is empty."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());

@@ -228,6 +228,7 @@ TEST_F(LevelFileTest, RefusedLevelFiles) {
     write("tall.89y", tall);
     write("pastlayer.89y", pastLayer);
     write("huge.89y", std::vector<std::uint8_t>(40000, 0));
+    write("empty.89y", {});
     // Files that are no level at all, given as one by mistake.
     auto picture = Hex("89 50 4E 47 0D 0A 1A 0A 00 00 00 0D 49 48 44 52");
     picture.resize(140, 0xFC);
@@ -246,6 +247,7 @@ TEST_F(LevelFileTest, RefusedLevelFiles) {
         {"tall.89y", "its size (last row 1001, last column 1) is outside 0 to 1000"},
         {"pastlayer.89y", "its foreground codes place cells below row 1000"},
         {"huge.89y", "it is 40000 bytes long, and a level file has at most 32857"},
+        {"empty.89y", "the file is empty"},
         {"picture.png",
          "it is not a TI-89 variable file (it does not begin with the signature "
          "\"**TI89**\")"},
