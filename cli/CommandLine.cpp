@@ -46,8 +46,8 @@ QString UsageLine(const CommandUsage& usage) {
         .arg(QLatin1String(kProgram), QLatin1String(usage.name), QLatin1String(usage.synopsis));
 }
 
-std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandUsage& usage,
-                                const QStringList& arguments) {
+std::expected<void, ExitStatus> ParseCommand(QCommandLineParser& parser, const CommandUsage& usage,
+                                             const QStringList& arguments) {
     parser.setApplicationDescription(Wrapped(QString::fromUtf8(usage.description), kHelpWidth));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Displays this help."));
@@ -59,17 +59,17 @@ std::optional<int> ParseCommand(QCommandLineParser& parser, const CommandUsage& 
     // --help wins over the other mistakes, as a person asking for help expects.
     if (parser.isSet(help)) {
         Print(stdout, HelpText(parser, usage));
-        return kExitOk;
+        return std::unexpected(ExitStatus::Ok);
     }
-    if (!parsed) return UsageError(usage, parser.errorText());
-    return std::nullopt;
+    if (!parsed) return std::unexpected(UsageError(usage, parser.errorText()));
+    return {};
 }
 
-int UsageError(const CommandUsage& usage, const QString& message) {
+ExitStatus UsageError(const CommandUsage& usage, const QString& message) {
     Print(stderr, QStringLiteral("%1 %2: %3\n%4\nTry '%1 %2 --help' for more.\n")
                       .arg(QLatin1String(kProgram), QLatin1String(usage.name), Printable(message),
                            UsageLine(usage)));
-    return kExitUsage;
+    return ExitStatus::Usage;
 }
 
 QStringList CommandArguments(int argc, char** argv) {
@@ -91,25 +91,27 @@ void PrintWarning(const QString& message) {
           QStringLiteral("%1: warning: %2\n").arg(QLatin1String(kProgram), Printable(message)));
 }
 
-std::optional<int> CheckInputOutput(const CommandUsage& usage, const QCommandLineParser& parser,
-                                    const QCommandLineOption& output, const char* what,
-                                    const char* outputHint) {
+std::expected<InputOutput, ExitStatus> CheckInputOutput(const CommandUsage& usage,
+                                                        const QCommandLineParser& parser,
+                                                        const QCommandLineOption& output,
+                                                        const char* what, const char* outputHint) {
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
-        return UsageError(usage, QStringLiteral("no %1 given").arg(QLatin1String(what)));
+        return std::unexpected(
+            UsageError(usage, QStringLiteral("no %1 given").arg(QLatin1String(what))));
     if (files.size() > 1)
-        return UsageError(
+        return std::unexpected(UsageError(
             usage,
-            QStringLiteral("one %1 at a time, not %2").arg(QLatin1String(what)).arg(files.size()));
+            QStringLiteral("one %1 at a time, not %2").arg(QLatin1String(what)).arg(files.size())));
     if (!parser.isSet(output) || parser.value(output).isEmpty())
-        return UsageError(
-            usage, QStringLiteral("no output file given (%1)").arg(QLatin1String(outputHint)));
-    return std::nullopt;
+        return std::unexpected(UsageError(
+            usage, QStringLiteral("no output file given (%1)").arg(QLatin1String(outputHint))));
+    return InputOutput{files.first(), parser.value(output)};
 }
 
-int Failed(const QString& message) {
+ExitStatus Failed(const QString& message) {
     PrintError(message);
-    return kExitFailed;
+    return ExitStatus::Failed;
 }
 
 QCommandLineOption OutputOption(const QString& what, const QString& valueName) {

@@ -6,7 +6,9 @@ namespace vorin::cli {
 
 namespace {
 
-constexpr Command kCommands[] = {
+// Not constexpr: the commands are defined in their own files. Each is constant-initialised
+// there, so the table never sees one before it is set.
+const Command kCommands[] = {
     {"info", "show what level files hold: name, tile set, size, codes, checksum", RunInfo},
     {"check", "one line per level file, OK or the reason; status 1 if any fails", RunCheck},
     {"fix", "add or mend the checksum of level files, in place", RunFix},

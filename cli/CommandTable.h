@@ -6,14 +6,14 @@
 #include <QStringList>
 #include <span>
 
+#include "cli/CommandLine.h"
+
 namespace vorin::cli {
 
 struct Command {
     const char* name;     // "render"
     const char* summary;  // the line the general help shows
-    // Takes the arguments after the program's name (the command name first) and
-    // gives the program's exit status.
-    int (*run)(const QStringList& arguments);
+    CommandRun run;
 };
 
 std::span<const Command> AllCommands();

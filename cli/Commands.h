@@ -1,21 +1,25 @@
 #pragma once
 // The commands of vorin-level. Each takes its arguments after the program's name
-// (the command name first) and gives the program's exit status.
+// (the command name first) and gives the program's exit status. Each is two steps: the
+// arguments parsed into a job that names every input and output (or the exit status when
+// the command is done already: its help, a usage error, a refusal told), then the job run.
 
 #include <QStringList>
 
+#include "cli/CommandLine.h"
+
 namespace vorin::cli {
 
-int RunInfo(const QStringList& arguments);
-int RunCheck(const QStringList& arguments);
-int RunFix(const QStringList& arguments);
-int RunRender(const QStringList& arguments);
-int RunToTmx(const QStringList& arguments);
-int RunFromTmx(const QStringList& arguments);
-int RunEnableTiled(const QStringList& arguments);
-int RunPack(const QStringList& arguments);
-int RunUnpack(const QStringList& arguments);
-int RunExportGraphics(const QStringList& arguments);
-int RunBuildGraphics(const QStringList& arguments);
+extern const CommandRun RunInfo;
+extern const CommandRun RunCheck;
+extern const CommandRun RunFix;
+extern const CommandRun RunRender;
+extern const CommandRun RunToTmx;
+extern const CommandRun RunFromTmx;
+extern const CommandRun RunEnableTiled;
+extern const CommandRun RunPack;
+extern const CommandRun RunUnpack;
+extern const CommandRun RunExportGraphics;
+extern const CommandRun RunBuildGraphics;
 
 }  // namespace vorin::cli

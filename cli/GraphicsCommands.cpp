@@ -14,6 +14,8 @@
 #include "cli/OutputFiles.h"
 #include "formats/pictures/GraphicsFiles.h"
 #include "formats/pictures/GraphicsSheets.h"
+#include "model/Dimensions.h"
+#include "model/PalettePicks.h"
 #include "render/GraphicsLoader.h"
 #include "render/ImagePng.h"
 #include "render/Palettes.h"
@@ -42,29 +44,17 @@ QString Named(const char* file) {
 
 // The template the editor would use in the folder, with a warning that says why
 // a dass.bmp there is not used.
-BmpTemplate ChooseTemplate(const QDir& folder) {
+BmpTemplate UsableTemplate(const QDir& folder) {
     GraphicsReport report;
     BmpTemplate chosen = ChooseTemplate(folder, report);
     for (const QString& problem : report.problems) PrintWarning(problem);
     return chosen;
 }
 
-struct Output {
-    QString path;
-    std::vector<std::uint8_t> bytes;
-};
-
-// All the files or none, in the folder, which is made when missing and goes again when the
-// save fails.
-std::expected<void, QString> WriteOutputs(const QString& folder, const std::vector<Output>& files) {
-    std::vector<FileToWrite> writes;
-    for (const Output& f : files) writes.push_back({f.path, f.bytes});
-    return cli::WriteOutputs(folder, writes);
-}
-
 // Why an output cannot be written: it is an input, or is there and is no file.
-std::optional<QString> OutputsProblem(const std::vector<Output>& files, const QStringList& inputs) {
-    for (const Output& f : files)
+std::optional<QString> OutputsProblem(const std::vector<OutputFile>& files,
+                                      const QStringList& inputs) {
+    for (const OutputFile& f : files)
         if (const auto problem = OutputProblem(f.path, inputs)) return problem;
     return std::nullopt;
 }
@@ -79,47 +69,55 @@ std::expected<std::vector<std::uint8_t>, QString> ReadInput(const QString& path,
     return std::move(*bytes);
 }
 
+// Copies the picture into the preview with its top left corner at (left, top).
+void PlaceInPreview(QImage& preview, const QImage& picture, int left, int top) {
+    for (int y = 0; y < picture.height(); ++y)
+        std::copy_n(reinterpret_cast<const QRgb*>(picture.constScanLine(y)), picture.width(),
+                    reinterpret_cast<QRgb*>(preview.scanLine(top + y)) + left);
+}
+
 // Every tile set's palette, one under the other, then the pieces' palette with the
 // last piece in the place after it, which the editor's palette leaves free.
 QImage PreviewImage(const Graphics& gfx, int setCount) {
-    constexpr int kPitch = 17;  // a picture and the palette's gap
-    constexpr int kGap = 8;     // between two palettes
-    constexpr int kPiecesPerRow = 20;
+    constexpr int kPitch = kCellPitchTwips / kTwipsPerPixel;  // a picture and the palette's gap
+    constexpr int kGap = 8;                                   // between two palettes
+    const QColor background(0x80, 0x90, 0xA0);
+    const auto paletteHeight = [&](int set) {
+        return (gfx.tileCounts[set] / kTilesPerRow + 1) * kPitch;
+    };
     std::vector<int> tops;
     int height = 0;
     for (int s = 0; s < setCount; ++s) {
         tops.push_back(height);
-        height += (gfx.tileCounts[s] / 10 + 1) * kPitch + kGap;
+        height += paletteHeight(s) + kGap;
     }
     const int piecesTop = height;
     height += (kPieceCount / kPiecesPerRow + 1) * kPitch;
     QImage preview(kPiecesPerRow * kPitch, height, QImage::Format_RGB32);
-    preview.fill(QColor(0x80, 0x90, 0xA0));
+    preview.fill(background);
     for (int s = 0; s < setCount; ++s) {
-        QImage palette(10 * kPitch, (gfx.tileCounts[s] / 10 + 1) * kPitch, QImage::Format_RGB32);
-        palette.fill(QColor(0x80, 0x90, 0xA0));
+        QImage palette(kTilesPerRow * kPitch, paletteHeight(s), QImage::Format_RGB32);
+        palette.fill(background);
         DrawTilePalette(gfx, palette, static_cast<std::uint8_t>(s));
-        for (int y = 0; y < palette.height(); ++y)
-            std::copy_n(reinterpret_cast<const QRgb*>(palette.constScanLine(y)), palette.width(),
-                        reinterpret_cast<QRgb*>(preview.scanLine(tops[s] + y)));
+        PlaceInPreview(preview, palette, 0, tops[s]);
     }
     QImage pieces = preview.copy(0, piecesTop, preview.width(), preview.height() - piecesTop);
     DrawPiecePalette(gfx, pieces, kPieceSet);
     const QImage& last = gfx.pictures[kPieceCount][kPieceSet];
-    for (int y = 0; y < last.height() && !last.isNull(); ++y)
-        std::copy_n(
-            reinterpret_cast<const QRgb*>(last.constScanLine(y)), last.width(),
-            reinterpret_cast<QRgb*>(pieces.scanLine(kPieceCount / kPiecesPerRow * kPitch + y)) +
-                kPieceCount % kPiecesPerRow * kPitch);
-    for (int y = 0; y < pieces.height(); ++y)
-        std::copy_n(reinterpret_cast<const QRgb*>(pieces.constScanLine(y)), pieces.width(),
-                    reinterpret_cast<QRgb*>(preview.scanLine(piecesTop + y)));
+    if (!last.isNull())
+        PlaceInPreview(pieces, last, kPieceCount % kPiecesPerRow * kPitch,
+                       kPieceCount / kPiecesPerRow * kPitch);
+    PlaceInPreview(preview, pieces, 0, piecesTop);
     return preview;
 }
 
-}  // namespace
+// What an export is asked to do.
+struct ExportJob {
+    QString graphicsFolder;
+    QString outFolder;
+};
 
-int RunExportGraphics(const QStringList& arguments) {
+std::expected<ExportJob, ExitStatus> ParseExportOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption output = OutputOption(
         QStringLiteral("The folder to write the sheets and graphics.json into; made when "
@@ -127,75 +125,108 @@ int RunExportGraphics(const QStringList& arguments) {
         QStringLiteral("OUTDIR"));
     const QCommandLineOption graphicsDir = GraphicsOption();
     parser.addOptions({output, graphicsDir});
-    if (const auto done = ParseCommand(parser, kExportUsage, arguments)) return *done;
+    if (auto parsed = ParseCommand(parser, kExportUsage, arguments); !parsed)
+        return std::unexpected(parsed.error());
     if (!parser.positionalArguments().isEmpty())
-        return UsageError(kExportUsage, QStringLiteral("export-graphics takes no file, only "
-                                                       "--graphics DIR and -o OUTDIR"));
+        return std::unexpected(UsageError(
+            kExportUsage,
+            QStringLiteral("export-graphics takes no file, only --graphics DIR and -o OUTDIR")));
     if (!parser.isSet(output) || parser.value(output).isEmpty())
-        return UsageError(kExportUsage, QStringLiteral("no output folder given (-o OUTDIR)"));
+        return std::unexpected(
+            UsageError(kExportUsage, QStringLiteral("no output folder given (-o OUTDIR)")));
+    return ExportJob{parser.value(graphicsDir), parser.value(output)};
+}
 
-    const QString notExported = QStringLiteral("The graphics were not exported: %1.");
-    const QString folder = parser.value(graphicsDir);
+// The bytes of the two graphics files an export reads.
+struct GraphicsFileBytes {
+    std::vector<std::uint8_t> main;
+    std::vector<std::uint8_t> pieces;
+};
+
+std::expected<GraphicsFileBytes, QString> ReadGraphicsFiles(const QString& folder) {
     if (const auto fault = GraphicsFolderFault(folder))
-        return Failed(notExported.arg(
-            QStringLiteral("the graphics folder \"%1\" %2").arg(Printable(folder), *fault)));
+        return std::unexpected(
+            QStringLiteral("the graphics folder \"%1\" %2").arg(Printable(folder), *fault));
     const QDir dir(folder);
-    const QString mainPath = dir.filePath(Named(kMainGraphicsFile));
-    const QString piecePath = dir.filePath(Named(kPieceFile));
-    const auto mainBytes = ReadInput(mainPath, kMaxMainGraphicsBytes, Oversize::ReadPrefix);
-    if (!mainBytes) return Failed(notExported.arg(Printable(mainBytes.error())));
-    const auto pieceBytes = ReadInput(piecePath, kPieceFileBytes, Oversize::ReadPrefix);
-    if (!pieceBytes) return Failed(notExported.arg(Printable(pieceBytes.error())));
+    auto mainBytes = ReadInput(dir.filePath(Named(kMainGraphicsFile)), kMaxMainGraphicsBytes,
+                               Oversize::ReadPrefix);
+    if (!mainBytes) return std::unexpected(Printable(mainBytes.error()));
+    auto pieceBytes =
+        ReadInput(dir.filePath(Named(kPieceFile)), kPieceFileBytes, Oversize::ReadPrefix);
+    if (!pieceBytes) return std::unexpected(Printable(pieceBytes.error()));
+    return GraphicsFileBytes{std::move(*mainBytes), std::move(*pieceBytes)};
+}
 
-    // What the editor's import makes of the files, with its own words for what it skips.
-    const MainGraphics main = ParseMainGraphics(*mainBytes);
+// What the editor's import makes of the files, with its own words for what it skips.
+void WarnOfImportGaps(const MainGraphics& main, const PieceSprites& pieces,
+                      std::size_t pieceFileSize) {
     if (main.problem) PrintWarning(Printable(*main.problem));
     if (main.truncated)
         PrintWarning(QStringLiteral("%1 ends early: the missing bytes were read as blank pixels, "
                                     "as the editor reads them.")
                          .arg(Named(kMainGraphicsFile)));
-    const PieceSprites pieces = ParsePieces(*pieceBytes);
     if (pieces.truncated)
         PrintWarning(QStringLiteral("%1 ends early (%2 of %3 bytes): the pieces past its end are "
                                     "blank, as the editor reads them.")
                          .arg(Named(kPieceFile))
-                         .arg(pieceBytes->size())
+                         .arg(pieceFileSize)
                          .arg(kPieceFileBytes));
-    ByteReader headerBytes(*mainBytes);
-    const MainGraphicsNames names = NamesOf(ReadHeader(headerBytes));
-    Shades shades = ShadesOf(ChooseTemplate(dir));
+}
+
+// The four shades of the folder's template, or the built-in ones when the template's are
+// not four shades a sheet can hold.
+Shades SheetShades(const QDir& folder) {
+    Shades shades = ShadesOf(UsableTemplate(folder));
     if (const auto problem = ShadesProblem(shades)) {
         PrintWarning(QStringLiteral("the template's %1: the built-in shades are used instead.")
                          .arg(*problem));
         shades = ShadesOf(BuiltInTemplate());
     }
+    return shades;
+}
+
+// The sheets and the manifest, as files of the output folder.
+std::expected<std::vector<OutputFile>, QString> ExportFiles(const ExportJob& job,
+                                                            const GraphicsFileBytes& bytes,
+                                                            const MainGraphics& main,
+                                                            const PieceSprites& pieces) {
+    ByteReader headerBytes(bytes.main);
+    const MainGraphicsNames names = NamesOf(ReadHeader(headerBytes));
+    const Shades shades = SheetShades(QDir(job.graphicsFolder));
     std::vector<QString> setNames;
     for (std::size_t s = 0; s < main.sets.size(); ++s)
         setNames.push_back(TileSetName(static_cast<int>(s)));
     auto exported = ExportGraphicsFiles(main, names, pieces, shades, setNames);
-
-    const QString outFolder = parser.value(output);
-    const QStringList inputs = GraphicsInputs(folder);
-    if (const auto problem = FolderProblem(outFolder))
-        return Failed(notExported.arg(Printable(*problem)));
-    std::vector<Output> files;
-    if (!exported) return Failed(notExported.arg(QStringLiteral("a sheet could not be encoded")));
+    if (const auto problem = FolderProblem(job.outFolder))
+        return std::unexpected(Printable(*problem));
+    if (!exported) return std::unexpected(QStringLiteral("a sheet could not be encoded"));
+    const QDir out(job.outFolder);
+    std::vector<OutputFile> files;
     for (SheetFile& sheet : exported->sheets)
-        files.push_back({QDir(outFolder).filePath(sheet.name), std::move(sheet.bytes)});
-    files.push_back(
-        {QDir(outFolder).filePath(Named(kManifestFile)), std::move(exported->manifest)});
-    if (const auto problem = OutputsProblem(files, inputs))
-        return Failed(notExported.arg(Printable(*problem)));
-    if (auto written = WriteOutputs(outFolder, files); !written)
-        return Failed(notExported.arg(Printable(written.error())));
-    PrintLine(QStringLiteral("wrote %1 with %2 and the pieces' sheet")
-                  .arg(Printable(files.back().path))
-                  .arg(Counted(static_cast<std::int64_t>(main.sets.size()), "tile set sheet",
-                               "tile set sheets")));
-    return kExitOk;
+        files.push_back({out.filePath(sheet.name), std::move(sheet.bytes)});
+    files.push_back({out.filePath(Named(kManifestFile)), std::move(exported->manifest)});
+    return files;
 }
 
-namespace {
+ExitStatus Export(const ExportJob& job) {
+    const QString notExported = QStringLiteral("The graphics were not exported: %1.");
+    const auto bytes = ReadGraphicsFiles(job.graphicsFolder);
+    if (!bytes) return Failed(notExported.arg(bytes.error()));
+    const MainGraphics main = ParseMainGraphics(bytes->main);
+    const PieceSprites pieces = ParsePieces(bytes->pieces);
+    WarnOfImportGaps(main, pieces, bytes->pieces.size());
+    const auto files = ExportFiles(job, *bytes, main, pieces);
+    if (!files) return Failed(notExported.arg(files.error()));
+    if (const auto problem = OutputsProblem(*files, GraphicsInputs(job.graphicsFolder)))
+        return Failed(notExported.arg(Printable(*problem)));
+    if (auto written = WriteOutputFiles(job.outFolder, *files); !written)
+        return Failed(notExported.arg(Printable(written.error())));
+    PrintLine(QStringLiteral("wrote %1 with %2 and the pieces' sheet")
+                  .arg(Printable(files->back().path))
+                  .arg(Counted(static_cast<std::int64_t>(main.sets.size()), "tile set sheet",
+                               "tile set sheets")));
+    return ExitStatus::Ok;
+}
 
 // What a build is asked to do.
 struct BuildJob {
@@ -207,7 +238,7 @@ struct BuildJob {
 
 // The job of the command line, or the exit status when the command is done already (its
 // help, a usage error).
-std::expected<BuildJob, int> ParseBuildOptions(const QStringList& arguments) {
+std::expected<BuildJob, ExitStatus> ParseBuildOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption output = OutputOption(
         QStringLiteral("The folder to write main.vrnx.89y and backgraph.89y into; made when "
@@ -225,14 +256,14 @@ std::expected<BuildJob, int> ParseBuildOptions(const QStringList& arguments) {
     parser.addOptions({output, nearest, preview});
     parser.addPositionalArgument(QStringLiteral("MANIFEST"),
                                  QStringLiteral("The manifest, graphics.json."));
-    if (const auto done = ParseCommand(parser, kBuildUsage, arguments))
-        return std::unexpected(*done);
-    if (const auto wrong = CheckInputOutput(kBuildUsage, parser, output, "manifest", "-o DIR"))
-        return std::unexpected(*wrong);
+    if (auto parsed = ParseCommand(parser, kBuildUsage, arguments); !parsed)
+        return std::unexpected(parsed.error());
+    const auto files = CheckInputOutput(kBuildUsage, parser, output, "manifest", "-o DIR");
+    if (!files) return std::unexpected(files.error());
     if (parser.isSet(preview) && parser.value(preview).isEmpty())
         return std::unexpected(
             UsageError(kBuildUsage, QStringLiteral("--preview needs a file name")));
-    BuildJob job{parser.positionalArguments().first(), parser.value(output),
+    BuildJob job{files->input, files->output,
                  parser.isSet(nearest) ? ShadeMatch::Nearest : ShadeMatch::Exact, std::nullopt};
     if (parser.isSet(preview)) job.previewPath = parser.value(preview);
     return job;
@@ -276,17 +307,18 @@ QImage BuiltPreview(const BuildJob& job, const BuiltGraphics& built) {
     const auto gfx = std::make_unique<Graphics>();
     GraphicsReport unused;
     const ImportedSprites sprites = ImportGraphics(
-        *gfx, GraphicsBytes{built.mainFile, built.pieceFile, ChooseTemplate(QDir(job.outFolder))},
+        *gfx, GraphicsBytes{built.mainFile, built.pieceFile, UsableTemplate(QDir(job.outFolder))},
         unused);
     return PreviewImage(*gfx, static_cast<int>(sprites.sets.size()) - 1);
 }
 
 // Why the build cannot go to its folder: it is no folder, or the preview would replace
 // one of the graphics files, by any name.
-std::optional<QString> BuildFolderProblem(const BuildJob& job, const std::vector<Output>& files) {
+std::optional<QString> BuildFolderProblem(const BuildJob& job,
+                                          const std::vector<OutputFile>& files) {
     if (const auto problem = FolderProblem(job.outFolder)) return problem;
     if (!job.previewPath) return std::nullopt;
-    for (const Output& f : files)
+    for (const OutputFile& f : files)
         if (FileKey(f.path) == FileKey(*job.previewPath))
             return QStringLiteral("the preview would be written over %1").arg(f.path);
     return std::nullopt;
@@ -305,7 +337,7 @@ void PrintMoves(const BuiltGraphics& built) {
                                .arg(each.join(QStringLiteral(", "))));
 }
 
-int BuildGraphics(const BuildJob& job) {
+ExitStatus BuildGraphics(const BuildJob& job) {
     const QString notBuilt = QStringLiteral("The graphics were not built: %1.");
     QStringList inputs;
     auto built = BuildFromManifest(job, inputs);
@@ -314,8 +346,8 @@ int BuildGraphics(const BuildJob& job) {
     const QDir out(job.outFolder);
     // The preview is drawn with the output folder's template, which it then may not replace.
     if (job.previewPath) inputs << out.filePath(Named(kTemplateFile));
-    std::vector<Output> files{{out.filePath(Named(kMainGraphicsFile)), built->mainFile},
-                              {out.filePath(Named(kPieceFile)), built->pieceFile}};
+    std::vector<OutputFile> files{{out.filePath(Named(kMainGraphicsFile)), built->mainFile},
+                                  {out.filePath(Named(kPieceFile)), built->pieceFile}};
     if (const auto problem = BuildFolderProblem(job, files))
         return Failed(notBuilt.arg(Printable(*problem)));
     // The preview is one of the outputs: written with the graphics files, or none of them is.
@@ -329,7 +361,7 @@ int BuildGraphics(const BuildJob& job) {
     if (const auto problem = OutputsProblem(files, inputs))
         return Failed(notBuilt.arg(Printable(*problem)));
 
-    if (auto written = WriteOutputs(job.outFolder, files); !written)
+    if (auto written = WriteOutputFiles(job.outFolder, files); !written)
         return Failed(notBuilt.arg(Printable(written.error())));
     PrintLine(QStringLiteral("wrote %1 (%2 bytes) and %3 (%4 bytes)")
                   .arg(Printable(files[0].path))
@@ -342,14 +374,13 @@ int BuildGraphics(const BuildJob& job) {
                       .arg(Printable(*job.previewPath))
                       .arg(preview.width())
                       .arg(preview.height()));
-    return kExitOk;
+    return ExitStatus::Ok;
 }
 
 }  // namespace
 
-int RunBuildGraphics(const QStringList& arguments) {
-    const auto job = ParseBuildOptions(arguments);
-    return job ? BuildGraphics(*job) : job.error();
-}
+extern constinit const CommandRun RunExportGraphics = RunInTwoSteps<ParseExportOptions, Export>;
+extern constinit const CommandRun RunBuildGraphics =
+    RunInTwoSteps<ParseBuildOptions, BuildGraphics>;
 
 }  // namespace vorin::cli

@@ -95,9 +95,14 @@ std::optional<QString> TargetProblem(const QString& path, bool force) {
     return std::nullopt;
 }
 
-}  // namespace
+// What pack is asked to do.
+struct PackJob {
+    QStringList files;
+    QString out;
+    bool archive = false;  // every variable marked archived
+};
 
-int RunPack(const QStringList& arguments) {
+std::expected<PackJob, ExitStatus> ParsePackOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption output =
         OutputOption(QStringLiteral("The group file to write."), QStringLiteral("OUT.89g"));
@@ -110,17 +115,24 @@ int RunPack(const QStringList& arguments) {
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("TI-89 single-variable files."),
                                  QStringLiteral("FILE..."));
-    if (const auto done = ParseCommand(parser, kPackUsage, arguments)) return *done;
+    if (auto parsed = ParseCommand(parser, kPackUsage, arguments); !parsed)
+        return std::unexpected(parsed.error());
     const QStringList files = parser.positionalArguments();
-    if (files.isEmpty()) return UsageError(kPackUsage, QStringLiteral("no file given"));
+    if (files.isEmpty())
+        return std::unexpected(UsageError(kPackUsage, QStringLiteral("no file given")));
     if (!parser.isSet(output) || parser.value(output).isEmpty())
-        return UsageError(kPackUsage, QStringLiteral("no output file given (-o OUT.89g)"));
+        return std::unexpected(
+            UsageError(kPackUsage, QStringLiteral("no output file given (-o OUT.89g)")));
+    return PackJob{files, parser.value(output), parser.isSet(archive)};
+}
 
+// The group of the job's files, or why one of them cannot go into it.
+std::expected<GroupContent, QString> GatherGroup(const PackJob& job) {
     GroupContent group;
-    for (const QString& name : files) {
+    for (const QString& name : job.files) {
         auto file = ReadVariable(name);
-        if (!file) return Failed(file.error());
-        if (parser.isSet(archive)) file->variable.attribute = kArchivedAttribute;
+        if (!file) return std::unexpected(file.error());
+        if (job.archive) file->variable.attribute = kArchivedAttribute;
         // The group takes the folder and comment of its first file, as TiLP's grouping does.
         if (group.variables.empty()) {
             group.folder = file->variable.folder;
@@ -128,33 +140,50 @@ int RunPack(const QStringList& arguments) {
         }
         group.variables.push_back(std::move(file->variable));
     }
-    const QString out = parser.value(output);
-    const QString shownOut = Printable(out);
-    if (const auto problem = OutputProblem(out, files))
-        return Failed(
-            QStringLiteral("The group \"%1\" was not written: %2.").arg(shownOut, *problem));
+    return group;
+}
+
+// Why the group cannot be written: its file is an input or no file, or two files hold one
+// variable.
+std::optional<QString> PackProblem(const PackJob& job, const GroupContent& group) {
+    if (const auto problem = OutputProblem(job.out, job.files)) return problem;
     if (const auto twice = FindDuplicate(group.variables))
-        return Failed(QStringLiteral("The group \"%1\" was not written: \"%2\" and \"%3\" both "
-                                     "hold the variable \"%4\", and a group holds each folder "
-                                     "and name once.")
-                          .arg(shownOut, Printable(files[static_cast<qsizetype>(twice->first)]),
-                               Printable(files[static_cast<qsizetype>(twice->second)]),
-                               ShownName(group.variables[twice->first])));
-    const auto bytes = EncodeGroupFile(group);
-    if (!bytes)
-        return Failed(
-            QStringLiteral("The group \"%1\" was not written: %2.").arg(shownOut, bytes.error()));
-    if (const auto written = WriteFileSafely(out, *bytes); !written)
-        return Failed(
-            QStringLiteral("The group \"%1\" was not written: %2.").arg(shownOut, written.error()));
-    const std::size_t count = group.variables.size();
+        return QStringLiteral(
+                   "\"%1\" and \"%2\" both hold the variable \"%3\", and a group holds each "
+                   "folder and name once")
+            .arg(Printable(job.files[static_cast<qsizetype>(twice->first)]),
+                 Printable(job.files[static_cast<qsizetype>(twice->second)]),
+                 ShownName(group.variables[twice->first]));
+    return std::nullopt;
+}
+
+ExitStatus Pack(const PackJob& job) {
+    const auto group = GatherGroup(job);
+    if (!group) return Failed(group.error());
+    const QString shownOut = Printable(job.out);
+    const auto notWritten = [&shownOut](const QString& why) {
+        return Failed(QStringLiteral("The group \"%1\" was not written: %2.").arg(shownOut, why));
+    };
+    if (const auto problem = PackProblem(job, *group)) return notWritten(*problem);
+    const auto bytes = EncodeGroupFile(*group);
+    if (!bytes) return notWritten(bytes.error());
+    if (const auto written = WriteFileSafely(job.out, *bytes); !written)
+        return notWritten(written.error());
+    const std::size_t count = group->variables.size();
     PrintLine(QStringLiteral("%1: %2, %3 bytes")
                   .arg(shownOut, Counted(static_cast<std::int64_t>(count), "variable", "variables"))
                   .arg(bytes->size()));
-    return kExitOk;
+    return ExitStatus::Ok;
 }
 
-int RunUnpack(const QStringList& arguments) {
+// What unpack is asked to do.
+struct UnpackJob {
+    QString groupName;
+    QString folder;
+    bool force = false;  // files that are there are written over
+};
+
+std::expected<UnpackJob, ExitStatus> ParseUnpackOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption output =
         OutputOption(QStringLiteral("The folder to write the files into (made if missing)."),
@@ -164,54 +193,71 @@ int RunUnpack(const QStringList& arguments) {
     parser.addOption(force);
     parser.addPositionalArgument(QStringLiteral("GROUP"), QStringLiteral("A group file."),
                                  QStringLiteral("GROUP.89g"));
-    if (const auto done = ParseCommand(parser, kUnpackUsage, arguments)) return *done;
-    if (const auto usage = CheckInputOutput(kUnpackUsage, parser, output, "group file", "-o DIR"))
-        return *usage;
-    const QString groupName = parser.positionalArguments().first();
-    const QString folder = parser.value(output);
-    const QString shownGroup = Printable(groupName);
+    if (auto parsed = ParseCommand(parser, kUnpackUsage, arguments); !parsed)
+        return std::unexpected(parsed.error());
+    const auto files = CheckInputOutput(kUnpackUsage, parser, output, "group file", "-o DIR");
+    if (!files) return std::unexpected(files.error());
+    return UnpackJob{files->input, files->output, parser.isSet(force)};
+}
+
+// The file of each variable in the folder, every name settled and every target checked
+// before the first file is written; or why the group cannot be unpacked there.
+std::expected<QStringList, QString> UnpackTargets(const UnpackJob& job, const GroupContent& group) {
+    std::map<QString, std::size_t> taken;
+    QStringList paths;
+    for (std::size_t i = 0; i < group.variables.size(); ++i) {
+        const GroupVariable& v = group.variables[i];
+        const QString fileName = VariableFileName(v);
+        const auto [at, added] = taken.try_emplace(fileName, i);
+        if (!added)
+            return std::unexpected(
+                QStringLiteral("its variables \"%1\" and \"%2\" would both be written as \"%3\"")
+                    .arg(ShownName(group.variables[at->second]), ShownName(v),
+                         Printable(fileName)));
+        const QString path = QDir(job.folder).filePath(fileName);
+        if (const auto problem = TargetProblem(path, job.force)) return std::unexpected(*problem);
+        paths << path;
+    }
+    return paths;
+}
+
+// All the files or none. Without --force a name is taken only while it is free, so that
+// of two unpacks into one folder at once, the second is refused as if it came after.
+std::expected<void, QString> WriteVariableFiles(const UnpackJob& job, const GroupContent& group,
+                                                const QStringList& paths) {
+    const Existing existing = job.force ? Existing::Replace : Existing::Keep;
+    std::vector<std::vector<std::uint8_t>> contents;
+    std::vector<FileToWrite> writes;
+    contents.reserve(group.variables.size());
+    for (std::size_t i = 0; i < group.variables.size(); ++i) {
+        contents.push_back(EncodeVariableFile(group.variables[i], group.comment));
+        writes.push_back({paths[static_cast<qsizetype>(i)], contents.back(), existing});
+    }
+    return WriteOutputs(job.folder, writes);
+}
+
+ExitStatus Unpack(const UnpackJob& job) {
+    const QString shownGroup = Printable(job.groupName);
     auto notUnpacked = [&shownGroup](const QString& why) {
         return Failed(
             QStringLiteral("The group \"%1\" was not unpacked: %2.").arg(shownGroup, why));
     };
-
-    auto group = ReadGroupFile(groupName);
+    const auto group = ReadGroupFile(job.groupName);
     if (!group) return Failed(group.error());
-    if (const auto problem = FolderProblem(folder)) return notUnpacked(*problem);
-
-    // Every name is settled and every target checked before the first file is written.
-    std::map<QString, std::size_t> taken;
-    QStringList paths;
-    for (std::size_t i = 0; i < group->variables.size(); ++i) {
-        const GroupVariable& v = group->variables[i];
-        const QString fileName = VariableFileName(v);
-        const auto [at, added] = taken.try_emplace(fileName, i);
-        if (!added)
-            return notUnpacked(QStringLiteral("its variables \"%1\" and \"%2\" would both be "
-                                              "written as \"%3\"")
-                                   .arg(ShownName(group->variables[at->second]), ShownName(v),
-                                        Printable(fileName)));
-        const QString path = QDir(folder).filePath(fileName);
-        if (const auto problem = TargetProblem(path, parser.isSet(force)))
-            return notUnpacked(*problem);
-        paths << path;
-    }
-    // All the files or none. Without --force a name is taken only while it is free, so that
-    // of two unpacks into one folder at once, the second is refused as if it came after.
-    const Existing existing = parser.isSet(force) ? Existing::Replace : Existing::Keep;
-    std::vector<std::vector<std::uint8_t>> contents;
-    std::vector<FileToWrite> writes;
-    contents.reserve(group->variables.size());
-    for (std::size_t i = 0; i < group->variables.size(); ++i) {
-        contents.push_back(EncodeVariableFile(group->variables[i], group->comment));
-        writes.push_back({paths[static_cast<qsizetype>(i)], contents.back(), existing});
-    }
-    if (const auto written = WriteOutputs(folder, writes); !written)
+    if (const auto problem = FolderProblem(job.folder)) return notUnpacked(*problem);
+    const auto paths = UnpackTargets(job, *group);
+    if (!paths) return notUnpacked(paths.error());
+    if (const auto written = WriteVariableFiles(job, *group, *paths); !written)
         return notUnpacked(written.error());
     for (std::size_t i = 0; i < group->variables.size(); ++i)
-        PrintLine(QStringLiteral("%1: %2").arg(Printable(paths[static_cast<qsizetype>(i)]),
+        PrintLine(QStringLiteral("%1: %2").arg(Printable((*paths)[static_cast<qsizetype>(i)]),
                                                ShownName(group->variables[i])));
-    return kExitOk;
+    return ExitStatus::Ok;
 }
+
+}  // namespace
+
+extern constinit const CommandRun RunPack = RunInTwoSteps<ParsePackOptions, Pack>;
+extern constinit const CommandRun RunUnpack = RunInTwoSteps<ParseUnpackOptions, Unpack>;
 
 }  // namespace vorin::cli

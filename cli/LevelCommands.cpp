@@ -4,15 +4,16 @@
 #include <QCommandLineParser>
 #include <algorithm>
 #include <array>
+#include <expected>
 #include <functional>
-#include <variant>
+#include <optional>
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/GroupInput.h"
 #include "cli/LevelInput.h"
-#include "formats/ti89/ByteCursor.h"
 #include "formats/ti89/Ti89Header.h"
+#include "formats/ti89/VariableFile.h"
 #include "render/PictureLookup.h"
 #include "system/SafeSave.h"
 
@@ -90,24 +91,14 @@ std::expected<FixPlan, QString> PlanFix(const InputLevel& file, const FileShape&
                            "checksum; fix does not overwrite bytes it cannot tell the use of "
                            "(load and save the level in the editor to rewrite the file)")
                 .arg(shape.fileSize - shape.dataEnd));
-    FixPlan plan;
-    const std::vector<std::uint8_t>& old = file.bytes;
-    // The header again with the size that counts the checksum, then the level data as it
-    // stands under the DataLength that counts it, then the checksum of what was written.
-    ByteReader in(old);
-    Ti89Header header = ReadHeader(in);
-    header.fileSize = static_cast<std::int32_t>(shape.wholeSize());
-    ByteWriter out;
-    WriteHeader(out, header);
-    const auto dataLength = static_cast<std::uint16_t>(shape.dataLength());  // big-endian
-    out.u8(static_cast<std::uint8_t>(dataLength >> 8));
-    out.u8(static_cast<std::uint8_t>(dataLength & 0xFF));
-    out.write(old.data() + kLevelDataStart + 2, shape.dataEnd - kLevelDataStart - 2);
-    const std::uint16_t checksum = VariableChecksum(VariableData(out.bytes()));
-    out.le16(static_cast<std::int16_t>(checksum));
+    // The file sealed again: the header's size and DataLength counting the data, then the
+    // checksum of what was written.
+    FixPlan plan{SealVariableFile(file.bytes, shape.dataEnd), {}};
+    const std::uint16_t checksum =
+        VariableChecksum(VariableData(std::span(plan.bytes).first(shape.dataEnd)));
     if (shape.checksum == Checksum::Matching)  // whatever follows a good checksum stays
-        out.write(old.data() + shape.wholeSize(), old.size() - shape.wholeSize());
-    plan.bytes = out.take();
+        plan.bytes.insert(plan.bytes.end(), file.bytes.begin() + shape.wholeSize(),
+                          file.bytes.end());
 
     if (!shape.dataLengthCounts())
         plan.changes << QStringLiteral("DataLength %1 -> %2")
@@ -129,7 +120,7 @@ std::expected<FixPlan, QString> PlanFix(const InputLevel& file, const FileShape&
     }
     if (!shape.sizeFieldCounts())
         plan.changes
-            << QStringLiteral("size field %1 -> %2").arg(shape.sizeField).arg(header.fileSize);
+            << QStringLiteral("size field %1 -> %2").arg(shape.sizeField).arg(shape.wholeSize());
     return plan;
 }
 
@@ -225,14 +216,16 @@ QStringList IdentityFaults(const FileShape& shape) {
 
 // The level files a command takes, or the exit status of a command line that names none
 // or asks for help.
-std::variant<int, QStringList> ParseLevelFiles(QCommandLineParser& parser,
-                                               const CommandUsage& usage,
-                                               const QStringList& arguments) {
+std::expected<QStringList, ExitStatus> ParseLevelFiles(QCommandLineParser& parser,
+                                                       const CommandUsage& usage,
+                                                       const QStringList& arguments) {
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Level files."),
                                  QStringLiteral("FILE..."));
-    if (const auto done = ParseCommand(parser, usage, arguments)) return *done;
+    if (auto parsed = ParseCommand(parser, usage, arguments); !parsed)
+        return std::unexpected(parsed.error());
     QStringList files = parser.positionalArguments();
-    if (files.isEmpty()) return UsageError(usage, QStringLiteral("no level file given"));
+    if (files.isEmpty())
+        return std::unexpected(UsageError(usage, QStringLiteral("no level file given")));
     return files;
 }
 
@@ -240,13 +233,13 @@ std::variant<int, QStringList> ParseLevelFiles(QCommandLineParser& parser,
 // a refused one goes to refused(shown name, message). Either failing fails the command.
 // The level entries of group files go the same way when the command reads groups.
 template <class Refused, class Use>
-int ForEachLevelFile(const QStringList& files, Refused&& refused, Use&& use,
-                     const GroupHandling& groups = {}) {
-    int status = kExitOk;
+ExitStatus ForEachLevelFile(const QStringList& files, Refused&& refused, Use&& use,
+                            const GroupHandling& groups = {}) {
+    ExitStatus status = ExitStatus::Ok;
     for (const QString& name : files) {
         const QString shown = Printable(name);
         if (IsGroupFileName(name)) {
-            if (!ForEachGroupLevel(name, shown, groups, refused, use)) status = kExitFailed;
+            if (!ForEachGroupLevel(name, shown, groups, refused, use)) status = ExitStatus::Failed;
             continue;
         }
         const auto file = ReadInputLevel(name);
@@ -254,25 +247,35 @@ int ForEachLevelFile(const QStringList& files, Refused&& refused, Use&& use,
             refused(shown, file.error());
         else if (use(name, shown, *file))
             continue;
-        status = kExitFailed;
+        status = ExitStatus::Failed;
     }
     return status;
 }
 
-}  // namespace
+void PrintRefusal(const QString&, const QString& message) {
+    PrintError(message);
+}
 
-int RunInfo(const QStringList& arguments) {
+// What info is asked to do: the files it shows.
+struct InfoJob {
+    QStringList files;
+};
+
+std::expected<InfoJob, ExitStatus> ParseInfoOptions(const QStringList& arguments) {
     QCommandLineParser parser;
-    const auto parsed = ParseLevelFiles(parser, kInfoUsage, arguments);
-    if (const int* done = std::get_if<int>(&parsed)) return *done;
-    const QStringList& files = std::get<QStringList>(parsed);
+    auto files = ParseLevelFiles(parser, kInfoUsage, arguments);
+    if (!files) return std::unexpected(files.error());
+    return InfoJob{std::move(*files)};
+}
+
+ExitStatus ShowInfo(const InfoJob& job) {
     bool first = true;
     auto block = [&first] {
         if (!first) PrintLine(QString());
         first = false;
     };
     return ForEachLevelFile(
-        files, [](const QString&, const QString& message) { PrintError(message); },
+        job.files, PrintRefusal,
         [&block](const QString&, const QString& shown, const InputLevel& file) {
             block();
             PrintInfo(shown, file);
@@ -286,7 +289,15 @@ int RunInfo(const QStringList& arguments) {
                       {}});
 }
 
-int RunCheck(const QStringList& arguments) {
+// What check is asked to do: the files it judges, how strictly, and the graphics folder whose
+// unknown cells it warns of, if any.
+struct CheckJob {
+    QStringList files;
+    bool strict = false;
+    std::optional<QString> graphicsFolder;
+};
+
+std::expected<CheckJob, ExitStatus> ParseCheckOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption strict(
         QStringLiteral("strict"),
@@ -301,97 +312,127 @@ int RunCheck(const QStringList& arguments) {
                        "tile set, a background code past the pieces."),
         QStringLiteral("DIR"));
     parser.addOptions({strict, graphicsDir});
-    const auto parsed = ParseLevelFiles(parser, kCheckUsage, arguments);
-    if (const int* done = std::get_if<int>(&parsed)) return *done;
-    const QStringList& files = std::get<QStringList>(parsed);
-    const bool isStrict = parser.isSet(strict);
+    auto files = ParseLevelFiles(parser, kCheckUsage, arguments);
+    if (!files) return std::unexpected(files.error());
+    CheckJob job{std::move(*files), parser.isSet(strict), std::nullopt};
+    if (parser.isSet(graphicsDir)) job.graphicsFolder = parser.value(graphicsDir);
+    return job;
+}
+
+// Prints a line "OK", "OK (what link software finds)" or, when strict, what it finds; says
+// whether the file passed.
+bool PrintVerdict(bool strict, const QString& shown, const QStringList& faults) {
+    const QString why = faults.join(QStringLiteral("; "));
+    if (why.isEmpty()) {
+        PrintLine(shown + QStringLiteral(": OK"));
+    } else if (strict) {
+        PrintLine(QStringLiteral("%1: %2").arg(shown, why));
+        return false;
+    } else {
+        PrintLine(QStringLiteral("%1: OK (%2)").arg(shown, why));
+    }
+    return true;
+}
+
+// The group's own line: what it holds, and the faults of the entries that are no level;
+// a group without a level has nothing to check and fails.
+bool JudgeGroup(bool strict, const QString& shown, const GroupContent& group) {
+    const QString summary = QStringLiteral("%1: a group of %2").arg(shown, GroupSummary(group));
+    if (std::ranges::none_of(group.variables, IsLevel)) {
+        PrintLine(summary + QStringLiteral("; it holds no level to check"));
+        return false;
+    }
+    PrintLine(summary);
+    bool passed = true;
+    for (const EntryFault& f : EntryFaults(group))
+        passed =
+            PrintVerdict(strict, QStringLiteral("%1: %2").arg(shown, f.entry), {f.fault}) && passed;
+    return passed;
+}
+
+ExitStatus Check(const CheckJob& job) {
     std::unique_ptr<Graphics> gfx;
-    if (parser.isSet(graphicsDir)) {
-        auto loaded = LoadGraphics(parser.value(graphicsDir));
+    if (job.graphicsFolder) {
+        auto loaded = LoadGraphics(*job.graphicsFolder);
         if (!loaded) return Failed(loaded.error());
         gfx = std::move(*loaded);
     }
-    // A line "OK", "OK (what link software finds)" or, with --strict, what it finds.
-    const auto verdict = [isStrict](const QString& shown, const QStringList& faults) {
-        const QString why = faults.join(QStringLiteral("; "));
-        if (why.isEmpty()) {
-            PrintLine(shown + QStringLiteral(": OK"));
-        } else if (isStrict) {
-            PrintLine(QStringLiteral("%1: %2").arg(shown, why));
-            return false;
-        } else {
-            PrintLine(QStringLiteral("%1: OK (%2)").arg(shown, why));
-        }
-        return true;
-    };
-    // The group's own line: what it holds, and the faults of the entries that are no level;
-    // a group without a level has nothing to check and fails.
-    const auto judgeGroup = [&verdict](const QString& shown, const GroupContent& group) {
-        const QString summary = QStringLiteral("%1: a group of %2").arg(shown, GroupSummary(group));
-        if (std::ranges::none_of(group.variables, IsLevel)) {
-            PrintLine(summary + QStringLiteral("; it holds no level to check"));
-            return false;
-        }
-        PrintLine(summary);
-        bool passed = true;
-        for (const EntryFault& f : EntryFaults(group))
-            passed = verdict(QStringLiteral("%1: %2").arg(shown, f.entry), {f.fault}) && passed;
-        return passed;
-    };
+    const bool strict = job.strict;
     return ForEachLevelFile(
-        files,
+        job.files,
         [](const QString& shown, const QString& message) {
             PrintLine(QStringLiteral("%1: %2").arg(shown, message));
         },
-        [&verdict, &gfx](const QString&, const QString& shown, const InputLevel& file) {
+        [strict, &gfx](const QString&, const QString& shown, const InputLevel& file) {
             if (gfx)
                 for (const QString& warning : UnknownCells(file.level, *gfx))
                     PrintWarning(QStringLiteral("%1: %2").arg(shown, warning));
-            return verdict(shown, HeaderFaults(InspectShape(file)));
+            return PrintVerdict(strict, shown, HeaderFaults(InspectShape(file)));
         },
-        GroupHandling{true, {}, judgeGroup});
+        GroupHandling{true, {}, [strict](const QString& shown, const GroupContent& group) {
+                          return JudgeGroup(strict, shown, group);
+                      }});
 }
 
-int RunFix(const QStringList& arguments) {
+// What fix is asked to do: the files it mends in place, or only reports on.
+struct FixJob {
+    QStringList files;
+    bool dryRun = false;
+};
+
+std::expected<FixJob, ExitStatus> ParseFixOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption dryRun(QStringLiteral("dry-run"),
                                     QStringLiteral("Only report what would be mended."));
     parser.addOption(dryRun);
-    const auto parsed = ParseLevelFiles(parser, kFixUsage, arguments);
-    if (const int* done = std::get_if<int>(&parsed)) return *done;
-    const QStringList& files = std::get<QStringList>(parsed);
-    const bool onlyReport = parser.isSet(dryRun);
+    auto files = ParseLevelFiles(parser, kFixUsage, arguments);
+    if (!files) return std::unexpected(files.error());
+    return FixJob{std::move(*files), parser.isSet(dryRun)};
+}
+
+// Mends one file in place (or says what it would mend); says whether that went well.
+bool FixFile(bool dryRun, const QString& name, const QString& shown, const InputLevel& file) {
+    const FileShape shape = InspectShape(file);
+    const QStringList notMended = IdentityFaults(shape);
+    if (!notMended.isEmpty())
+        PrintWarning(QStringLiteral("%1: %2; fix leaves that as it is")
+                         .arg(shown, notMended.join(QStringLiteral("; "))));
+    if (shape.whole()) {
+        PrintLine(shown + QStringLiteral(": already whole, left unchanged"));
+        return true;
+    }
+    const auto plan = PlanFix(file, shape);
+    if (!plan) {
+        PrintError(QStringLiteral("The level \"%1\" was not fixed: %2.").arg(shown, plan.error()));
+        return false;
+    }
+    const QString changes = plan->changes.join(QStringLiteral("; "));
+    if (dryRun) {
+        PrintLine(QStringLiteral("%1: would be fixed (%2)").arg(shown, changes));
+        return true;
+    }
+    if (const auto written = WriteFileSafely(name, plan->bytes, &file.stamp); !written) {
+        PrintError(
+            QStringLiteral("The level \"%1\" was not fixed: %2.").arg(shown, written.error()));
+        return false;
+    }
+    PrintLine(QStringLiteral("%1: fixed (%2)").arg(shown, changes));
+    return true;
+}
+
+ExitStatus Fix(const FixJob& job) {
+    const bool dryRun = job.dryRun;
     return ForEachLevelFile(
-        files, [](const QString&, const QString& message) { PrintError(message); },
-        [onlyReport](const QString& name, const QString& shown, const InputLevel& file) {
-            const FileShape shape = InspectShape(file);
-            const QStringList notMended = IdentityFaults(shape);
-            if (!notMended.isEmpty())
-                PrintWarning(QStringLiteral("%1: %2; fix leaves that as it is")
-                                 .arg(shown, notMended.join(QStringLiteral("; "))));
-            if (shape.whole()) {
-                PrintLine(shown + QStringLiteral(": already whole, left unchanged"));
-                return true;
-            }
-            const auto plan = PlanFix(file, shape);
-            if (!plan) {
-                PrintError(
-                    QStringLiteral("The level \"%1\" was not fixed: %2.").arg(shown, plan.error()));
-                return false;
-            }
-            const QString changes = plan->changes.join(QStringLiteral("; "));
-            if (onlyReport) {
-                PrintLine(QStringLiteral("%1: would be fixed (%2)").arg(shown, changes));
-                return true;
-            }
-            if (const auto written = WriteFileSafely(name, plan->bytes, &file.stamp); !written) {
-                PrintError(QStringLiteral("The level \"%1\" was not fixed: %2.")
-                               .arg(shown, written.error()));
-                return false;
-            }
-            PrintLine(QStringLiteral("%1: fixed (%2)").arg(shown, changes));
-            return true;
+        job.files, PrintRefusal,
+        [dryRun](const QString& name, const QString& shown, const InputLevel& file) {
+            return FixFile(dryRun, name, shown, file);
         });
 }
+
+}  // namespace
+
+extern constinit const CommandRun RunInfo = RunInTwoSteps<ParseInfoOptions, ShowInfo>;
+extern constinit const CommandRun RunCheck = RunInTwoSteps<ParseCheckOptions, Check>;
+extern constinit const CommandRun RunFix = RunInTwoSteps<ParseFixOptions, Fix>;
 
 }  // namespace vorin::cli

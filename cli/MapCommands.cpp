@@ -50,14 +50,15 @@ const CommandUsage kFromTmxUsage{
     "objects and image layers are passed over, unless --only-level refuses a map that "
     "holds any the level would lose."};
 
-struct OutputFile {
-    QString path;
-    std::vector<std::uint8_t> bytes;
+// What to-tmx is asked to do.
+struct ToTmxJob {
+    QString levelName;
+    QString mapName;
+    QString graphicsFolder;
+    bool tilesetCache = false;  // the pictures go into the user's cache, not beside the map
 };
 
-}  // namespace
-
-int RunToTmx(const QStringList& arguments) {
+std::expected<ToTmxJob, ExitStatus> ParseToTmxOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption output =
         OutputOption(QStringLiteral("The map file to write."), QStringLiteral("MAP.tmx"));
@@ -68,109 +69,152 @@ int RunToTmx(const QStringList& arguments) {
                        "stay when the map's folder goes; the map names them by full path."));
     parser.addOptions({output, graphicsDir, cache});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The level file."));
-    if (const auto done = ParseCommand(parser, kToTmxUsage, arguments)) return *done;
-    if (const auto wrong = CheckInputOutput(kToTmxUsage, parser, output, "level file", "-o"))
-        return *wrong;
+    if (auto parsed = ParseCommand(parser, kToTmxUsage, arguments); !parsed)
+        return std::unexpected(parsed.error());
+    const auto files = CheckInputOutput(kToTmxUsage, parser, output, "level file", "-o");
+    if (!files) return std::unexpected(files.error());
+    return ToTmxJob{files->input, files->output, parser.value(graphicsDir), parser.isSet(cache)};
+}
 
-    const QString levelName = parser.positionalArguments().first();
-    const QString mapName = parser.value(output);
-    const auto file = ReadInputLevel(levelName);
-    if (!file) return Failed(file.error());
-    const QString notConverted =
-        QStringLiteral("The level \"%1\" was not converted: %2.").arg(Printable(levelName));
+// Where the tileset pictures of a map go, and how the map names them.
+struct TilesetOutputs {
+    tmx::TilesetImages names;  // as the map names them
+    QString tiles;
+    QString pieces;
+    QString markers;      // written only for a map that has the unknown tileset
+    QString cacheFolder;  // made when the pictures are written; empty beside the map
+};
 
-    const QFileInfo mapInfo(mapName);
-    const auto beside = [&](const char* suffix) {
-        return mapInfo.completeBaseName() + QLatin1String(suffix);
-    };
-    tmx::TilesetImages images{beside("-tiles.png"), beside("-pieces.png"), beside("-unknown.png")};
-    const auto inMapFolder = [&](const QString& image) {
-        return QDir::cleanPath(mapInfo.dir().filePath(image));
-    };
-    QString tilesPath = inMapFolder(images.foreground);
-    QString piecesPath = inMapFolder(images.background);
-    QString markersPath = inMapFolder(images.markers);
-    QString cacheFolder;  // made when the pictures are written
-    if (parser.isSet(cache)) {
-        const auto cached = TilesetCacheFor(parser.value(graphicsDir), file->level.tileSet);
-        if (!cached) return Failed(notConverted.arg(cached.error()));
-        cacheFolder = cached->folder;
-        images = {cached->tiles, cached->pieces, cached->markers};
-        tilesPath = cached->tiles;
-        piecesPath = cached->pieces;
-        markersPath = cached->markers;
+// The pictures beside the map (MAP-tiles.png ...) or in the cache folder of the graphics, or
+// why they cannot go there.
+std::expected<TilesetOutputs, QString> PlanTilesetOutputs(const ToTmxJob& job, int tileSet) {
+    TilesetOutputs out;
+    if (job.tilesetCache) {
+        const auto cached = TilesetCacheFor(job.graphicsFolder, tileSet);
+        if (!cached) return std::unexpected(cached.error());
+        out = {{cached->tiles, cached->pieces, cached->markers},
+               cached->tiles,
+               cached->pieces,
+               cached->markers,
+               cached->folder};
+    } else {
+        const QFileInfo mapInfo(job.mapName);
+        const auto beside = [&](const char* suffix) {
+            return mapInfo.completeBaseName() + QLatin1String(suffix);
+        };
+        out.names = {beside("-tiles.png"), beside("-pieces.png"), beside("-unknown.png")};
+        const auto inMapFolder = [&](const QString& image) {
+            return QDir::cleanPath(mapInfo.dir().filePath(image));
+        };
+        out.tiles = inMapFolder(out.names.foreground);
+        out.pieces = inMapFolder(out.names.background);
+        out.markers = inMapFolder(out.names.markers);
     }
     // The map names its pictures in UTF-8 text, so a picture's name must be text too.
-    if (!NativeFileName(images.foreground).isValidUtf8())
-        return Failed(notConverted.arg(
+    if (!NativeFileName(out.names.foreground).isValidUtf8())
+        return std::unexpected(
             QStringLiteral("the map would name its tileset picture \"%1\", which is not UTF-8 "
                            "text, and a map holds only UTF-8 (give the map a UTF-8 name)")
-                .arg(Printable(images.foreground))));
-    const QStringList graphicsInputs = GraphicsInputs(parser.value(graphicsDir));
-    const auto overwrites = [&](const QString& path) -> std::optional<QString> {
-        if (SameFile(levelName, path))
-            return QStringLiteral("\"%1\" would be written over the level file").arg(path);
-        if (const auto input = OverwrittenInput(path, graphicsInputs))
-            return QStringLiteral("\"%1\" would be written over the graphics file \"%2\"")
-                .arg(Printable(path), Printable(*input));
-        return std::nullopt;
-    };
-    for (const QString& path : {mapName, tilesPath, piecesPath})
-        if (const auto wrong = overwrites(path)) return Failed(notConverted.arg(*wrong));
-    const LevelFileFacts& loaded = file->facts;
+                .arg(Printable(out.names.foreground)));
+    return out;
+}
+
+// Why an output of to-tmx cannot be written at path: it is the level or a graphics file.
+std::optional<QString> OverwritesToTmxInput(const ToTmxJob& job, const QString& path) {
+    if (SameFile(job.levelName, path))
+        return QStringLiteral("\"%1\" would be written over the level file").arg(path);
+    if (const auto input = OverwrittenInput(path, GraphicsInputs(job.graphicsFolder)))
+        return QStringLiteral("\"%1\" would be written over the graphics file \"%2\"")
+            .arg(Printable(path), Printable(*input));
+    return std::nullopt;
+}
+
+// The map's tileset pictures, the markers' only when it has that tileset, then the map.
+std::expected<std::vector<OutputFile>, QString> MapFiles(const QString& mapName, const Level& level,
+                                                         const QString& name, const Graphics& gfx,
+                                                         const TilesetOutputs& outputs,
+                                                         bool markers) {
+    auto map = tmx::WriteTmx(level, name, TileSetName(level.tileSet),
+                             ForegroundTileCount(gfx, level.tileSet), outputs.names);
+    if (!map) return std::unexpected(map.error());
+    std::vector<std::pair<QString, QImage>> pictureImages{
+        {outputs.tiles, ForegroundTilesetImage(gfx, level.tileSet)},
+        {outputs.pieces, PiecesTilesetImage(gfx)}};
+    if (markers) pictureImages.push_back({outputs.markers, MarkerTilesetImage()});
+    std::vector<OutputFile> files;
+    for (const auto& [path, image] : pictureImages) {
+        auto png = EncodeImagePng(image);
+        if (!png) return std::unexpected(QStringLiteral("the tileset pictures could not be made"));
+        files.push_back({path, std::move(*png)});
+    }
+    files.push_back({mapName, std::move(*map)});
+    return files;
+}
+
+void PrintMapWritten(const ToTmxJob& job, const TilesetOutputs& outputs, bool markers) {
+    QStringList pictures{Printable(outputs.tiles), Printable(outputs.pieces)};
+    if (markers) pictures << Printable(outputs.markers);
+    if (job.tilesetCache)
+        PrintLine(QStringLiteral("wrote %1, its tilesets %2 and %3 up to date")
+                      .arg(Printable(job.mapName),
+                           pictures.sliced(0, pictures.size() - 1).join(u", "), pictures.last()));
+    else
+        PrintLine(QStringLiteral("wrote %1, %2").arg(Printable(job.mapName), pictures.join(u", ")));
+}
+
+// Writes the map and its pictures, all or none: every target is checked before the first is
+// replaced, and the cache folder is made only now.
+std::expected<void, QString> WriteMapFiles(const ToTmxJob& job, const TilesetOutputs& outputs,
+                                           std::vector<OutputFile> files) {
+    // Cached pictures that are already up to date stay as they are: they are written again
+    // only when the graphics changed, so that Tiled sees no needless change.
+    if (job.tilesetCache)
+        std::erase_if(files, [&](const OutputFile& f) {
+            return f.path != job.mapName && FileHoldsExactly(f.path, f.bytes);
+        });
+    return WriteOutputFiles(outputs.cacheFolder, files);
+}
+
+ExitStatus ToTmx(const ToTmxJob& job) {
+    const auto file = ReadInputLevel(job.levelName);
+    if (!file) return Failed(file.error());
+    const QString notConverted =
+        QStringLiteral("The level \"%1\" was not converted: %2.").arg(Printable(job.levelName));
+    const auto outputs = PlanTilesetOutputs(job, file->level.tileSet);
+    if (!outputs) return Failed(notConverted.arg(outputs.error()));
+    for (const QString& path : {job.mapName, outputs->tiles, outputs->pieces})
+        if (const auto wrong = OverwritesToTmxInput(job, path))
+            return Failed(notConverted.arg(*wrong));
     const Level& level = file->level;
-    const QString name = Latin1Text(loaded.name);
-    const QString tileSetName = TileSetName(level.tileSet);
-    if (auto holds = tmx::CheckTmxLevel(level, name, tileSetName, images); !holds)
+    const QString name = Latin1Text(file->facts.name);
+    if (auto holds = tmx::CheckTmxLevel(level, name, TileSetName(level.tileSet), outputs->names);
+        !holds)
         return Failed(notConverted.arg(holds.error()));
 
     // The foreground tileset holds the set's tiles as these graphics have them; the marker
     // picture is written only for a map that has the unknown tileset.
-    const auto gfx = LoadGraphics(parser.value(graphicsDir));
+    const auto gfx = LoadGraphics(job.graphicsFolder);
     if (!gfx) return Failed(gfx.error());
-    const int foregroundTiles = ForegroundTileCount(**gfx, level.tileSet);
-    const bool markers = tmx::NeedsMarkerTileset(level, foregroundTiles);
+    const bool markers = tmx::NeedsMarkerTileset(level, ForegroundTileCount(**gfx, level.tileSet));
     if (markers)
-        if (const auto wrong = overwrites(markersPath)) return Failed(notConverted.arg(*wrong));
-    auto map = tmx::WriteTmx(level, name, tileSetName, foregroundTiles, images);
-    if (!map) return Failed(notConverted.arg(map.error()));
-    std::vector<std::pair<QString, QImage>> pictureImages{
-        {tilesPath, ForegroundTilesetImage(**gfx, level.tileSet)},
-        {piecesPath, PiecesTilesetImage(**gfx)}};
-    if (markers) pictureImages.push_back({markersPath, MarkerTilesetImage()});
-    std::vector<OutputFile> files;
-    for (const auto& [path, image] : pictureImages) {
-        auto png = EncodeImagePng(image);
-        if (!png)
-            return Failed(
-                notConverted.arg(QStringLiteral("the tileset pictures could not be made")));
-        files.push_back({path, std::move(*png)});
-    }
-    files.push_back({mapName, std::move(*map)});
-    // Cached pictures that are already up to date stay as they are: they are written again
-    // only when the graphics changed, so that Tiled sees no needless change.
-    if (parser.isSet(cache))
-        std::erase_if(files, [&](const OutputFile& f) {
-            return f.path != mapName && FileHoldsExactly(f.path, f.bytes);
-        });
-    // All of them or none: every target is checked before the first is replaced, and the
-    // cache folder is made only now.
-    std::vector<FileToWrite> writes;
-    for (const OutputFile& f : files) writes.push_back({f.path, f.bytes});
-    if (auto written = WriteOutputs(cacheFolder, writes); !written)
+        if (const auto wrong = OverwritesToTmxInput(job, outputs->markers))
+            return Failed(notConverted.arg(*wrong));
+    auto files = MapFiles(job.mapName, level, name, **gfx, *outputs, markers);
+    if (!files) return Failed(notConverted.arg(files.error()));
+    if (auto written = WriteMapFiles(job, *outputs, std::move(*files)); !written)
         return Failed(notConverted.arg(written.error()));
-    QStringList pictures{Printable(tilesPath), Printable(piecesPath)};
-    if (markers) pictures << Printable(markersPath);
-    if (parser.isSet(cache))
-        PrintLine(QStringLiteral("wrote %1, its tilesets %2 and %3 up to date")
-                      .arg(Printable(mapName), pictures.sliced(0, pictures.size() - 1).join(u", "),
-                           pictures.last()));
-    else
-        PrintLine(QStringLiteral("wrote %1, %2").arg(Printable(mapName), pictures.join(u", ")));
-    return kExitOk;
+    PrintMapWritten(job, *outputs, markers);
+    return ExitStatus::Ok;
 }
 
-int RunFromTmx(const QStringList& arguments) {
+// What from-tmx is asked to do.
+struct FromTmxJob {
+    QString mapName;
+    QString levelName;
+    tmx::MapExtras extras = tmx::MapExtras::Ignore;
+};
+
+std::expected<FromTmxJob, ExitStatus> ParseFromTmxOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption output =
         OutputOption(QStringLiteral("The level file to write."), QStringLiteral("FILE"));
@@ -181,46 +225,72 @@ int RunFromTmx(const QStringList& arguments) {
                        "picture."));
     parser.addOptions({output, onlyLevel});
     parser.addPositionalArgument(QStringLiteral("MAP.tmx"), QStringLiteral("The Tiled map."));
-    if (const auto done = ParseCommand(parser, kFromTmxUsage, arguments)) return *done;
-    if (const auto wrong = CheckInputOutput(kFromTmxUsage, parser, output, "map", "-o"))
-        return *wrong;
+    if (auto parsed = ParseCommand(parser, kFromTmxUsage, arguments); !parsed)
+        return std::unexpected(parsed.error());
+    const auto files = CheckInputOutput(kFromTmxUsage, parser, output, "map", "-o");
+    if (!files) return std::unexpected(files.error());
+    return FromTmxJob{files->input, files->output,
+                      parser.isSet(onlyLevel) ? tmx::MapExtras::Refuse : tmx::MapExtras::Ignore};
+}
 
-    const QString mapName = parser.positionalArguments().first();
-    const QString levelName = parser.value(output);
-    const QString notRead =
-        QStringLiteral("The map \"%1\" was not read: %2.").arg(Printable(mapName));
-    const auto bytes = ReadRegularFile(mapName, kMaxMapBytes, Oversize::Refuse);
-    if (!bytes) return Failed(notRead.arg(bytes.error().reason));
+// The external tilesets of a map, which lie relative to it, as Tiled resolves them; each
+// real file is read once, by its canonical path, however the map spells it. Each is an input
+// as much as the map, named in a message as the map names it, from the map's folder.
+class MapTilesets {
+  public:
+    explicit MapTilesets(const QString& mapName) : mapDir_(QFileInfo(mapName).dir()) {}
 
-    // External tilesets lie relative to the map, as Tiled resolves them; each real file is
-    // read once, by its canonical path, however the map spells it. Each is an input as much
-    // as the map, named in a message as the map names it, from the map's folder.
-    const QDir mapDir = QFileInfo(mapName).dir();
-    std::map<QString, QString> tilesetNames;  // canonical path -> name
-    const tmx::TilesetIdentifier identify = [&](const QString& source) {
-        const QString file = mapDir.filePath(source);
+    std::expected<QString, QString> identify(const QString& source) {
+        const QString file = mapDir_.filePath(source);
         auto real = CanonicalPath(file);
-        if (real) tilesetNames.try_emplace(*real, QDir::cleanPath(file));
+        if (real) names_.try_emplace(*real, QDir::cleanPath(file));
         return real;
-    };
-    QStringList tilesetsRead;
-    std::size_t tilesetBytes = 0;
-    const tmx::TilesetSourceReader readTsx =
-        [&](const QString& file) -> std::expected<std::vector<std::uint8_t>, QString> {
-        tilesetsRead << file;
-        const std::size_t left = kMaxAllTilesetBytes - tilesetBytes;
+    }
+
+    std::expected<std::vector<std::uint8_t>, QString> read(const QString& file) {
+        filesRead_ << file;
+        const std::size_t left = kMaxAllTilesetBytes - bytesRead_;
         const auto tsx = ReadRegularFile(file, std::min(kMaxTilesetBytes, left), Oversize::Refuse);
         if (!tsx && tsx.error().kind == FileErrorKind::TooLarge && left < kMaxTilesetBytes)
             return std::unexpected(
                 QStringLiteral("the map's external tilesets hold more than the %1 read for a map")
                     .arg(ByteCount(static_cast<std::int64_t>(kMaxAllTilesetBytes))));
         if (!tsx) return std::unexpected(tsx.error().reason);
-        tilesetBytes += tsx->size();
+        bytesRead_ += tsx->size();
         return *tsx;
-    };
-    const auto map =
-        tmx::ReadTmx(*bytes, readTsx, identify,
-                     parser.isSet(onlyLevel) ? tmx::MapExtras::Refuse : tmx::MapExtras::Ignore);
+    }
+
+    const QStringList& filesRead() const { return filesRead_; }
+    // The tileset file as the map names it.
+    QString nameOf(const QString& file) { return names_[file]; }
+
+  private:
+    QDir mapDir_;
+    std::map<QString, QString> names_;  // canonical path -> name
+    QStringList filesRead_;
+    std::size_t bytesRead_ = 0;
+};
+
+// Why the level may not be written where the job says, in the words of the editor's save.
+std::optional<QString> LevelOutputProblem(const FromTmxJob& job, MapTilesets& tilesets) {
+    if (SameFile(job.mapName, job.levelName))
+        return NotSaved(QStringLiteral("\"%1\" is the map itself").arg(Printable(job.levelName)));
+    if (const auto tileset = OverwrittenInput(job.levelName, tilesets.filesRead()))
+        return NotSaved(QStringLiteral("\"%1\" would be written over the tileset file \"%2\"")
+                            .arg(Printable(job.levelName), Printable(tilesets.nameOf(*tileset))));
+    if (const auto slip = SaveNameSlip(job.levelName)) return NotSaved(*slip);
+    return std::nullopt;
+}
+
+ExitStatus FromTmx(const FromTmxJob& job) {
+    const QString notRead =
+        QStringLiteral("The map \"%1\" was not read: %2.").arg(Printable(job.mapName));
+    const auto bytes = ReadRegularFile(job.mapName, kMaxMapBytes, Oversize::Refuse);
+    if (!bytes) return Failed(notRead.arg(bytes.error().reason));
+    MapTilesets tilesets(job.mapName);
+    const auto map = tmx::ReadTmx(
+        *bytes, [&](const QString& file) { return tilesets.read(file); },
+        [&](const QString& source) { return tilesets.identify(source); }, job.extras);
     if (!map) return Failed(notRead.arg(map.error()));
 
     const auto nameBytes = LevelNameBytes(map->name);
@@ -231,20 +301,19 @@ int RunFromTmx(const QStringList& arguments) {
                          .arg(Printable(map->name))
                          .arg(kLevelNameBytes)
                          .arg(Printable(map->name.left(kLevelNameBytes))));
-    if (SameFile(mapName, levelName))
-        return Failed(
-            NotSaved(QStringLiteral("\"%1\" is the map itself").arg(Printable(levelName))));
-    if (const auto tileset = OverwrittenInput(levelName, tilesetsRead))
-        return Failed(
-            NotSaved(QStringLiteral("\"%1\" would be written over the tileset file \"%2\"")
-                         .arg(Printable(levelName), Printable(tilesetNames[*tileset]))));
+    if (const auto problem = LevelOutputProblem(job, tilesets)) return Failed(*problem);
     // The editor's own save, every check included; only the editor leaves a trace.
-    if (const auto slip = SaveNameSlip(levelName)) return Failed(NotSaved(*slip));
-    const auto encoded = SaveLevelFile(map->level, map->name, levelName);
+    const auto encoded = SaveLevelFile(map->level, map->name, job.levelName);
     if (!encoded) return Failed(encoded.error());
-    PrintLine(
-        QStringLiteral("wrote %1 (%2 bytes)").arg(Printable(levelName)).arg(encoded->bytes.size()));
-    return kExitOk;
+    PrintLine(QStringLiteral("wrote %1 (%2 bytes)")
+                  .arg(Printable(job.levelName))
+                  .arg(encoded->bytes.size()));
+    return ExitStatus::Ok;
 }
+
+}  // namespace
+
+extern constinit const CommandRun RunToTmx = RunInTwoSteps<ParseToTmxOptions, ToTmx>;
+extern constinit const CommandRun RunFromTmx = RunInTwoSteps<ParseFromTmxOptions, FromTmx>;
 
 }  // namespace vorin::cli

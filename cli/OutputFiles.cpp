@@ -41,4 +41,11 @@ std::expected<void, QString> WriteOutputs(const QString& folder,
     return {};
 }
 
+std::expected<void, QString> WriteOutputFiles(const QString& folder,
+                                              std::span<const OutputFile> files) {
+    std::vector<FileToWrite> writes;
+    for (const OutputFile& f : files) writes.push_back({f.path, f.bytes});
+    return WriteOutputs(folder, writes);
+}
+
 }  // namespace vorin::cli

@@ -5,9 +5,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "system/SafeSave.h"
 
@@ -25,5 +27,14 @@ std::optional<QString> FolderProblem(const QString& path);
 // it that is missing (none when empty). The folders made go again when the save fails.
 std::expected<void, QString> WriteOutputs(const QString& folder,
                                           std::span<const FileToWrite> files);
+
+// A file a command makes whole in memory before it writes any.
+struct OutputFile {
+    QString path;
+    std::vector<std::uint8_t> bytes;
+};
+// WriteOutputs of files made in memory, each replacing what is there.
+std::expected<void, QString> WriteOutputFiles(const QString& folder,
+                                              std::span<const OutputFile> files);
 
 }  // namespace vorin::cli

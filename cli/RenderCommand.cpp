@@ -8,12 +8,13 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/LevelInput.h"
-#include "cli/LevelRender.h"
 #include "cli/OutputFiles.h"
-#include "cli/PngRows.h"
 #include "cli/ProgressBar.h"
 #include "formats/pictures/GraphicsFiles.h"
+#include "formats/pictures/PngImage.h"
 #include "model/Dimensions.h"
+#include "render/LevelRender.h"
+#include "render/PngRows.h"
 #include "system/RegularFile.h"
 #include "system/SafeSave.h"
 
@@ -47,7 +48,7 @@ struct RenderJob {
 
 // The job of the command line, or the exit status when the command is done already (its
 // help, a usage error).
-std::expected<RenderJob, int> ParseRenderOptions(const QStringList& arguments) {
+std::expected<RenderJob, ExitStatus> ParseRenderOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption output =
         OutputOption(QStringLiteral("The PNG file to write."), QStringLiteral("OUT.png"));
@@ -65,14 +66,12 @@ std::expected<RenderJob, int> ParseRenderOptions(const QStringList& arguments) {
     const QCommandLineOption graphicsDir = GraphicsOption();
     parser.addOptions({output, layers, scale, grid, graphicsDir});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The level file."));
-    if (const auto done = ParseCommand(parser, kRenderUsage, arguments))
-        return std::unexpected(*done);
-    if (const auto wrong =
-            CheckInputOutput(kRenderUsage, parser, output, "level file", "-o OUT.png"))
-        return std::unexpected(*wrong);
+    if (auto parsed = ParseCommand(parser, kRenderUsage, arguments); !parsed)
+        return std::unexpected(parsed.error());
+    const auto files = CheckInputOutput(kRenderUsage, parser, output, "level file", "-o OUT.png");
+    if (!files) return std::unexpected(files.error());
 
-    RenderJob job{
-        parser.positionalArguments().first(), parser.value(output), parser.value(graphicsDir), {}};
+    RenderJob job{files->input, files->output, parser.value(graphicsDir), {}};
     const QString layerText = parser.value(layers);
     if (layerText == u"fg")
         job.options.layers = RenderLayers::Foreground;
@@ -123,37 +122,53 @@ std::optional<QString> RenderRefusal(const RenderJob& job, const RenderSize& siz
         .arg(kMaxRenderSide);
 }
 
+// The PNG writer with its bytes going into the stream of a safe save; a failed write gives
+// the stream's own reason.
+std::expected<std::unique_ptr<PngRowWriter>, QString> StartPng(SafeFileStream& out, int width,
+                                                               int height,
+                                                               std::span<const QRgb> palette) {
+    return PngRowWriter::Start(
+        [&out](std::span<const std::uint8_t> bytes) -> std::optional<QString> {
+            if (auto written = out.write(bytes); !written) return written.error();
+            return std::nullopt;
+        },
+        width, height, palette);
+}
+
 // Draws the level row by row into the PNG of a safe save, which replaces the old file only
 // once every row is written.
 std::expected<void, QString> WriteRender(const RenderJob& job, const Level& level,
                                          const Graphics& gfx, const RenderSize& size) {
     auto out = SafeFileStream::Open(job.outName);
     if (!out) return std::unexpected(out.error());
-    const std::vector<QRgb> palette = RenderColours(gfx, level.tileSet, job.options);
+    const std::vector<QRgb> palette =
+        RenderColours(gfx, level.tileSet, job.options).value_or(std::vector<QRgb>{});
     auto png =
         StartPng(**out, static_cast<int>(size.width), static_cast<int>(size.height), palette);
     if (!png) return std::unexpected(png.error());
     ScaledRows rows(**png, static_cast<int>(size.width / job.options.scale), job.options.scale,
                     palette);
-    bool written = false;
+    std::expected<void, ScaledRows::Fault> taken;
     {
         ProgressBar bar(QStringLiteral("rendering"), level.lastRow + 1);
-        written = RenderLevelRows(
-            level, gfx, job.options, [&](const QRgb* pixels) { return rows.write(pixels); },
+        RenderLevelRows(
+            level, gfx, job.options,
+            [&](const QRgb* pixels) {
+                taken = rows.write(pixels);
+                return taken.has_value();
+            },
             [&](int rowsDone) { bar.update(rowsDone); });
     }
     // The palette holds every colour the drawing can make; a miss is a fault of ours.
-    if (rows.outsidePalette())
+    if (!taken && taken.error() == ScaledRows::Fault::OutsidePalette)
         return std::unexpected(QStringLiteral(
             "a colour was drawn that its palette does not hold (a fault of vorin-level)"));
-    auto finished = (*png)->finish();
-    if (!written || !finished)
-        return std::unexpected(finished ? QStringLiteral("the rows could not be written")
-                                        : finished.error());
+    if (auto finished = (*png)->finish(); !finished) return std::unexpected(finished.error());
+    if (!taken) return std::unexpected(QStringLiteral("the rows could not be written"));
     return (*out)->commit();
 }
 
-int Render(const RenderJob& job) {
+ExitStatus Render(const RenderJob& job) {
     const auto file = ReadInputLevel(job.levelName);
     if (!file) return Failed(file.error());
     const RenderSize size = RenderedSize(file->level, job.options);
@@ -177,14 +192,11 @@ int Render(const RenderJob& job) {
                   .arg(Printable(job.outName))
                   .arg(size.width)
                   .arg(size.height));
-    return kExitOk;
+    return ExitStatus::Ok;
 }
 
 }  // namespace
 
-int RunRender(const QStringList& arguments) {
-    const auto job = ParseRenderOptions(arguments);
-    return job ? Render(*job) : job.error();
-}
+extern constinit const CommandRun RunRender = RunInTwoSteps<ParseRenderOptions, Render>;
 
 }  // namespace vorin::cli

@@ -40,7 +40,7 @@ int GeneralUsageError(const QString& message) {
                  "vorin-level: %s\nUsage: vorin-level COMMAND [options] FILE...\n"
                  "Try 'vorin-level --help' for the commands.\n",
                  vorin::Printable(message).toLocal8Bit().constData());
-    return kExitUsage;
+    return static_cast<int>(ExitStatus::Usage);
 }
 
 }  // namespace
@@ -57,14 +57,14 @@ int main(int argc, char** argv) {
     const QString first = arguments.first();
     if (first == u"--help" || first == u"-h" || first == u"help") {
         std::fputs(GeneralHelp().toLocal8Bit().constData(), stdout);
-        return kExitOk;
+        return static_cast<int>(ExitStatus::Ok);
     }
     if (first == u"--version" || first == u"-v") {
         std::printf("vorin-level %s\n", VORIN_VERSION);
-        return kExitOk;
+        return static_cast<int>(ExitStatus::Ok);
     }
     for (const Command& c : AllCommands())
-        if (first == QLatin1String(c.name)) return c.run(arguments);
+        if (first == QLatin1String(c.name)) return static_cast<int>(c.run(arguments));
     if (first.startsWith(u'-'))
         return GeneralUsageError(
             QStringLiteral("unknown option '%1' before the command").arg(first));

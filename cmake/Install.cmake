@@ -6,6 +6,17 @@ include(GNUInstallDirs)
 # The programs, each with its manual page (PackageDocs.cmake, included below).
 set(_vorin_programs vorin-editor vorin-level vorin-demo-graphics)
 install(TARGETS ${_vorin_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# strip leaves the .comment section (the compilers' names and versions), which
+# lintian counts as unneeded in a stripped program; a stripping install, as
+# CPack's below, takes it out too.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program ${_vorin_programs})
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
 
 # The Tiled extension; `vorin-level enable-tiled` links it for a user.
 install(FILES ${PROJECT_SOURCE_DIR}/tiled/vorin-level.js

@@ -3,15 +3,16 @@
 # Usage: install-packages.sh run|build|package|test|fuzz ...
 #   run: what building and opening the editor needs; build: also the tests'
 #   and benchmarks' libraries; package: what `cpack -G DEB` needs besides the
-#   build (dpkg-shlibdeps, and file to find the programs); test: the package's
-#   and everything else the tests run.
+#   build (dpkg-shlibdeps, and file to find the programs); test: the package's,
+#   the package checkers (lintian, devscripts' hardening-check) and everything
+#   else the tests run.
 set -euo pipefail
 
 run=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libpng-dev zlib1g-dev)
 build=("${run[@]}" libgtest-dev libbenchmark-dev libtifiles-dev libx11-dev)
 package=(dpkg-dev file)
 test=("${package[@]}" xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core tiled
-      desktop-file-utils lintian appstream man-db bash-completion)
+      desktop-file-utils lintian devscripts appstream man-db bash-completion)
 fuzz=(clang libclang-rt-14-dev)
 
 wanted=()

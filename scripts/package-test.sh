@@ -3,17 +3,19 @@
 # the unpacked tree and find their libraries, the desktop entry is valid and
 # names a program and an icon that are in the package, the Tiled extension is
 # where vorin-level enable-tiled finds it, the documents Debian expects are
-# there, and lintian and appstreamcli find no error and no warning.
+# there, the programs carry Debian's hardening (hardening-check, and no hardening
+# or unneeded-section note of lintian), and lintian and appstreamcli find no
+# error and no warning.
 # Usage: package-test.sh [BUILD_DIR]   (default: build/ in the source root)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build}")
 
 # desktop-file-validate, dpkg-shlibdeps, file (which CPack needs to find the programs),
-# lintian and appstreamcli come with the test packages.
+# lintian, hardening-check and appstreamcli come with the test packages.
 "$root/scripts/install-packages.sh" build test
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORIN_HARDENING=ON
 cmake --build "$build" -j"$(nproc)"
 rm -f "$build"/vorin-pc-editor_*.deb
 (cd "$build" && cpack -G DEB --config CPackConfig.cmake)
@@ -61,6 +63,21 @@ for p in "${programs[@]}"; do
         ok "usr/bin/$p links"
     fi
 done
+# Debian's hardening as hardening-check sees it. Control flow protection is
+# required only where the build's flags ask for it: Debian 12's dpkg-buildflags
+# gives no -fcf-protection, and its C library's start files carry no IBT/SHSTK
+# note, so no program linked there can show it.
+hardening=$(sed -n 's/^VORIN_HARDENING_FLAGS:INTERNAL=//p' "$build/CMakeCache.txt")
+echo "  build's hardening flags: ${hardening//;/ }"
+skip=()
+case "$hardening" in *-fcf-protection*) ;; *) skip=(--nocfprotection) ;; esac
+for p in "${programs[@]}"; do
+    [ -x "$bin/$p" ] || continue
+    if report=$(hardening-check "${skip[@]}" "$bin/$p" 2>&1); then ok "hardening-check $p"
+    else fail "hardening-check $p"; fi
+    sed -n 's/^ /    /p' <<<"$report"
+done
+
 # Each program names the package's version, without a display.
 for p in "${programs[@]}"; do
     [ -x "$bin/$p" ] || continue
@@ -158,6 +175,10 @@ echo "  lintian $(lintian --print-version):"
 [ -z "$report" ] || sed 's/^/    /' <<<"$report"
 if [ "$status" -eq 0 ]; then ok "lintian: no error, no warning"
 else fail "lintian reports errors or warnings (status $status)"; fi
+# Its hardening and stripping notes are only information, so they are looked for.
+unhardened=$(grep -cE '^.: [^ ]+: (hardening-|binary-has-unneeded-section)' <<<"$report" || true)
+if [ "$unhardened" -eq 0 ]; then ok "lintian: no hardening or unneeded-section tag"
+else fail "lintian: $unhardened hardening or unneeded-section tags"; fi
 metainfo=$(find "$unpacked/usr/share/metainfo" -name '*.metainfo.xml' 2>/dev/null | head -1)
 if [ -z "$metainfo" ]; then
     fail "no AppStream metadata under usr/share/metainfo"

@@ -151,8 +151,10 @@ std::expected<std::pair<QByteArray, int>, int> CreateTemporary(const QByteArray&
 // Gives the new file the old one's owner and permission bits; 0 or the errno.
 int TakeOverOwnerAndMode(int fd, const struct stat& old) {
     // Owner first (root saving another user's file), as chown clears the set-id bits.
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-        (void)::fchown(fd, old.st_uid, old.st_gid);  // only root may; others keep theirs
+    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // Only root may; the others keep theirs.
+    }
     return ::fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
 }
 

@@ -160,6 +160,37 @@ TEST_F(DemoGraphicsTest, PreviewIsAPicture) {
     EXPECT_GT(img.height(), 6 * 8 * 48);
 }
 
+// The failure names the file or folder in the way and what is wrong with it, on stderr alone.
+TEST_F(DemoGraphicsTest, WriteFailureSaysWhatStandsInTheWay) {
+    QDir(dir_.path()).mkpath("blocked/main.vrnx.89y");
+    vorin::testing::WriteFileBytes(path("plain-file"), Hex("00"));
+    const struct {
+        QString target;
+        QString message;
+    } cases[] = {
+        {path("blocked"), "vorin-demo-graphics: \"" + path("blocked/main.vrnx.89y") +
+                              "\" is a folder, not a file\n"},
+        {path("plain-file/sub"),
+         "vorin-demo-graphics: cannot create the folder " + path("plain-file/sub") + "\n"},
+    };
+    for (const auto& c : cases) {
+        const Ran run = RunTool({c.target});
+        EXPECT_EQ(run.status, 1) << c.target.toStdString();
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+}
+
+// Six tile sheets and their scenes side by side, the pieces' sheet below, in margins: the
+// picture's size and the line that names it.
+TEST_F(DemoGraphicsTest, PreviewHasTheSizeOfItsSheetsAndScenes) {
+    const Ran run = RunTool({"--preview", path("preview.png")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "wrote " + path("preview.png") + " (1973 x 2981 pixels)\n");
+    const QImage img(path("preview.png"));
+    EXPECT_EQ(img.size(), QSize(1973, 2981));
+}
+
 // The sample level loads as the editor loads it: the Forest level Glade, 41 rows by
 // 61 columns, painted in the top-left view (make-pictures.sh checks it cell for
 // cell against what it paints in the editor).

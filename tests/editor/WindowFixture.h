@@ -101,6 +101,26 @@ class WindowTest : public ::testing::Test {
         QTest::keyClicks(focus, text);
     }
     void tab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+    // A key as the keyboard sends it: to the widget with the focus.
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : form.get(), k, m);
+    }
+    // A left click on tile p of the tile palette, a click on a view cell of the play field.
+    void pickTile(int p) {
+        QTest::mouseClick(form->tilePalette, Qt::LeftButton, {},
+                          QPoint(17 * (p % 10) + 8, 17 * (p / 10) + 8));
+    }
+    void clickCell(int row, int col, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(form->playField, button, {}, QPoint(17 * col + 10, 17 * row + 10));
+    }
+    // Takes the focus out of the text boxes, as a click elsewhere does: the left button
+    // picks nothing in the piece palette.
+    void leaveTheBoxes() {
+        QTest::mouseClick(form->piecePalette, Qt::LeftButton, {}, QPoint(8, 8));
+        ASSERT_EQ(QApplication::focusWidget(), form->piecePalette);
+    }
+    const QImage& picture(int n, int set) { return graphics().pictures[n][set]; }
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     // New Level as a person makes it: the four boxes typed, Tab away from the combo box
     // (it loses focus, as it does when a person moves on), the button clicked.

@@ -30,26 +30,10 @@ class DesignerWindow : public WindowTest {
         WindowTest::SetUp();
         showActive();
     }
-    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : form.get(), k, m);
-    }
-    void pickTile(int p) {
-        QTest::mouseClick(form->tilePalette, Qt::LeftButton, {},
-                          QPoint(17 * (p % 10) + 8, 17 * (p / 10) + 8));
-    }
     void pickPiece(int p) {
         QTest::mouseClick(form->piecePalette, Qt::RightButton, {},
                           QPoint(17 * (p % 20) + 8, 17 * (p / 20) + 8));
     }
-    void clickCell(int row, int col, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(form->playField, button, {}, QPoint(17 * col + 10, 17 * row + 10));
-    }
-    void leaveTheBoxes() {
-        QTest::mouseClick(form->piecePalette, Qt::LeftButton, {}, QPoint(8, 8));
-        ASSERT_EQ(QApplication::focusWidget(), form->piecePalette);
-    }
-    const QImage& picture(int n, int set) { return graphics().pictures[n][set]; }
     // What the widget shows on screen, marks and focus frame included.
     static QImage onScreen(QWidget* w) {
         return w->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -80,10 +80,6 @@ class Redraw : public WindowTest {
     void click(Qt::MouseButton button, int r, int c, Qt::KeyboardModifiers m = {}) {
         QTest::mouseClick(form->playField, button, m, cellCentre(r, c));
     }
-    void key(Qt::Key k, Qt::KeyboardModifiers m) {
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : form.get(), k, m);
-    }
     void setLayers(bool tiles, bool pieces) {
         form->foregroundCheck->setChecked(tiles);
         form->backgroundCheck->setChecked(pieces);

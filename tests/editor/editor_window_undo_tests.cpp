@@ -22,30 +22,10 @@ class UndoKeys : public WindowTest {
         showActive();
     }
 
-    // A key as the keyboard sends it: to the widget with the focus.
-    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : form.get(), k, m);
-    }
     void undo() { key(Qt::Key_Z, Qt::ControlModifier); }
     void redoShiftZ() { key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
     void redoY() { key(Qt::Key_Y, Qt::ControlModifier); }
 
-    void pickTile(int p) {
-        QTest::mouseClick(form->tilePalette, Qt::LeftButton, {},
-                          QPoint(17 * (p % 10) + 8, 17 * (p / 10) + 8));
-    }
-    void clickCell(int row, int col) {
-        QTest::mouseClick(form->playField, Qt::LeftButton, {},
-                          QPoint(17 * col + 10, 17 * row + 10));
-    }
-    // Takes the focus out of the text boxes, as a click elsewhere does: the left button
-    // picks nothing in the piece palette.
-    void leaveTheBoxes() {
-        QTest::mouseClick(form->piecePalette, Qt::LeftButton, {}, QPoint(8, 8));
-        ASSERT_EQ(QApplication::focusWidget(), form->piecePalette);
-    }
-    const QImage& picture(int n, int set) { return graphics().pictures[n][set]; }
     QImage paletteOf(int set) {
         QImage palette = form->tilePalette->image().copy();
         DrawTilePalette(graphics(), palette, set);

@@ -4,6 +4,7 @@
 
 #include "formats/ti89/ByteCursor.h"
 #include "formats/ti89/Ti89Header.h"
+#include "formats/ti89/WordTransfer.h"
 #include "system/DisplayText.h"
 
 namespace vorin {
@@ -77,6 +78,21 @@ std::expected<VariableFile, VariableFileError> DecodeVariableFile(
                                      "missing")
                           .arg(Hex16(v.storedChecksum), Hex16(sum)));
     return file;
+}
+
+std::vector<std::uint8_t> SealVariableFile(std::span<const std::uint8_t> file,
+                                           std::size_t dataEnd) {
+    ByteReader in(file);
+    Ti89Header header = ReadHeader(in);
+    header.fileSize = static_cast<std::int32_t>(dataEnd + kChecksumSize);
+    ByteWriter out;
+    out.reserve(dataEnd + kChecksumSize);
+    WriteHeader(out, header);
+    constexpr std::size_t kDataStart = kDataLengthOffset + 2;
+    WriteWordBE(out, static_cast<std::int16_t>(dataEnd - kDataStart));
+    out.write(file.data() + kDataStart, dataEnd - kDataStart);
+    out.le16(static_cast<std::int16_t>(VariableChecksum(VariableData(out.bytes()))));
+    return out.take();
 }
 
 std::vector<std::uint8_t> EncodeVariableFile(const GroupVariable& variable,

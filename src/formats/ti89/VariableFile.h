@@ -67,6 +67,11 @@ struct VariableFile {
 std::expected<VariableFile, VariableFileError> DecodeVariableFile(
     std::span<const std::uint8_t> bytes);
 
+// A single-variable file whose data end at dataEnd (past DataLength, within the file), sealed
+// as link software reads it: the size field and DataLength count those data and the standard
+// checksum follows them. The rest of the header stays as it was; nothing after dataEnd is kept.
+std::vector<std::uint8_t> SealVariableFile(std::span<const std::uint8_t> file, std::size_t dataEnd);
+
 // The single-variable file of a group's variable, as TiLP ungroups it: the
 // variable's folder in the header, the group's comment, the standard checksum.
 std::vector<std::uint8_t> EncodeVariableFile(const GroupVariable& variable,

@@ -4,21 +4,12 @@
 #include <QString>
 #include <cstdint>
 #include <expected>
-#include <functional>
 #include <span>
-#include <vector>
 
 #include "formats/tiled/TmxMap.h"
+#include "formats/tiled/TmxTilesetSource.h"
 
 namespace vorin::tmx {
-
-// Reads the bytes of an external tileset named by a map's source attribute
-// (such as "pieces.tsx", relative to the map), or says why it cannot.
-using TilesetSourceReader =
-    std::function<std::expected<std::vector<std::uint8_t>, QString>(const QString& source)>;
-// Names the real file a source attribute leads to (its canonical path), or says why there is
-// none: every spelling of one file ("./a.tsx", "x/../a.tsx") is then read and parsed once.
-using TilesetIdentifier = std::function<std::expected<QString, QString>(const QString& source)>;
 
 // What else a map may hold besides the level: layers of the designer's own,
 // objects, pictures. Ignore reads past them, as a map kept beside its level may

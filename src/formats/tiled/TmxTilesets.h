@@ -9,7 +9,8 @@
 #include <map>
 #include <vector>
 
-#include "formats/tiled/TmxReader.h"
+#include "formats/tiled/TmxMap.h"
+#include "formats/tiled/TmxTilesetSource.h"
 
 namespace vorin::tmx {
 

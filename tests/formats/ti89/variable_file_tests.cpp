@@ -56,5 +56,19 @@ TEST(GroupFile, TakesOnlyWholeSingleVariableFiles) {
     EXPECT_EQ(EncodeVariableFile(read->variable, read->comment), whole);
 }
 
+TEST(VariableFile, SealCountsTheDataAndAddsTheChecksum) {
+    const std::vector<std::uint8_t> whole = Hex(WorkedExampleHex());
+    // The checksum gone, the size field and DataLength off, a byte after the data, and a
+    // header field that sealing leaves as it is.
+    std::vector<std::uint8_t> file(whole.begin(), whole.end() - 2);
+    file[76] = 0x74;
+    file[87] = 0x05;
+    file[72] = 0x0C;
+    file.push_back(0xEE);
+    std::vector<std::uint8_t> sealed = whole;
+    sealed[72] = 0x0C;
+    EXPECT_EQ(SealVariableFile(file, whole.size() - 2), sealed);
+}
+
 }  // namespace
 }  // namespace vorin::testing

@@ -5,12 +5,13 @@
 #include <QRgb>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "model/Level.h"
 #include "render/Graphics.h"
 
-namespace vorin::cli {
+namespace vorin {
 
 // Which layers are drawn, as the editor's two check boxes choose them.
 enum class RenderLayers {
@@ -35,9 +36,9 @@ RenderSize RenderedSize(const Level& level, const RenderOptions& options);
 
 // Every colour the picture can hold, whatever its cells: those of the pictures
 // the layers can show, the ANDs of tile and piece colours, the grid's black.
-// Empty when they are more than 256, too many for a palette.
-std::vector<QRgb> RenderColours(const Graphics& gfx, std::uint8_t tileSet,
-                                const RenderOptions& options);
+// Nothing when they are more than 256, too many for a palette.
+std::optional<std::vector<QRgb>> RenderColours(const Graphics& gfx, std::uint8_t tileSet,
+                                               const RenderOptions& options);
 
 // Hands every pixel row of the picture, top to bottom and before scaling, to
 // rowOut (RenderedSize / scale pixels), and the number of cell rows painted so
@@ -46,4 +47,4 @@ bool RenderLevelRows(const Level& level, const Graphics& gfx, const RenderOption
                      const std::function<bool(const QRgb* pixels)>& rowOut,
                      const std::function<void(int cellRowsDone)>& progress);
 
-}  // namespace vorin::cli
+}  // namespace vorin

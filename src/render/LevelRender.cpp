@@ -1,4 +1,4 @@
-#include "cli/LevelRender.h"
+#include "render/LevelRender.h"
 
 #include <QImage>
 #include <set>
@@ -7,7 +7,7 @@
 #include "render/LevelDrawing.h"
 #include "render/PictureLookup.h"
 
-namespace vorin::cli {
+namespace vorin {
 
 namespace {
 
@@ -48,25 +48,25 @@ RenderSize RenderedSize(const Level& level, const RenderOptions& options) {
             ((level.lastRow + 1) * pitch + line) * options.scale};
 }
 
-std::vector<QRgb> RenderColours(const Graphics& gfx, std::uint8_t tileSet,
-                                const RenderOptions& options) {
+std::optional<std::vector<QRgb>> RenderColours(const Graphics& gfx, std::uint8_t tileSet,
+                                               const RenderOptions& options) {
     std::set<QRgb> tiles;
     std::set<QRgb> pieces;
     if (options.layers != RenderLayers::Background && !PictureColours(gfx, tileSet, 0, tiles))
-        return {};
+        return std::nullopt;
     if (options.layers != RenderLayers::Foreground && !PictureColours(gfx, kPieceSet, 1, pieces))
-        return {};
+        return std::nullopt;
     std::set<QRgb> all = tiles;
     all.insert(pieces.begin(), pieces.end());
     if (options.layers == RenderLayers::Both)
         for (const QRgb t : tiles)
             for (const QRgb p : pieces) {
                 all.insert(t & p);
-                if (all.size() > kPaletteSize) return {};
+                if (all.size() > kPaletteSize) return std::nullopt;
             }
     if (options.grid) all.insert(qRgb(0, 0, 0));
-    if (all.size() > kPaletteSize) return {};
-    return {all.begin(), all.end()};
+    if (all.size() > kPaletteSize) return std::nullopt;
+    return std::vector<QRgb>(all.begin(), all.end());
 }
 
 bool RenderLevelRows(const Level& level, const Graphics& gfx, const RenderOptions& options,
@@ -102,4 +102,4 @@ bool RenderLevelRows(const Level& level, const Graphics& gfx, const RenderOption
     return true;
 }
 
-}  // namespace vorin::cli
+}  // namespace vorin

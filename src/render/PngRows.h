@@ -4,40 +4,38 @@
 // third of the bytes to compress).
 
 #include <QRgb>
-#include <QString>
 #include <cstdint>
 #include <expected>
-#include <memory>
 #include <span>
 #include <vector>
 
 #include "formats/pictures/PngImage.h"
-#include "system/SafeSave.h"
 
-namespace vorin::cli {
+namespace vorin {
 
-// The PNG writer (formats/pictures/PngImage.h) with its bytes going into the stream of a
-// safe save; a failed write gives the stream's own reason.
-std::expected<std::unique_ptr<PngRowWriter>, QString> StartPng(SafeFileStream& out, int width,
-                                                               int height,
-                                                               std::span<const QRgb> palette);
-
-// Turns rows of 32-bit pixels into the writer's rows, each pixel repeated scale
-// times across and each row scale times down.
+// Turns rows of 32-bit pixels into the PNG writer's rows (formats/pictures/PngImage.h), each
+// pixel repeated scale times across and each row scale times down.
 class ScaledRows {
   public:
+    // Why a row was not taken.
+    enum class Fault {
+        NotWritten,      // the writer failed; its finish says why
+        OutsidePalette,  // a pixel's colour is not in the palette
+    };
     // The palette must hold every colour the rows bring; empty for RGB.
     ScaledRows(PngRowWriter& png, int width, int scale, std::span<const QRgb> palette);
-    // False when the writer failed, or a pixel's colour is not in the palette.
-    bool write(const QRgb* pixels);
-    bool outsidePalette() const { return outsidePalette_; }
+    std::expected<void, Fault> write(const QRgb* pixels);
 
   private:
     struct Slot {
         QRgb colour = 0;
-        std::int16_t index = -1;  // -1: empty
+        bool taken = false;
+        std::uint8_t index = 0;
     };
     std::size_t slotOf(QRgb colour) const { return (colour * multiplier_) >> kSlotShift; }
+    // False when a colour is not in the palette.
+    bool writeIndices(const QRgb* pixels);
+    void writeRgb(const QRgb* pixels);
 
     static constexpr int kSlotShift = 20;  // 4096 slots, sixteen times the largest palette
     PngRowWriter& png_;
@@ -49,7 +47,6 @@ class ScaledRows {
     // two colours of the palette share a slot. Colours are few, pixels many.
     std::vector<Slot> slots_;
     std::uint32_t multiplier_ = 0x9E3779B1u;
-    bool outsidePalette_ = false;
 };
 
-}  // namespace vorin::cli
+}  // namespace vorin
