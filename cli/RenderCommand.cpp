@@ -135,6 +135,31 @@ std::expected<std::unique_ptr<PngRowWriter>, QString> StartPng(SafeFileStream& o
         width, height, palette);
 }
 
+// Draws the rows into the PNG: as indices straight from the cells' blocks when the picture
+// has a palette, otherwise as 32-bit pixels turned into RGB.
+IndexRowsEnd DrawRows(PngRowWriter& png, const RenderJob& job, const Level& level,
+                      const Graphics& gfx, const RenderSize& size, std::span<const QRgb> palette) {
+    ProgressBar bar(QStringLiteral("rendering"), level.lastRow + 1);
+    const auto progress = [&](int rowsDone) { bar.update(rowsDone); };
+    if (!palette.empty() && DrawnFromSprites(gfx, level.tileSet, job.options))
+        return RenderLevelIndexRows(
+            level, gfx, job.options, palette,
+            [&png](const std::uint8_t* indices) { return png.writeRow(indices); }, progress);
+    ScaledRows rows(png, static_cast<int>(size.width / job.options.scale), job.options.scale,
+                    palette);
+    std::expected<void, ScaledRows::Fault> taken;
+    RenderLevelRows(
+        level, gfx, job.options,
+        [&](const QRgb* pixels) {
+            taken = rows.write(pixels);
+            return taken.has_value();
+        },
+        progress);
+    if (taken) return IndexRowsEnd::Done;
+    return taken.error() == ScaledRows::Fault::OutsidePalette ? IndexRowsEnd::OutsidePalette
+                                                              : IndexRowsEnd::Stopped;
+}
+
 // Draws the level row by row into the PNG of a safe save, which replaces the old file only
 // once every row is written.
 std::expected<void, QString> WriteRender(const RenderJob& job, const Level& level,
@@ -146,25 +171,14 @@ std::expected<void, QString> WriteRender(const RenderJob& job, const Level& leve
     auto png =
         StartPng(**out, static_cast<int>(size.width), static_cast<int>(size.height), palette);
     if (!png) return std::unexpected(png.error());
-    ScaledRows rows(**png, static_cast<int>(size.width / job.options.scale), job.options.scale,
-                    palette);
-    std::expected<void, ScaledRows::Fault> taken;
-    {
-        ProgressBar bar(QStringLiteral("rendering"), level.lastRow + 1);
-        RenderLevelRows(
-            level, gfx, job.options,
-            [&](const QRgb* pixels) {
-                taken = rows.write(pixels);
-                return taken.has_value();
-            },
-            [&](int rowsDone) { bar.update(rowsDone); });
-    }
+    const IndexRowsEnd drawn = DrawRows(**png, job, level, gfx, size, palette);
     // The palette holds every colour the drawing can make; a miss is a fault of ours.
-    if (!taken && taken.error() == ScaledRows::Fault::OutsidePalette)
+    if (drawn == IndexRowsEnd::OutsidePalette)
         return std::unexpected(QStringLiteral(
             "a colour was drawn that its palette does not hold (a fault of vorin-level)"));
     if (auto finished = (*png)->finish(); !finished) return std::unexpected(finished.error());
-    if (!taken) return std::unexpected(QStringLiteral("the rows could not be written"));
+    if (drawn != IndexRowsEnd::Done)
+        return std::unexpected(QStringLiteral("the rows could not be written"));
     return (*out)->commit();
 }
 

@@ -1,7 +1,10 @@
 #include "render/LevelRender.h"
 
 #include <QImage>
+#include <algorithm>
+#include <cstring>
 #include <set>
+#include <utility>
 
 #include "model/Dimensions.h"
 #include "render/LevelDrawing.h"
@@ -37,6 +40,93 @@ bool PictureColours(const Graphics& gfx, int set, int offset, std::set<QRgb>& co
         if (colours.size() > kPaletteSize) return false;
     }
     return true;
+}
+
+constexpr int kBlockBytes = kSpriteSize * kSpriteSize;
+constexpr std::int32_t kNotMade = -1;
+
+// The 16 x 16 indices of each cell picture the passes of RenderLevelRows leave: the tile,
+// the piece ANDed over it (the marker not ANDed), or the piece alone; made on first use
+// for each (tile, piece) pair, the AND done on the 32-bit colours as the band's is.
+class CellBlocks {
+  public:
+    CellBlocks(const Graphics& gfx, std::uint8_t tileSet, RenderLayers layers,
+               std::span<const QRgb> colours)
+        : gfx_(gfx),
+          tileSet_(tileSet),
+          layers_(layers),
+          offsets_(kCellValues * kCellValues, kNotMade) {
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            sorted_.emplace_back(colours[i], static_cast<std::uint8_t>(i));
+        std::sort(sorted_.begin(), sorted_.end());
+    }
+
+    // Where the block of a cell lies in blocks(); nothing when a colour of its picture is
+    // outside the palette.
+    std::optional<std::int32_t> blockOf(std::uint8_t tile, std::uint8_t piece) {
+        if (layers_ == RenderLayers::Foreground) piece = 0;
+        if (layers_ == RenderLayers::Background) tile = 0;
+        std::int32_t& offset = offsets_[static_cast<std::size_t>(tile * kCellValues + piece)];
+        if (offset == kNotMade) {
+            const auto made = make(tile, piece);
+            if (!made) return std::nullopt;
+            offset = *made;
+        }
+        return offset;
+    }
+    const std::uint8_t* blocks() const { return blocks_.data(); }
+
+    std::optional<std::uint8_t> indexOf(QRgb colour) const {
+        const auto it = std::lower_bound(sorted_.begin(), sorted_.end(),
+                                         std::pair<QRgb, std::uint8_t>{colour, 0});
+        if (it == sorted_.end() || it->first != colour) return std::nullopt;
+        return it->second;
+    }
+
+  private:
+    std::optional<std::int32_t> make(std::uint8_t tile, std::uint8_t piece) {
+        const QImage* below = nullptr;
+        const QImage* above = nullptr;
+        bool anded = false;
+        if (layers_ != RenderLayers::Background) below = &PictureFor(gfx_, tile, tileSet_);
+        if (layers_ == RenderLayers::Background || (layers_ == RenderLayers::Both && piece != 0)) {
+            above = &PictureFor(gfx_, piece + 1, kPieceSet);
+            anded = below != nullptr && above != &UnknownMarker();
+        }
+        const auto offset = static_cast<std::int32_t>(blocks_.size());
+        blocks_.resize(blocks_.size() + kBlockBytes);
+        std::uint8_t* out = blocks_.data() + offset;
+        for (int y = 0; y < kSpriteSize; ++y) {
+            const auto* low =
+                below ? reinterpret_cast<const QRgb*>(below->constScanLine(y)) : nullptr;
+            const auto* high =
+                above ? reinterpret_cast<const QRgb*>(above->constScanLine(y)) : nullptr;
+            for (int x = 0; x < kSpriteSize; ++x) {
+                const QRgb colour = !high ? low[x] : anded ? low[x] & high[x] : high[x];
+                const auto index = indexOf(colour);
+                if (!index) return std::nullopt;
+                *out++ = *index;
+            }
+        }
+        return offset;
+    }
+
+    const Graphics& gfx_;
+    std::uint8_t tileSet_;
+    RenderLayers layers_;
+    std::vector<std::pair<QRgb, std::uint8_t>> sorted_;
+    std::vector<std::int32_t> offsets_;  // of each (tile, piece) pair's block, or kNotMade
+    std::vector<std::uint8_t> blocks_;
+};
+
+// Repeats each index of a row scale times across, into scaled.
+void ScaleAcross(const std::vector<std::uint8_t>& row, int scale,
+                 std::vector<std::uint8_t>& scaled) {
+    std::uint8_t* out = scaled.data();
+    for (const std::uint8_t index : row) {
+        std::memset(out, index, static_cast<std::size_t>(scale));
+        out += scale;
+    }
 }
 
 }  // namespace
@@ -100,6 +190,62 @@ bool RenderLevelRows(const Level& level, const Graphics& gfx, const RenderOption
         if (!rowOut(bandRow(0))) return false;
     }
     return true;
+}
+
+bool DrawnFromSprites(const Graphics& gfx, std::uint8_t tileSet, const RenderOptions& options) {
+    const auto sprite = [](const QImage& picture) {
+        return picture.width() == kSpriteSize && picture.height() == kSpriteSize;
+    };
+    for (int v = 0; v < kCellValues; ++v) {
+        if (options.layers != RenderLayers::Background && !sprite(PictureFor(gfx, v, tileSet)))
+            return false;
+        if (options.layers != RenderLayers::Foreground &&
+            !sprite(PictureFor(gfx, v + 1, kPieceSet)))
+            return false;
+    }
+    return true;
+}
+
+IndexRowsEnd RenderLevelIndexRows(const Level& level, const Graphics& gfx,
+                                  const RenderOptions& options, std::span<const QRgb> colours,
+                                  const std::function<bool(const std::uint8_t* indices)>& rowOut,
+                                  const std::function<void(int cellRowsDone)>& progress) {
+    CellBlocks blocks(gfx, level.tileSet, options.layers, colours);
+    const int line = GridLine(options);
+    const std::uint8_t black = options.grid ? blocks.indexOf(qRgb(0, 0, 0)).value_or(0) : 0;
+    const int columns = std::max(level.lastCol + 1, 0);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(columns * Pitch(options) + line));
+    std::vector<std::uint8_t> scaled(options.scale > 1 ? row.size() * options.scale : 0);
+    const auto sendRow = [&] {
+        if (options.scale > 1) ScaleAcross(row, options.scale, scaled);
+        const std::uint8_t* out = options.scale > 1 ? scaled.data() : row.data();
+        for (int k = 0; k < options.scale; ++k)
+            if (!rowOut(out)) return false;
+        return true;
+    };
+    std::vector<std::int32_t> cells(static_cast<std::size_t>(columns));
+    for (int r = 0; r <= level.lastRow; ++r) {
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const auto block = blocks.blockOf(level.foreground[static_cast<std::size_t>(r)][c],
+                                              level.background[static_cast<std::size_t>(r)][c]);
+            if (!block) return IndexRowsEnd::OutsidePalette;
+            cells[c] = *block;
+        }
+        std::fill(row.begin(), row.end(), black);
+        if (options.grid && !sendRow()) return IndexRowsEnd::Stopped;
+        for (int y = 0; y < kSpriteSize; ++y) {
+            std::uint8_t* out = row.data() + line;
+            for (const std::int32_t cell : cells) {
+                std::memcpy(out, blocks.blocks() + cell + y * kSpriteSize, kSpriteSize);
+                out += kSpriteSize + line;
+            }
+            if (!sendRow()) return IndexRowsEnd::Stopped;
+        }
+        if (progress) progress(r + 1);
+    }
+    std::fill(row.begin(), row.end(), black);
+    if (options.grid && !sendRow()) return IndexRowsEnd::Stopped;
+    return IndexRowsEnd::Done;
 }
 
 }  // namespace vorin

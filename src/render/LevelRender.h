@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "model/Level.h"
@@ -46,5 +47,26 @@ std::optional<std::vector<QRgb>> RenderColours(const Graphics& gfx, std::uint8_t
 bool RenderLevelRows(const Level& level, const Graphics& gfx, const RenderOptions& options,
                      const std::function<bool(const QRgb* pixels)>& rowOut,
                      const std::function<void(int cellRowsDone)>& progress);
+
+// True when every picture the layers can show is a 16 x 16 sprite, so that each
+// cell is one block of indices.
+bool DrawnFromSprites(const Graphics& gfx, std::uint8_t tileSet, const RenderOptions& options);
+
+// Why the rows of indices ended.
+enum class IndexRowsEnd {
+    Done,
+    Stopped,         // rowOut returned false
+    OutsidePalette,  // a pixel's colour is not in the palette
+};
+
+// Hands every pixel row of the picture, top to bottom and already scaled (RenderedSize's
+// rows, each width bytes), to rowOut as indices into colours, which must be RenderColours'
+// for the same options; the pictures must be sprites (DrawnFromSprites). The pixels are
+// those of RenderLevelRows, each cell drawn from a block of indices made once for its
+// (tile, piece) pair.
+IndexRowsEnd RenderLevelIndexRows(const Level& level, const Graphics& gfx,
+                                  const RenderOptions& options, std::span<const QRgb> colours,
+                                  const std::function<bool(const std::uint8_t* indices)>& rowOut,
+                                  const std::function<void(int cellRowsDone)>& progress);
 
 }  // namespace vorin

@@ -45,6 +45,11 @@ bool ReadInfo(png_structp png, png_infop info, png_uint_32* width, png_uint_32* 
               bool* indexed) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_user_limits(png, kMaxPngDecodeSide, kMaxPngDecodeSide);
+    // Only IHDR, PLTE, tRNS, IDAT and IEND make the picture; libpng skips every other chunk
+    // without holding it. Kept, each would take the memory its length claims, which a few
+    // bytes of a file may set to two gigabytes, and a compressed text some thousand times
+    // its size.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     *width = png_get_image_width(png, info);
     *height = png_get_image_height(png, info);

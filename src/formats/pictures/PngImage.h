@@ -43,7 +43,8 @@ inline constexpr std::uint32_t kMaxPngDecodeSide = 2048;
 
 // The picture of a PNG file: a palette one as 8-bit indices and its palette
 // (tRNS as alpha), every other colour type and depth as 8-bit ARGB; colours as
-// stored, no gamma applied. The error reads "it is not a PNG
+// stored, no gamma applied. Chunks other than IHDR, PLTE, tRNS, IDAT and IEND
+// are passed over and never held. The error reads "it is not a PNG
 // file", "it is 5000 x 16 pixels, ..." or libpng's own words.
 std::expected<PngPixels, QString> DecodePng(std::span<const std::uint8_t> bytes);
 

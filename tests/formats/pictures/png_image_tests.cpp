@@ -103,6 +103,9 @@ TEST(PngImage, DecodeRefusesWhatItCannotReadAndSaysWhy) {
          "its image data go on for more than 4096 bytes after its last row"},
         {"cut after the header", signature + greyHeader,
          "it is not a PNG that can be read (the file ends early)"},
+        // A text chunk that claims two gigabytes of a file of a few bytes.
+        {"a chunk longer than the file", signature + greyHeader + "7E 8A 0B B2 74 45 58 74 00",
+         "it is not a PNG that can be read (the file ends early)"},
         {"a pixel past the palette",
          signature +
              "00 00 00 0D 49 48 44 52 00 00 00 02 00 00 00 01 08 03 00 00 00 C3 FC 8F B8 "
@@ -120,6 +123,27 @@ TEST(PngImage, DecodeRefusesWhatItCannotReadAndSaysWhy) {
     const auto grey = DecodePng(testing::Hex(signature + greyHeader + greyRows + end));
     ASSERT_TRUE(grey) << grey.error().toStdString();
     EXPECT_EQ(grey->pixels, std::vector<Argb>{0xFF070707});
+}
+
+// Chunks that do not make the picture, before and after its image data, change nothing;
+// the palette's alpha from tRNS stays.
+TEST(PngImage, ChunksBesideThePictureArePassedOver) {
+    const std::string png =
+        "89 50 4E 47 0D 0A 1A 0A "
+        "00 00 00 0D 49 48 44 52 00 00 00 02 00 00 00 01 08 03 00 00 00 C3 FC 8F B8 "
+        "00 00 00 04 67 41 4D 41 00 00 B1 8F 0B FC 61 05 "                    // gAMA
+        "00 00 00 0A 74 45 58 74 43 6F 6D 6D 65 6E 74 00 68 69 A2 A2 58 66 "  // tEXt
+        "00 00 00 06 50 4C 54 45 00 00 00 FF FF FF A5 D9 9F DD "
+        "00 00 00 01 74 52 4E 53 00 40 E6 D8 66 "
+        "00 00 00 0B 49 44 41 54 78 9C 63 60 60 04 00 00 04 00 02 BF 7A 3F 4A "
+        "00 00 00 0A 74 45 58 74 43 6F 6D 6D 65 6E 74 00 68 69 A2 A2 58 66 "
+        "00 00 00 00 49 45 4E 44 AE 42 60 82";
+    const auto decoded = DecodePng(testing::Hex(png));
+    ASSERT_TRUE(decoded) << decoded.error().toStdString();
+    ASSERT_TRUE(decoded->indexed());
+    EXPECT_EQ(decoded->indices, (std::vector<std::uint8_t>{0, 1}));
+    EXPECT_EQ(decoded->at(0, 0), 0x00000000u);
+    EXPECT_EQ(decoded->at(1, 0), 0xFFFFFFFFu);
 }
 
 }  // namespace
