@@ -11,6 +11,7 @@
 
 #include "formats/pictures/SpriteBitmap.h"
 #include "system/DisplayText.h"
+#include "system/OpenedFolder.h"
 #include "system/RegularFile.h"
 
 namespace vorin {
@@ -54,16 +55,22 @@ QString WhereGraphicsGo(const QDir& workDir) {
         .arg(folder, ShellWord(folder));
 }
 
-// Writes files into one folder until the first failure, which it keeps. Safe to call from
-// several threads.
+// Writes the sprite bitmaps into one folder until the first failure, which it keeps. Safe to
+// call from several threads.
 class BitmapWriter {
   public:
-    explicit BitmapWriter(QString folder) : folder_(std::move(folder)) {}
+    BitmapWriter(QString folder, std::span<const std::uint8_t> prefix)
+        : folder_(std::move(folder)), opened_(folder_), prefix_(prefix) {}
 
-    void write(const QString& name, std::span<const std::uint8_t> bytes) {
+    void write(int set, int picture, const PixelBufferGrid& pixels) {
         if (failed_.load(std::memory_order_relaxed)) return;
-        // A file that holds its bytes already is not written again: at a warm start none is.
-        const auto written = WriteFileIfDifferent(folder_ + QLatin1Char('/') + name, bytes);
+        // A file that holds its bytes already is not written again: at a warm start none is,
+        // and then neither its path nor its whole bytes are made.
+        const auto rows = SpritePixelRows(pixels, picture);
+        if (opened_.holdsExactly(SpriteNativeName(set, picture).c_str(), prefix_, rows)) return;
+        const auto written =
+            WriteFilePlain(folder_ + QLatin1Char('/') + SpriteFileName(set, picture),
+                           SpriteBitmap(prefix_, pixels, picture));
         if (written) return;
         const std::lock_guard lock(mutex_);
         if (!failure_) failure_ = written.error();
@@ -77,6 +84,8 @@ class BitmapWriter {
 
   private:
     QString folder_;
+    OpenedFolder opened_;
+    std::span<const std::uint8_t> prefix_;
     std::atomic<bool> failed_{false};
     std::mutex mutex_;
     std::optional<QString> failure_;
@@ -111,20 +120,20 @@ std::expected<void, QString> WriteSpriteBitmaps(const QDir& workDir,
     const auto folder = OpenGraphsFolder(workDir);
     if (!folder) return std::unexpected(folder.error());
     const std::vector<std::uint8_t> prefix = BitmapPrefix(sprites.bitmapTemplate);
-    BitmapWriter writer(*folder);
+    BitmapWriter writer(*folder, prefix);
     // Every sprite bitmap of every set that has pictures, as (set index, picture).
     std::vector<std::pair<std::size_t, int>> files;
     for (std::size_t i = 0; i < sprites.sets.size(); ++i) {
         const ConvertedSet& s = sprites.sets[i];
         if (s.last + 1 >= kMaxPictures || s.set >= kPictureSets) continue;
-        writer.write(SpriteFileName(s.set, 0), BlankBitmap(prefix));
+        writer.write(s.set, 0, s.pixels);
         for (int n = 1; n <= s.last + 1; ++n) files.emplace_back(i, n);
     }
     if (writer.failed()) return writer.result();
     ForEachFile(static_cast<int>(files.size()), [&](int k) {
         const auto [i, n] = files[static_cast<std::size_t>(k)];
         const ConvertedSet& s = sprites.sets[i];
-        writer.write(SpriteFileName(s.set, n), SpriteBitmap(prefix, s.pixels, n));
+        writer.write(s.set, n, s.pixels);
     });
     return writer.result();
 }

@@ -1,16 +1,30 @@
 #include "formats/pictures/SpriteBitmap.h"
 
-#include <QStringBuilder>
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace vorin {
 
 QString SpriteFileName(int set, int picture) {
-    if (picture == 0) return QString::fromLatin1(kBlankFileName);
-    // Made without QString::arg, which would spend more on the 1,084 names of a start-up
-    // than the pictures' colours take.
-    return QLatin1String("tiles") % QString::number(set) % QLatin1Char('Z') %
-           QString::number(picture) % QLatin1String(".bmp");
+    return QString::fromLatin1(SpriteNativeName(set, picture).c_str());
+}
+
+SpriteFileNameBytes SpriteNativeName(int set, int picture) {
+    SpriteFileNameBytes name;
+    char* const first = name.bytes.data();
+    // The value-initialised array holds the NUL.
+    char* const last = first + name.bytes.size() - 1;
+    if (picture == 0) {
+        std::memcpy(first, kBlankFileName, std::strlen(kBlankFileName));
+        return name;
+    }
+    char* p = std::copy_n("tiles", 5, first);
+    p = std::to_chars(p, last, set).ptr;
+    *p++ = 'Z';
+    p = std::to_chars(p, last, picture).ptr;
+    std::copy_n(".bmp", 4, p);
+    return name;
 }
 
 std::vector<std::uint8_t> BitmapPrefix(const BmpTemplate& t) {
@@ -33,19 +47,31 @@ std::vector<std::uint8_t> BlankBitmap(std::span<const std::uint8_t> prefix) {
     return bytes;
 }
 
-std::vector<std::uint8_t> SpriteBitmap(std::span<const std::uint8_t> prefix,
-                                       const PixelBufferGrid& pixels, int picture) {
-    std::vector<std::uint8_t> bytes(prefix.size() + kSpritePixelBytes);
-    std::copy(prefix.begin(), prefix.end(), bytes.begin());
+std::array<std::uint8_t, kSpritePixelBytes> SpritePixelRows(const PixelBufferGrid& pixels,
+                                                            int picture) {
+    std::array<std::uint8_t, kSpritePixelBytes> rows;
     // Pictures without a sprite slot (0, or past the buffer) stay blank.
     if (picture < 1 || picture > kMaxSprites) {
-        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(prefix.size()), bytes.end(), 255);
-        return bytes;
+        rows.fill(255);
+        return rows;
     }
-    const int s = picture - 1;
-    std::uint8_t* p = bytes.data() + prefix.size();
-    for (int o = 0; o < kSpriteSize; ++o)
-        for (int k = 0; k < kSpriteSize; ++k) *p++ = pixels[15 - o][15 - k][s];
+    constexpr auto kSide = static_cast<std::size_t>(kSpriteSize);
+    const auto s = static_cast<std::size_t>(picture - 1);
+    std::uint8_t* p = rows.data();
+    for (std::size_t o = 0; o < kSide; ++o) {
+        const auto& row = pixels[kSide - 1 - o];
+        // Unrolled, a byte costs a load and a store: a start-up gathers a thousand sprites.
+#pragma GCC unroll 16
+        for (std::size_t k = 0; k < kSide; ++k) *p++ = row[kSide - 1 - k][s];
+    }
+    return rows;
+}
+
+std::vector<std::uint8_t> SpriteBitmap(std::span<const std::uint8_t> prefix,
+                                       const PixelBufferGrid& pixels, int picture) {
+    std::vector<std::uint8_t> bytes(prefix.begin(), prefix.end());
+    const auto rows = SpritePixelRows(pixels, picture);
+    bytes.insert(bytes.end(), rows.begin(), rows.end());
     return bytes;
 }
 
