@@ -113,17 +113,22 @@ W* MakeControl(const LayoutControl& c, QWidget* parent) {
 }
 
 // The pixels of a palette's cells or of the view's, which the focus frame leaves alone.
+// A cell of the view and of the palettes: its 16-pixel picture and the one-pixel gap after it.
+constexpr int kCellPitchPixels = kCellPitchTwips / kTwipsPerPixel;
+
 QRegion CellSquares(QPoint origin, int cols, int rows) {
     QRegion cells;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
-            cells += QRect(origin.x() + 17 * c, origin.y() + 17 * r, kSpriteSize, kSpriteSize);
+            cells += QRect(origin.x() + kCellPitchPixels * c, origin.y() + kCellPitchPixels * r,
+                           kSpriteSize, kSpriteSize);
     return cells;
 }
 
 // The frame of palette position p, in the gap around its cell.
 QRect PaletteFrame(int p, int perRow) {
-    return QRect(17 * (p % perRow) - 1, 17 * (p / perRow) - 1, 17, 17);
+    return QRect(kCellPitchPixels * (p % perRow) - 1, kCellPitchPixels * (p / perRow) - 1,
+                 kCellPitchPixels, kCellPitchPixels);
 }
 
 // What the start-up's import gives the window.
@@ -189,7 +194,8 @@ void EditorWindow::createControls() {
     setUpFocusAndScrolling();
     createTimers();
     // The focus frame keeps off the cells: the view's, and every palette position.
-    playField->setCellArea(CellSquares({3, 3}, kViewCols, kViewRows));
+    const int viewOrigin = TwipsToPixels(kCellOriginTwips);
+    playField->setCellArea(CellSquares({viewOrigin, viewOrigin}, kViewCols, kViewRows));
     playField->setToolTipBelow(true);
     tilePalette->setCellArea(CellSquares({0, 0}, kTilesPerRow, kMaxPictures / kTilesPerRow + 1));
     piecePalette->setCellArea(CellSquares({0, 0}, kPiecesPerRow, kPieceCount / kPiecesPerRow + 1));
