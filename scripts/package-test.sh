@@ -4,8 +4,8 @@
 # names a program and an icon that are in the package, the Tiled extension is
 # where vorin-level enable-tiled finds it, the documents Debian expects are
 # there, the programs carry Debian's hardening (hardening-check, and no hardening
-# or unneeded-section note of lintian), and lintian and appstreamcli find no
-# error and no warning.
+# or unneeded-section note of lintian, while both flag the same program built
+# without it), and lintian and appstreamcli find no error and no warning.
 # Usage: package-test.sh [BUILD_DIR]   (default: build/ in the source root)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -179,6 +179,45 @@ else fail "lintian reports errors or warnings (status $status)"; fi
 unhardened=$(grep -cE '^.: [^ ]+: (hardening-|binary-has-unneeded-section)' <<<"$report" || true)
 if [ "$unhardened" -eq 0 ]; then ok "lintian: no hardening or unneeded-section tag"
 else fail "lintian: $unhardened hardening or unneeded-section tags"; fi
+
+# The same figures for the command-line program as it was built before the hardening:
+# no dpkg-buildflags, stripped as strip alone leaves it. The checkers must see the
+# difference, or the "ok" lines above would say nothing.
+before=$build-unhardened
+cmake -S "$root" -B "$before" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORIN_HARDENING=OFF >/dev/null
+cmake --build "$before" -j"$(nproc)" --target vorin-level >/dev/null
+before_tree=$scratch/before
+cp -a "$unpacked" "$before_tree"
+mkdir -p "$before_tree/DEBIAN"
+dpkg-deb -e "$deb" "$before_tree/DEBIAN"
+install -m 0755 "$before/cli/vorin-level" "$before_tree/usr/bin/vorin-level"
+strip --strip-unneeded "$before_tree/usr/bin/vorin-level"
+dpkg-deb --root-owner-group -b "$before_tree" "$scratch/before.deb" >/dev/null
+# The properties hardening-check fails on: control flow protection only where asked for.
+failures() {
+    { hardening-check "${skip[@]}" "$1" 2>&1 || true; } | { grep ': no' || true; } |
+        { if [ ${#skip[@]} -gt 0 ]; then grep -v 'Control flow integrity' || true; else cat; fi; } |
+        wc -l
+}
+failed_before=$(failures "$before_tree/usr/bin/vorin-level")
+failed_after=$(failures "$bin/vorin-level")
+tags_before=$(lintian --display-info --tag-display-limit 0 "$scratch/before.deb" 2>&1 |
+    grep -E '^.: [^ ]+: (hardening-|binary-has-unneeded-section)' | grep -F 'usr/bin/vorin-level' |
+    sort -u || true)
+tags_after=$(grep -E '^.: [^ ]+: (hardening-|binary-has-unneeded-section)' <<<"$report" |
+    grep -F 'usr/bin/vorin-level' | sort -u || true)
+count() { if [ -z "$1" ]; then echo 0; else wc -l <<<"$1"; fi; }
+echo "  vorin-level before and after the hardening:"
+echo "    hardening-check failures: $failed_before before, $failed_after after"
+echo "    lintian hardening or unneeded-section tags: $(count "$tags_before") before," \
+    "$(count "$tags_after") after"
+[ -z "$tags_before" ] || sed 's/^/      before: /' <<<"$tags_before"
+if [ "$failed_before" -gt 0 ] && [ "$(count "$tags_before")" -gt 0 ] &&
+   [ "$failed_after" -eq 0 ] && [ -z "$tags_after" ]; then
+    ok "the hardening shows: the checkers flag the unhardened build and pass the package"
+else
+    fail "the checkers do not tell the unhardened build from the package"
+fi
 metainfo=$(find "$unpacked/usr/share/metainfo" -name '*.metainfo.xml' 2>/dev/null | head -1)
 if [ -z "$metainfo" ]; then
     fail "no AppStream metadata under usr/share/metainfo"
