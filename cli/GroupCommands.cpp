@@ -80,8 +80,8 @@ QCommandLineOption ForceOption() {
 }
 
 // Why the file cannot be written at that place, or nothing. A link is refused even with
-// --force: it could lead out of the folder.
-// The name is looked at in the folder as it will be once made, spelt as the user gave it.
+// --force: it could lead out of the folder. The name is looked at in the folder as it will be
+// once made, and shown as the user spelt it.
 std::optional<QString> TargetProblem(const QString& folder, const QString& fileName, bool force) {
     struct stat st {};
     const QString at = ResolvedPath(folder) + u'/' + fileName;
