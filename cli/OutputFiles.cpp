@@ -1,5 +1,7 @@
 #include "cli/OutputFiles.h"
 
+#include <map>
+
 #include "system/DisplayText.h"
 #include "system/NewFolders.h"
 #include "system/RegularFile.h"
@@ -63,12 +65,11 @@ std::optional<QString> SharedFileProblem(const QStringList& outputs, const QStri
     for (const Keyed& o : out)
         if (const auto input = InputOf(o.key, in)) return OverInputProblem(o.name, *input);
     // The folders made come first: a file named as one of them is the one that cannot be.
-    std::vector<Keyed> written = FoldersToMake(folder);
-    for (const Keyed& o : out) {
-        for (const Keyed& before : written)
-            if (before.key == o.key) return AsOneFileProblem(before.name, o.name);
-        written.push_back(o);
-    }
+    std::map<QByteArray, QString> written;
+    for (const Keyed& made : FoldersToMake(folder)) written.try_emplace(made.key, made.name);
+    for (const Keyed& o : out)
+        if (const auto [at, added] = written.try_emplace(o.key, o.name); !added)
+            return AsOneFileProblem(at->second, o.name);
     return std::nullopt;
 }
 
