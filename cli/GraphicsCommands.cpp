@@ -51,14 +51,6 @@ BmpTemplate UsableTemplate(const QDir& folder) {
     return chosen;
 }
 
-// Why an output cannot be written: it is an input, or is there and is no file.
-std::optional<QString> OutputsProblem(const std::vector<OutputFile>& files,
-                                      const QStringList& inputs) {
-    for (const OutputFile& f : files)
-        if (const auto problem = OutputProblem(f.path, inputs)) return problem;
-    return std::nullopt;
-}
-
 std::expected<std::vector<std::uint8_t>, QString> ReadInput(const QString& path,
                                                             std::size_t maxBytes,
                                                             Oversize oversize) {
@@ -217,7 +209,8 @@ ExitStatus Export(const ExportJob& job) {
     WarnOfImportGaps(main, pieces, bytes->pieces.size());
     const auto files = ExportFiles(job, *bytes, main, pieces);
     if (!files) return Failed(notExported.arg(files.error()));
-    if (const auto problem = OutputsProblem(*files, GraphicsInputs(job.graphicsFolder)))
+    if (const auto problem =
+            OutputsProblem(PathsOf(*files), GraphicsInputs(job.graphicsFolder), job.outFolder))
         return Failed(notExported.arg(Printable(*problem)));
     if (auto written = WriteOutputFiles(job.outFolder, *files); !written)
         return Failed(notExported.arg(Printable(written.error())));
@@ -312,16 +305,12 @@ QImage BuiltPreview(const BuildJob& job, const BuiltGraphics& built) {
     return PreviewImage(*gfx, static_cast<int>(sprites.sets.size()) - 1);
 }
 
-// Why the build cannot go to its folder: it is no folder, or the preview would replace
-// one of the graphics files, by any name.
-std::optional<QString> BuildFolderProblem(const BuildJob& job,
-                                          const std::vector<OutputFile>& files) {
+// Why the build cannot go to its folder: it is no folder, or an output is an input or another
+// output, by any name.
+std::optional<QString> BuildOutputsProblem(const BuildJob& job, const QStringList& outputs,
+                                           const QStringList& inputs) {
     if (const auto problem = FolderProblem(job.outFolder)) return problem;
-    if (!job.previewPath) return std::nullopt;
-    for (const OutputFile& f : files)
-        if (FileKey(f.path) == FileKey(*job.previewPath))
-            return QStringLiteral("the preview would be written over %1").arg(f.path);
-    return std::nullopt;
+    return OutputsProblem(outputs, inputs, job.outFolder);
 }
 
 void PrintMoves(const BuiltGraphics& built) {
@@ -348,7 +337,9 @@ ExitStatus BuildGraphics(const BuildJob& job) {
     if (job.previewPath) inputs << out.filePath(Named(kTemplateFile));
     std::vector<OutputFile> files{{out.filePath(Named(kMainGraphicsFile)), built->mainFile},
                                   {out.filePath(Named(kPieceFile)), built->pieceFile}};
-    if (const auto problem = BuildFolderProblem(job, files))
+    QStringList outputs = PathsOf(files);
+    if (job.previewPath) outputs << *job.previewPath;
+    if (const auto problem = BuildOutputsProblem(job, outputs, inputs))
         return Failed(notBuilt.arg(Printable(*problem)));
     // The preview is one of the outputs: written with the graphics files, or none of them is.
     const QImage preview = job.previewPath ? BuiltPreview(job, *built) : QImage();
@@ -358,9 +349,6 @@ ExitStatus BuildGraphics(const BuildJob& job) {
         if (!png) return Failed(notBuilt.arg(QStringLiteral("the preview could not be encoded")));
         files.push_back({*job.previewPath, std::move(*png)});
     }
-    if (const auto problem = OutputsProblem(files, inputs))
-        return Failed(notBuilt.arg(Printable(*problem)));
-
     if (auto written = WriteOutputFiles(job.outFolder, files); !written)
         return Failed(notBuilt.arg(Printable(written.error())));
     PrintLine(QStringLiteral("wrote %1 (%2 bytes) and %3 (%4 bytes)")

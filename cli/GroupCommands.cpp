@@ -80,11 +80,13 @@ QCommandLineOption ForceOption() {
 }
 
 // Why the file cannot be written at that place, or nothing. A link is refused even with
-// --force: it could lead out of the folder.
-std::optional<QString> TargetProblem(const QString& path, bool force) {
+// --force: it could lead out of the folder. The name is looked at in the folder as it will be
+// once made, and shown as the user spelt it.
+std::optional<QString> TargetProblem(const QString& folder, const QString& fileName, bool force) {
     struct stat st {};
-    if (::lstat(NativeFileName(path).constData(), &st) != 0) return std::nullopt;
-    const QString shown = Printable(path);
+    const QString at = ResolvedPath(folder) + u'/' + fileName;
+    if (::lstat(NativeFileName(at).constData(), &st) != 0) return std::nullopt;
+    const QString shown = Printable(QDir(folder).filePath(fileName));
     if (S_ISLNK(st.st_mode))
         return QStringLiteral(
                    "\"%1\" is a symbolic link; unpack writes only files of its own "
@@ -214,10 +216,14 @@ std::expected<QStringList, QString> UnpackTargets(const UnpackJob& job, const Gr
                 QStringLiteral("its variables \"%1\" and \"%2\" would both be written as \"%3\"")
                     .arg(ShownName(group.variables[at->second]), ShownName(v),
                          Printable(fileName)));
-        const QString path = QDir(job.folder).filePath(fileName);
-        if (const auto problem = TargetProblem(path, job.force)) return std::unexpected(*problem);
-        paths << path;
+        paths << QDir(job.folder).filePath(fileName);
     }
+    // Before the names that are taken: an entry written over the group replaces what is read.
+    if (const auto shared = SharedFileProblem(paths, {job.groupName}, job.folder))
+        return std::unexpected(*shared);
+    for (const GroupVariable& v : group.variables)
+        if (const auto problem = TargetProblem(job.folder, VariableFileName(v), job.force))
+            return std::unexpected(*problem);
     return paths;
 }
 

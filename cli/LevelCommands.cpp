@@ -12,6 +12,7 @@
 #include "cli/Commands.h"
 #include "cli/GroupInput.h"
 #include "cli/LevelInput.h"
+#include "cli/OutputFiles.h"
 #include "formats/ti89/Ti89Header.h"
 #include "formats/ti89/VariableFile.h"
 #include "render/PictureLookup.h"
@@ -421,6 +422,9 @@ bool FixFile(bool dryRun, const QString& name, const QString& shown, const Input
 }
 
 ExitStatus Fix(const FixJob& job) {
+    // Each file is rewritten in place: two names of one file would have it fixed twice over.
+    if (const auto twice = SharedFileProblem(job.files, {}))
+        return Failed(QStringLiteral("The levels were not fixed: %1.").arg(*twice));
     const bool dryRun = job.dryRun;
     return ForEachLevelFile(
         job.files, PrintRefusal,

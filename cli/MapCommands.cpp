@@ -119,14 +119,14 @@ std::expected<TilesetOutputs, QString> PlanTilesetOutputs(const ToTmxJob& job, i
     return out;
 }
 
-// Why an output of to-tmx cannot be written at path: it is the level or a graphics file.
-std::optional<QString> OverwritesToTmxInput(const ToTmxJob& job, const QString& path) {
-    if (SameFile(job.levelName, path))
-        return QStringLiteral("\"%1\" would be written over the level file").arg(path);
-    if (const auto input = OverwrittenInput(path, GraphicsInputs(job.graphicsFolder)))
-        return QStringLiteral("\"%1\" would be written over the graphics file \"%2\"")
-            .arg(Printable(path), Printable(*input));
-    return std::nullopt;
+// Why the map and its pictures cannot be written: one is the level, a graphics file or another
+// of them. In the cache every picture counts, written now or not: other maps name them too.
+std::optional<QString> ToTmxOutputsProblem(const ToTmxJob& job, const TilesetOutputs& outputs,
+                                           bool markers) {
+    QStringList paths{job.mapName, outputs.tiles, outputs.pieces};
+    if (markers || job.tilesetCache) paths << outputs.markers;
+    return SharedFileProblem(paths, QStringList{job.levelName} + GraphicsInputs(job.graphicsFolder),
+                             outputs.cacheFolder);
 }
 
 // The map's tileset pictures, the markers' only when it has that tileset, then the map.
@@ -182,9 +182,6 @@ ExitStatus ToTmx(const ToTmxJob& job) {
         QStringLiteral("The level \"%1\" was not converted: %2.").arg(Printable(job.levelName));
     const auto outputs = PlanTilesetOutputs(job, file->level.tileSet);
     if (!outputs) return Failed(notConverted.arg(outputs.error()));
-    for (const QString& path : {job.mapName, outputs->tiles, outputs->pieces})
-        if (const auto wrong = OverwritesToTmxInput(job, path))
-            return Failed(notConverted.arg(*wrong));
     const Level& level = file->level;
     const QString name = Latin1Text(file->facts.name);
     if (auto holds = tmx::CheckTmxLevel(level, name, TileSetName(level.tileSet), outputs->names);
@@ -196,9 +193,8 @@ ExitStatus ToTmx(const ToTmxJob& job) {
     const auto gfx = LoadGraphics(job.graphicsFolder);
     if (!gfx) return Failed(gfx.error());
     const bool markers = tmx::NeedsMarkerTileset(level, ForegroundTileCount(**gfx, level.tileSet));
-    if (markers)
-        if (const auto wrong = OverwritesToTmxInput(job, outputs->markers))
-            return Failed(notConverted.arg(*wrong));
+    if (const auto wrong = ToTmxOutputsProblem(job, *outputs, markers))
+        return Failed(notConverted.arg(*wrong));
     auto files = MapFiles(job.mapName, level, name, **gfx, *outputs, markers);
     if (!files) return Failed(notConverted.arg(files.error()));
     if (auto written = WriteMapFiles(job, *outputs, std::move(*files)); !written)
@@ -274,10 +270,9 @@ class MapTilesets {
 // Why the level may not be written where the job says, in the words of the editor's save.
 std::optional<QString> LevelOutputProblem(const FromTmxJob& job, MapTilesets& tilesets) {
     if (SameFile(job.mapName, job.levelName))
-        return NotSaved(QStringLiteral("\"%1\" is the map itself").arg(Printable(job.levelName)));
+        return NotSaved(OverInputProblem(job.levelName, job.mapName));
     if (const auto tileset = OverwrittenInput(job.levelName, tilesets.filesRead()))
-        return NotSaved(QStringLiteral("\"%1\" would be written over the tileset file \"%2\"")
-                            .arg(Printable(job.levelName), Printable(tilesets.nameOf(*tileset))));
+        return NotSaved(OverInputProblem(job.levelName, tilesets.nameOf(*tileset)));
     if (const auto slip = SaveNameSlip(job.levelName)) return NotSaved(*slip);
     return std::nullopt;
 }

@@ -15,10 +15,24 @@
 
 namespace vorin::cli {
 
-// The input that writing the output would replace, the same file by any name, or nothing.
+// The input that writing the output would replace, the same file by any name (FileKey: also
+// through folders still to be made), or nothing. An input that is not there is no file to
+// replace.
 std::optional<QString> OverwrittenInput(const QString& output, const QStringList& inputs);
-// Why the output cannot be written: it is one of the inputs ("<path>" would be written over
-// its own input), or it is there and is not a file. Nothing when it can be.
+
+// The two refusals of an output that is another file of the command, naming both as given.
+QString OverInputProblem(const QString& output, const QString& input);
+QString AsOneFileProblem(const QString& a, const QString& b);
+
+// Why the outputs cannot be written as the files they will be once folder (none when empty)
+// and the folders above it are made: one is an input, or two outputs are one file, a folder
+// that will be made included. Checked before anything is made.
+std::optional<QString> SharedFileProblem(const QStringList& outputs, const QStringList& inputs,
+                                         const QString& folder = QString());
+// SharedFileProblem, then whether each output is there and is not a file. Nothing when all
+// can be written.
+std::optional<QString> OutputsProblem(const QStringList& outputs, const QStringList& inputs,
+                                      const QString& folder = QString());
 std::optional<QString> OutputProblem(const QString& path, const QStringList& inputs);
 // Why the output folder cannot be used: it is there and is not a folder.
 std::optional<QString> FolderProblem(const QString& path);
@@ -36,5 +50,7 @@ struct OutputFile {
 // WriteOutputs of files made in memory, each replacing what is there.
 std::expected<void, QString> WriteOutputFiles(const QString& folder,
                                               std::span<const OutputFile> files);
+// The files' paths, for the checks above.
+QStringList PathsOf(std::span<const OutputFile> files);
 
 }  // namespace vorin::cli

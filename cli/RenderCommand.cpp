@@ -96,16 +96,10 @@ std::expected<RenderJob, ExitStatus> ParseRenderOptions(const QStringList& argum
 // graphics it is drawn with, or be too large.
 std::optional<QString> RenderRefusal(const RenderJob& job, const RenderSize& size) {
     const QString levelName = Printable(job.levelName);
-    if (SameFile(job.levelName, job.outName))
-        return QStringLiteral(
-                   "The level \"%1\" was not rendered: the picture would be "
-                   "written over the level file.")
-            .arg(levelName);
-    if (const auto input = OverwrittenInput(job.outName, GraphicsInputs(job.graphicsFolder)))
-        return QStringLiteral(
-                   "The level \"%1\" was not rendered: the picture would be "
-                   "written over the graphics file \"%2\".")
-            .arg(levelName, Printable(*input));
+    if (const auto input = OverwrittenInput(
+            job.outName, QStringList{job.levelName} + GraphicsInputs(job.graphicsFolder)))
+        return QStringLiteral("The level \"%1\" was not rendered: %2.")
+            .arg(levelName, OverInputProblem(job.outName, *input));
     if (size.width <= kMaxPngWriteSide && size.height <= kMaxPngWriteSide &&
         size.width * size.height <= kMaxRenderPixels)
         return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/OutputFiles.h"
 #include "system/NewFolders.h"
 #include "system/RegularFile.h"
 #include "system/SymbolicLinks.h"
@@ -87,8 +88,10 @@ ExitStatus EnableTiled(const EnableTiledJob&) {
                       .arg(Printable(link), Printable(*extension)));
         return ExitStatus::Ok;
     }
+    if (const auto shared = SharedFileProblem({link}, {*extension}, folder))
+        return Failed(QStringLiteral("The Tiled extension was not linked: %1.").arg(*shared));
     // A link to nothing, or a loop of links, is something there too (KindOf says Other).
-    if (KindOf(link) != NameKind::Nothing)
+    if (KindOf(ResolvedPath(link)) != NameKind::Nothing)
         return Failed(QStringLiteral("%1 is there already and is not a link to %2; it is left "
                                      "as it is (remove it and run this again to replace it)")
                           .arg(Printable(link), Printable(*extension)));

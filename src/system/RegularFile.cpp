@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "system/FileNames.h"
 #include "system/SystemCalls.h"
@@ -100,6 +101,58 @@ std::expected<int, QString> OpenRegularForWriting(const QString& path, int flags
     if (problem.isEmpty()) return fd;
     ::close(fd);
     return std::unexpected(problem);
+}
+
+// The real path of an existing name, links followed; nothing for a name that is not there, a
+// link to nothing, a loop of links or a folder that may not be searched.
+std::optional<QByteArray> RealPath(const QByteArray& native) {
+    char* real = ::realpath(native.constData(), nullptr);
+    if (real == nullptr) return std::nullopt;
+    QByteArray path(real);
+    std::free(real);
+    return path;
+}
+
+QByteArray Joined(const QByteArray& folder, const QByteArray& part) {
+    return folder.endsWith('/') ? folder + part : folder + '/' + part;
+}
+
+QByteArray ParentOf(QByteArray folder) {
+    const qsizetype slash = folder.lastIndexOf('/');
+    folder.truncate(slash <= 0 ? 1 : slash);
+    return folder;
+}
+
+// A name as the system resolves it once the missing folders on its way are made: an existing
+// part through its links, a ".." after a part to be made undoes that part (the folder made
+// there is a real folder), and one after an existing folder leads to its real parent.
+struct ResolvedName {
+    QByteArray path;
+    bool exists = false;  // every part is there; else the parts past the last one are to be made
+};
+
+std::optional<ResolvedName> ResolveToBe(const QByteArray& native) {
+    auto start = RealPath(native.startsWith('/') ? QByteArray("/") : QByteArray("."));
+    if (!start) return std::nullopt;
+    QByteArray known = *start;
+    QByteArrayList toMake;
+    for (const QByteArray& part : native.split('/')) {
+        if (part.isEmpty() || part == ".") continue;
+        if (part == "..") {
+            if (toMake.isEmpty())
+                known = ParentOf(known);
+            else
+                toMake.removeLast();
+            continue;
+        }
+        const auto real = toMake.isEmpty() ? RealPath(Joined(known, part)) : std::nullopt;
+        if (real)
+            known = *real;
+        else
+            toMake << part;
+    }
+    if (toMake.isEmpty()) return ResolvedName{known, true};
+    return ResolvedName{Joined(known, toMake.join('/')), false};
 }
 
 }  // namespace
@@ -210,12 +263,8 @@ std::expected<void, QString> OverwriteFileStart(const QString& path,
 }
 
 bool SameFile(const QString& a, const QString& b) {
-    struct stat sa {
-    }, sb{};
-    return !FileNameProblem(a) && !FileNameProblem(b) &&
-           ::stat(NativeFileName(a).constData(), &sa) == 0 &&
-           ::stat(NativeFileName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    const QByteArray key = FileKey(a);
+    return KeyOfExistingFile(key) && key == FileKey(b);
 }
 
 std::expected<QString, QString> CanonicalPath(const QString& path) {
@@ -240,38 +289,25 @@ NameKind KindOf(const QString& path) {
     return ::lstat(native.constData(), &st) == 0 ? NameKind::Other : NameKind::Nothing;
 }
 
+QString ResolvedPath(const QString& path) {
+    if (FileNameProblem(path)) return path;
+    const auto resolved = ResolveToBe(NativeFileName(path));
+    return resolved ? FileNameFromNative(resolved->path) : path;
+}
+
 QByteArray FileKey(const QString& path) {
     const QByteArray native = NativeFileName(path);
+    const auto resolved = FileNameProblem(path) ? std::nullopt : ResolveToBe(native);
+    if (!resolved) return "name " + native;  // nothing to resolve it from
     struct stat st {};
-    if (!FileNameProblem(path) && ::stat(native.constData(), &st) == 0)
+    if (resolved->exists && ::stat(resolved->path.constData(), &st) == 0)
         return "file " + QByteArray::number(static_cast<qulonglong>(st.st_dev)) + ' ' +
                QByteArray::number(static_cast<qulonglong>(st.st_ino));
-    // A name to be made: the real path of the nearest folder that exists, then the rest of
-    // the name, in which ".." undoes the folder before it, as it will once that is made.
-    // The name itself was looked at above: resolving starts at its folder.
-    QByteArrayList rest;
-    QByteArray known = native;
-    const qsizetype last = known.lastIndexOf('/');
-    rest.prepend(known.mid(last + 1));
-    known.truncate(last <= 0 ? last + 1 : last);
-    char* real = nullptr;
-    while ((real = ::realpath(known.isEmpty() ? "." : known.constData(), nullptr)) == nullptr) {
-        if (known.isEmpty() || known == "/") return "name " + native;  // nothing to resolve
-        const qsizetype slash = known.lastIndexOf('/');
-        rest.prepend(known.mid(slash + 1));
-        known.truncate(slash <= 0 ? slash + 1 : slash);
-    }
-    QByteArrayList parts = QByteArray(real).split('/');
-    std::free(real);
-    for (const QByteArray& part : rest) {
-        if (part.isEmpty() || part == ".") continue;
-        if (part == "..") {
-            if (parts.size() > 1) parts.removeLast();
-        } else {
-            parts << part;
-        }
-    }
-    return "name " + parts.join('/');
+    return "name " + resolved->path;
+}
+
+bool KeyOfExistingFile(const QByteArray& key) {
+    return key.startsWith("file ");
 }
 
 }  // namespace vorin

@@ -65,8 +65,8 @@ std::expected<bool, QString> WriteFileIfDifferent(const QString& path,
 std::expected<void, QString> OverwriteFileStart(const QString& path,
                                                 std::span<const std::uint8_t> bytes);
 
-// Whether two names lead to the same existing file (device and inode), links followed; a
-// name that leads nowhere matches nothing.
+// Whether two names lead to the same existing file (their FileKey), links followed and
+// missing folders on the way taken as made; a name that leads nowhere matches nothing.
 bool SameFile(const QString& a, const QString& b);
 
 // What a name is, links followed. A link to nothing and a loop of links are Other: there is
@@ -74,10 +74,19 @@ bool SameFile(const QString& a, const QString& b);
 enum class NameKind { Nothing, File, Folder, Other };
 NameKind KindOf(const QString& path);
 
-// A key that two names of one file share, also before the file exists: the device and inode
-// of an existing file (links followed), else the real path of the nearest existing folder and
-// the rest of the name ("o/../o/a.png", "link-to-o/a.png" and "o/a.png" all name one file).
+// The name as the system will resolve it once the folders on its way that are missing are
+// made: what exists resolved through its links, and a ".." after a folder still to be made
+// leading back to where that folder is made ("new/../a.png" is "a.png"). The name itself
+// when there is nothing to resolve it from.
+QString ResolvedPath(const QString& path);
+
+// A key that two names of one file share, also before the file exists, as the name is
+// resolved by ResolvedPath: the device and inode of the file there (so a hard link or a bind
+// mount shares it), else the resolved name ("o/../o/a.png", "link-to-o/a.png",
+// "new/../o/a.png" and "o/a.png" all name one file).
 QByteArray FileKey(const QString& path);
+// Whether the key is that of a file that is there, not of a name still to be made.
+bool KeyOfExistingFile(const QByteArray& key);
 
 // The canonical path of an existing file (links and "." and ".." resolved), or the system's
 // reason why there is none.

@@ -282,7 +282,7 @@ TEST_F(GroupTest, PackRefusesAndWritesNothing) {
         const Ran r = run({"pack", "lvl1.89y", "main.vrnx.89y", "-o", out});
         EXPECT_EQ(r.status, 1) << r;
         EXPECT_EQ(r.err, QStringLiteral("vorin-level: The group \"%1\" was not written: \"%1\" "
-                                        "would be written over its own input.\n")
+                                        "would be written over its own input \"lvl1.89y\".\n")
                              .arg(QLatin1String(out)));
         EXPECT_EQ(bytes("lvl1.89y"), level);
     }

@@ -429,18 +429,19 @@ TEST_F(MapTest, RefusedMaps) {
          "The level was not saved: its data would take 41479 bytes (foreground 39801 codes"},
         {"output is a number", good,
          "The level was not saved: \"123\" is a number, not a file name", "123"},
-        {"output is the map", good, "The level was not saved: \"bad.tmx\" is the map itself",
+        {"output is the map", good,
+         "The level was not saved: \"bad.tmx\" would be written over its own input \"bad.tmx\"",
          "bad.tmx"},
         // A tileset file the map reads is as much an input, by any name.
         {"output is a tileset file", external,
-         "The level was not saved: \"fg.tsx\" would be written over the tileset file \"fg.tsx\"",
+         "The level was not saved: \"fg.tsx\" would be written over its own input \"fg.tsx\"",
          "fg.tsx"},
         {"output is a tileset file by a link", external,
-         "The level was not saved: \"fg-link.tsx\" would be written over the tileset file "
+         "The level was not saved: \"fg-link.tsx\" would be written over its own input "
          "\"fg.tsx\"",
          "fg-link.tsx"},
         {"output is a tileset file spelt from its folder", external,
-         "The level was not saved: \"./fg.tsx\" would be written over the tileset file \"fg.tsx\"",
+         "The level was not saved: \"./fg.tsx\" would be written over its own input \"fg.tsx\"",
          "./fg.tsx"},
     };
     for (const auto& c : cases) {
@@ -490,15 +491,16 @@ TEST_F(MapTest, ToTmxRefusesWhatAMapCannotHold) {
         {{"to-tmx", "v200.89y", "-o", "out.tmx"},
          "The level \"v200.89y\" was not converted: layer \"foreground\", row 0, column 0: value "
          "200 is above 195"},
-        {{"to-tmx", "ok.89y", "-o", "ok.89y"}, "\"ok.89y\" would be written over the level file"},
+        {{"to-tmx", "ok.89y", "-o", "ok.89y"},
+         "\"ok.89y\" would be written over its own input \"ok.89y\""},
         // Nor over the graphics the pictures are made from: the map, or a picture by its name.
         {{"to-tmx", "ok.89y", "--graphics", "g", "-o", "g/backgraph.89y"},
-         "\"g/backgraph.89y\" would be written over the graphics file"},
+         "\"g/backgraph.89y\" would be written over its own input \"g/backgraph.89y\""},
         {{"to-tmx", "ok.89y", "--graphics", "g", "-o", "g/x.tmx"},
-         "\"g/x-tiles.png\" would be written over the graphics file"},
+         "\"g/x-tiles.png\" would be written over its own input"},
         // The markers' picture of a level that needs one: foreground 150 is past Canyon.
         {{"to-tmx", "past.89y", "--graphics", "g", "-o", "g/y.tmx"},
-         "\"g/y-unknown.png\" would be written over the graphics file \"g/backgraph.89y\""},
+         "\"g/y-unknown.png\" would be written over its own input \"g/backgraph.89y\""},
         // The pictures are written first; when the map then fails, they go again.
         {{"to-tmx", "ok.89y", "-o", "folder.tmx"}, "\"folder.tmx\" is a folder, not a file"},
     };

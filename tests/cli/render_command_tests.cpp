@@ -196,7 +196,7 @@ TEST_F(RenderTest, RefusesWhatItCannotWrite) {
         const char* message;
         const char* absent;
     } cases[] = {
-        {{"-o", "a.89y"}, "the picture would be written over the level file", nullptr},
+        {{"-o", "a.89y"}, "\"a.89y\" would be written over its own input \"a.89y\"", nullptr},
         {{"-o", "x.png", "--scale", "63"},
          "at scale 63 its picture would be 1009008 x 1008 pixels, more than the 4633797184 "
          "(68072 x 68072, the largest level at scale 4 with the grid) that a render draws",
@@ -235,7 +235,7 @@ TEST_F(RenderTest, RefusesWhatItCannotWrite) {
         SCOPED_TRACE(target);
         const Ran r = run({"render", "a.89y", "--graphics", "g", "-o", QLatin1String(target)});
         EXPECT_EQ(r.status, 1) << r;
-        EXPECT_TRUE(r.err.contains(QLatin1String("would be written over the graphics file"))) << r;
+        EXPECT_TRUE(r.err.contains(QLatin1String("would be written over its own input \"g/"))) << r;
     }
     for (const char* name : {"main.vrnx.89y", "backgraph.89y"})
         EXPECT_EQ(bytes(QStringLiteral("g/") + QLatin1String(name)),

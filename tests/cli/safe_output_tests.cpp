@@ -74,9 +74,9 @@ TEST_F(SafeOutputTest, BuildGraphicsChecksThePreviewWithItsOtherOutputs) {
         const char* message;
     } cases[] = {
         {{"-o", "o", "--preview", "link/main.vrnx.89y"},
-         "the preview would be written over o/main.vrnx.89y"},
+         "\"o/main.vrnx.89y\" and \"link/main.vrnx.89y\" would be written as one file"},
         {{"-o", "o", "--preview", "o/../o/backgraph.89y"},
-         "the preview would be written over o/backgraph.89y"},
+         "\"o/backgraph.89y\" and \"o/../o/backgraph.89y\" would be written as one file"},
         {{"-o", "new", "--preview", "nodir/p.png"},
          "\"nodir/p.png\" cannot be written: No such file or directory"},
         {{"-o", "new/deep", "--preview", "sheets/tileset-1.png"},

@@ -173,6 +173,13 @@ TEST_F(FileAccessTest, OneFileHasOneKeyByEveryName) {
     Put(at("o/a.png"), Bytes(4, 1));
     ASSERT_EQ(::link(Native(at("o/a.png")).constData(), Native(at("o/hard.png")).constData()), 0);
     EXPECT_EQ(FileKey(at("link/a.png")), FileKey(at("o/hard.png")));
+    // Through folders still to be made, the name is the file it leads to once they are: an
+    // existing file's key, not a name's. A ".." undoes only the folder before it.
+    for (const char* name : {"new/../o/a.png", "new/../link/hard.png", "link/new/../a.png"})
+        EXPECT_EQ(FileKey(at(name)), FileKey(at("o/hard.png"))) << name;
+    for (const char* name : {"new/o/../a.png", "o/new/a.png"})
+        EXPECT_NE(FileKey(at(name)), FileKey(at("o/a.png"))) << name;
+    EXPECT_TRUE(SameFile(at("new/../o/a.png"), at("o/hard.png")));
     const std::vector<std::uint8_t> bytes = Bytes(8, 2);
     const FileToWrite twice[] = {{at("o/b.png"), bytes}, {at("link/b.png"), bytes}};
     const auto saved = WriteFilesSafely(twice);
