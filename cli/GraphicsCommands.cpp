@@ -219,7 +219,8 @@ ExitStatus Export(const ExportJob& job) {
     if (!files) return Failed(notExported.arg(files.error()));
     if (const auto problem = OutputsProblem(*files, GraphicsInputs(job.graphicsFolder)))
         return Failed(notExported.arg(Printable(*problem)));
-    if (auto written = WriteOutputFiles(job.outFolder, *files); !written)
+    if (auto written = WriteOutputFiles(job.outFolder, *files, GraphicsInputs(job.graphicsFolder));
+        !written)
         return Failed(notExported.arg(Printable(written.error())));
     PrintLine(QStringLiteral("wrote %1 with %2 and the pieces' sheet")
                   .arg(Printable(files->back().path))
@@ -361,7 +362,7 @@ ExitStatus BuildGraphics(const BuildJob& job) {
     if (const auto problem = OutputsProblem(files, inputs))
         return Failed(notBuilt.arg(Printable(*problem)));
 
-    if (auto written = WriteOutputFiles(job.outFolder, files); !written)
+    if (auto written = WriteOutputFiles(job.outFolder, files, inputs); !written)
         return Failed(notBuilt.arg(Printable(written.error())));
     PrintLine(QStringLiteral("wrote %1 (%2 bytes) and %3 (%4 bytes)")
                   .arg(Printable(files[0].path))
