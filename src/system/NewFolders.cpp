@@ -41,10 +41,14 @@ std::expected<int, QString> NewFolders::step(int at, const QByteArray& name, con
         if (errno == ENOTDIR) return notAFolder();
         return std::unexpected(CannotMake(path, posix::SystemReason(err)));
     }
-    Made& made = made_.emplace_back(Made{current_, name, {}});
+    Made& made = made_.emplace_back(Made{current_, name, 0, 0, {}});
     made.cleanup = posix::RegisterFolder(made.parent->get(), made.name);
     fd = posix::OpenFolderAt(at, name.constData(), O_NOFOLLOW);
-    if (fd < 0) return std::unexpected(CannotMake(path, posix::SystemReason(errno)));
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return std::unexpected(CannotMake(path, posix::SystemReason(errno)));
+    made.device = st.st_dev;
+    made.inode = st.st_ino;
     return fd;
 }
 
@@ -89,8 +93,12 @@ void NewFolders::keep() {
 void NewFolders::removeAll() {
     const posix::SignalsHeld held;
     for (auto m = made_.rbegin(); m != made_.rend(); ++m) {
-        // One that holds something is no longer ours alone.
-        ::unlinkat(m->parent->get(), m->name.constData(), AT_REMOVEDIR);
+        // One that holds something is no longer ours alone, nor is one of that name that
+        // another program made after ours was moved away.
+        struct stat st {};
+        if (::fstatat(m->parent->get(), m->name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            st.st_dev == m->device && st.st_ino == m->inode)
+            ::unlinkat(m->parent->get(), m->name.constData(), AT_REMOVEDIR);
         m->cleanup.forget();
     }
     made_.clear();

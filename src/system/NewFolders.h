@@ -44,6 +44,8 @@ class NewFolders {
     struct Made {
         std::shared_ptr<posix::UniqueFd> parent;
         QByteArray name;
+        dev_t device = 0;  // the folder made, told from one of that name made later
+        ino_t inode = 0;
         posix::CleanupEntry cleanup;  // last: it ends before the name it holds
     };
     std::shared_ptr<posix::UniqueFd> current_;  // the folder the walk is in
