@@ -212,7 +212,8 @@ ExitStatus Export(const ExportJob& job) {
     if (const auto problem =
             OutputsProblem(PathsOf(*files), GraphicsInputs(job.graphicsFolder), job.outFolder))
         return Failed(notExported.arg(Printable(*problem)));
-    if (auto written = WriteOutputFiles(job.outFolder, *files); !written)
+    if (auto written = WriteOutputFiles(job.outFolder, *files, GraphicsInputs(job.graphicsFolder));
+        !written)
         return Failed(notExported.arg(Printable(written.error())));
     PrintLine(QStringLiteral("wrote %1 with %2 and the pieces' sheet")
                   .arg(Printable(files->back().path))
@@ -349,7 +350,7 @@ ExitStatus BuildGraphics(const BuildJob& job) {
         if (!png) return Failed(notBuilt.arg(QStringLiteral("the preview could not be encoded")));
         files.push_back({*job.previewPath, std::move(*png)});
     }
-    if (auto written = WriteOutputFiles(job.outFolder, files); !written)
+    if (auto written = WriteOutputFiles(job.outFolder, files, inputs); !written)
         return Failed(notBuilt.arg(Printable(written.error())));
     PrintLine(QStringLiteral("wrote %1 (%2 bytes) and %3 (%4 bytes)")
                   .arg(Printable(files[0].path))

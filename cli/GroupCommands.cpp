@@ -169,7 +169,7 @@ ExitStatus Pack(const PackJob& job) {
     if (const auto problem = PackProblem(job, *group)) return notWritten(*problem);
     const auto bytes = EncodeGroupFile(*group);
     if (!bytes) return notWritten(bytes.error());
-    if (const auto written = WriteFileSafely(job.out, *bytes); !written)
+    if (const auto written = WriteFileSafely(job.out, *bytes, nullptr, job.files); !written)
         return notWritten(written.error());
     const std::size_t count = group->variables.size();
     PrintLine(QStringLiteral("%1: %2, %3 bytes")
@@ -239,7 +239,7 @@ std::expected<void, QString> WriteVariableFiles(const UnpackJob& job, const Grou
         contents.push_back(EncodeVariableFile(group.variables[i], group.comment));
         writes.push_back({paths[static_cast<qsizetype>(i)], contents.back(), existing});
     }
-    return WriteOutputs(job.folder, writes);
+    return WriteOutputs(job.folder, writes, {job.groupName});
 }
 
 ExitStatus Unpack(const UnpackJob& job) {

@@ -172,7 +172,8 @@ std::expected<void, QString> WriteMapFiles(const ToTmxJob& job, const TilesetOut
         std::erase_if(files, [&](const OutputFile& f) {
             return f.path != job.mapName && FileHoldsExactly(f.path, f.bytes);
         });
-    return WriteOutputFiles(outputs.cacheFolder, files);
+    return WriteOutputFiles(outputs.cacheFolder, files,
+                            QStringList{job.levelName} + GraphicsInputs(job.graphicsFolder));
 }
 
 ExitStatus ToTmx(const ToTmxJob& job) {
@@ -298,7 +299,8 @@ ExitStatus FromTmx(const FromTmxJob& job) {
                          .arg(Printable(map->name.left(kLevelNameBytes))));
     if (const auto problem = LevelOutputProblem(job, tilesets)) return Failed(*problem);
     // The editor's own save, every check included; only the editor leaves a trace.
-    const auto encoded = SaveLevelFile(map->level, map->name, job.levelName);
+    const auto encoded = SaveLevelFile(map->level, map->name, job.levelName,
+                                       QStringList{job.mapName} + tilesets.filesRead());
     if (!encoded) return Failed(encoded.error());
     PrintLine(QStringLiteral("wrote %1 (%2 bytes)")
                   .arg(Printable(job.levelName))

@@ -1,5 +1,6 @@
 #include "cli/OutputFiles.h"
 
+#include <QDir>
 #include <map>
 
 #include "system/DisplayText.h"
@@ -95,24 +96,29 @@ std::optional<QString> FolderProblem(const QString& path) {
     return std::nullopt;
 }
 
-std::expected<void, QString> WriteOutputs(const QString& folder,
-                                          std::span<const FileToWrite> files) {
-    std::unique_ptr<NewFolders> made;
-    if (!folder.isEmpty()) {
-        auto folders = NewFolders::Make(folder);
-        if (!folders) return std::unexpected(folders.error());
-        made = std::move(*folders);
-    }
-    if (auto written = WriteFilesSafely(files); !written) return written;
-    if (made) made->keep();
+std::expected<void, QString> WriteOutputs(const QString& folder, std::span<const FileToWrite> files,
+                                          const QStringList& inputs) {
+    if (folder.isEmpty()) return WriteFilesSafely(files, inputs);
+    auto made = NewFolders::Make(folder);
+    if (!made) return std::unexpected(made.error());
+    const std::shared_ptr<HeldFolder>& held = (*made)->folder();
+    // The commands name their files in the folder as QDir(folder).filePath(name).
+    const QDir dir(folder);
+    std::vector<FileToWrite> writes(files.begin(), files.end());
+    for (FileToWrite& f : writes)
+        if (dir.filePath(f.path.mid(f.path.lastIndexOf(u'/') + 1)) == f.path) f.heldFolder = held;
+    const HeldFolder::BatchLock batch(held->fd());
+    if (auto written = WriteFilesSafely(writes, inputs); !written) return written;
+    (*made)->keep();
     return {};
 }
 
 std::expected<void, QString> WriteOutputFiles(const QString& folder,
-                                              std::span<const OutputFile> files) {
+                                              std::span<const OutputFile> files,
+                                              const QStringList& inputs) {
     std::vector<FileToWrite> writes;
     for (const OutputFile& f : files) writes.push_back({f.path, f.bytes});
-    return WriteOutputs(folder, writes);
+    return WriteOutputs(folder, writes, inputs);
 }
 
 QStringList PathsOf(std::span<const OutputFile> files) {

@@ -38,9 +38,13 @@ std::optional<QString> OutputProblem(const QString& path, const QStringList& inp
 std::optional<QString> FolderProblem(const QString& path);
 
 // Saves all the files or none (system/SafeSave.h), after making folder and any folder above
-// it that is missing (none when empty). The folders made go again when the save fails.
-std::expected<void, QString> WriteOutputs(const QString& folder,
-                                          std::span<const FileToWrite> files);
+// it that is missing (none when empty). The folders made go again when the save fails. The
+// files named in folder are written through it as it was made or found, never through its
+// path again; no other batch writes into it meanwhile (a lock on the folder, which another
+// waits for), so two saves into one folder never mix. An output that is one of inputs is
+// refused.
+std::expected<void, QString> WriteOutputs(const QString& folder, std::span<const FileToWrite> files,
+                                          const QStringList& inputs = {});
 
 // A file a command makes whole in memory before it writes any.
 struct OutputFile {
@@ -49,7 +53,8 @@ struct OutputFile {
 };
 // WriteOutputs of files made in memory, each replacing what is there.
 std::expected<void, QString> WriteOutputFiles(const QString& folder,
-                                              std::span<const OutputFile> files);
+                                              std::span<const OutputFile> files,
+                                              const QStringList& inputs = {});
 // The files' paths, for the checks above.
 QStringList PathsOf(std::span<const OutputFile> files);
 

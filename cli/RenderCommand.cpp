@@ -158,7 +158,9 @@ IndexRowsEnd DrawRows(PngRowWriter& png, const RenderJob& job, const Level& leve
 // once every row is written.
 std::expected<void, QString> WriteRender(const RenderJob& job, const Level& level,
                                          const Graphics& gfx, const RenderSize& size) {
-    auto out = SafeFileStream::Open(job.outName);
+    auto out =
+        SafeFileStream::Open(job.outName, nullptr, Existing::Replace,
+                             QStringList{job.levelName} + GraphicsInputs(job.graphicsFolder));
     if (!out) return std::unexpected(out.error());
     const std::vector<QRgb> palette =
         RenderColours(gfx, level.tileSet, job.options).value_or(std::vector<QRgb>{});

@@ -8,6 +8,8 @@
 
 #include "cli/CommandLine.h"
 #include "cli/CommandTable.h"
+#include "system/HeldFolder.h"
+#include "system/SignalCleanup.h"
 
 namespace {
 
@@ -33,6 +35,27 @@ QString GeneralHelp() {
         "'vorin-level COMMAND --help' shows the options of a command.\n"
         "Exit status: 0 success, 1 a file refused or a check failed, 2 wrong usage.\n");
     return text;
+}
+
+// What a run that was killed outright left in an output folder, cleared as a command first
+// holds the folder.
+void TellClearedRun(const vorin::ClearedRuns& cleared) {
+    PrintError(QStringLiteral("removed %1 that an earlier run (process %2) left in \"%3\"")
+                   .arg(vorin::Counted(static_cast<std::int64_t>(cleared.run.files),
+                                       "temporary file", "temporary files"))
+                   .arg(cleared.run.pid)
+                   .arg(cleared.folder));
+}
+
+// Runs a command with the signal handlers in place from its start to its end: once a save
+// has put a file in place, a signal no longer ends the command half done, nor falls back to
+// the default between two saves, and the exit status tells what the disk holds.
+int RunWholeCommand(const Command& command, const QStringList& arguments) {
+    const vorin::posix::CleanupHandlersInstalled whole;
+    vorin::ClearDeadRunsWith(TellClearedRun);
+    const int status = static_cast<int>(command.run(arguments));
+    vorin::posix::HoldSignalsToTheEnd();
+    return status;
 }
 
 int GeneralUsageError(const QString& message) {
@@ -64,7 +87,7 @@ int main(int argc, char** argv) {
         return static_cast<int>(ExitStatus::Ok);
     }
     for (const Command& c : AllCommands())
-        if (first == QLatin1String(c.name)) return static_cast<int>(c.run(arguments));
+        if (first == QLatin1String(c.name)) return RunWholeCommand(c, arguments);
     if (first.startsWith(u'-'))
         return GeneralUsageError(
             QStringLiteral("unknown option '%1' before the command").arg(first));

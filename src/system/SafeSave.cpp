@@ -7,7 +7,6 @@
 
 #include <QRandomGenerator>
 #include <cerrno>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <utility>
@@ -25,16 +24,6 @@ using namespace posix;
 // What a stream gathers before it writes: a rendered level comes a pixel row at a time.
 constexpr std::size_t kStreamBufferBytes = 256 * 1024;
 
-// A name for the new content beside the target, hidden, unique enough to be taken with
-// O_EXCL, and short enough that a target name at the length limit still leaves room for it.
-QByteArray TemporaryName(const QByteArray& folder, const QByteArray& base) {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = (folder == "/" ? QByteArray() : folder) + "/." + base.left(200) + '.';
-    for (int i = 0; i < 8; ++i)
-        name += kLetters[QRandomGenerator::global()->bounded(int{sizeof kLetters - 1})];
-    return name;
-}
-
 // A file system without renameat2's flags says so with one of these.
 bool Unsupported(int err) {
     return err == EINVAL || err == ENOSYS || err == ENOTSUP;  // ENOTSUP is EOPNOTSUPP here
@@ -45,18 +34,18 @@ bool Unsupported(int err) {
 // first name removed. A file system with neither (some network shares) gets a look and a
 // rename, which leaves the moment between them open. Gives 0 or the errno (EEXIST:
 // something is there).
-int RenameWithoutReplacing(const QByteArray& from, const QByteArray& to) {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+int RenameWithoutReplacing(int fromDir, const QByteArray& from, int toDir, const QByteArray& to) {
+    if (::renameat2(fromDir, from.constData(), toDir, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     if (!Unsupported(errno)) return errno;
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
+    if (::linkat(fromDir, from.constData(), toDir, to.constData(), 0) == 0) {
+        ::unlinkat(fromDir, from.constData(), 0);
         return 0;
     }
     if (errno != EPERM && !Unsupported(errno)) return errno;
     struct stat st {};
-    if (::lstat(to.constData(), &st) == 0) return EEXIST;
-    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+    if (::fstatat(toDir, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+    return ::renameat(fromDir, from.constData(), toDir, to.constData()) == 0 ? 0 : errno;
 }
 
 QString ChangedMessage(const QString& path) {
@@ -73,79 +62,80 @@ bool SameContent(const FileStamp& a, const FileStamp& b) {
            a.modifiedNs == b.modifiedNs;
 }
 
-// Puts the folder's entries on disk: a rename lasts only once its folder is written too.
-void SyncFolderOf(const QByteArray& folder) {
-    if (const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
+// Puts the folder's entries on disk: a rename lasts only once its folder is written too. A
+// folder held by its place alone cannot be synced, and is left to the system.
+void SyncFolderEntries(const HeldFolder& folder) {
+    (void)::fsync(folder.fd());
 }
 
-}  // namespace
-
-namespace {
+// A path as the folder it lies in and its name there.
+std::pair<QByteArray, QByteArray> SplitPath(const QByteArray& native) {
+    const qsizetype slash = native.lastIndexOf('/');
+    if (slash < 0) return {QByteArray("."), native};
+    return {native.left(slash == 0 ? 1 : slash), native.mid(slash + 1)};
+}
 
 // The file a save replaces, as the stream finds it when it opens.
 struct SaveTarget {
-    QByteArray native;               // the name itself, or the final target of its link
+    std::shared_ptr<HeldFolder> folder;  // the name's folder, or the final target's
+    QByteArray name;
     std::optional<struct stat> old;  // the file there, when there is one
 };
 
-// The final target of a link, which st then describes.
-std::expected<QByteArray, QString> FollowLink(const QString& path, const QByteArray& native,
+// The final target of a link, which st then describes. The system follows the links from
+// the held folder; the folder the target lies in is then held in turn, and the name in it is
+// checked to be the file the links led to.
+std::expected<SaveTarget, QString> FollowLink(const QString& path, const SaveTarget& link,
                                               struct stat& st) {
-    char* real = ::realpath(native.constData(), nullptr);
-    if (real == nullptr) {
+    auto fail = [&path](int err) { return std::unexpected(CannotWrite(path, SystemReason(err))); };
+    const int fd = ::openat(link.folder->fd(), link.name.constData(), O_PATH | O_CLOEXEC);
+    if (fd < 0) {
         // A link to nothing is refused: the file it names is not the one the user chose.
         if (errno == ENOENT)
             return std::unexpected(CannotWrite(
                 path, QStringLiteral("it is a symbolic link to a file that does not exist")));
-        return std::unexpected(CannotWrite(path, SystemReason(errno)));
+        return fail(errno);
     }
-    QByteArray target(real);
-    std::free(real);
-    if (::stat(target.constData(), &st) != 0)
-        return std::unexpected(CannotWrite(path, SystemReason(errno)));
-    return target;
+    const UniqueFd target(fd);
+    struct stat found {};
+    char real[4096];
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(self.constData(), real, sizeof real);
+    if (::fstat(fd, &found) != 0 || n <= 0 || n == ssize_t{sizeof real} || real[0] != '/')
+        return fail(n < 0 ? errno : ENOENT);
+    const auto [folderName, name] = SplitPath(QByteArray(real, n));
+    auto folder = HeldFolder::Open(folderName);
+    if (!folder) return fail(folder.error());
+    if (::fstatat((*folder)->fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        st.st_dev != found.st_dev || st.st_ino != found.st_ino)
+        return std::unexpected(
+            CannotWrite(path, QStringLiteral("its link changed while it was followed")));
+    return SaveTarget{std::move(*folder), name, std::nullopt};
 }
 
 // The file whose content is replaced: the name itself, or the final target of its link, so
 // the rename on commit replaces that file and the link stays a link.
-std::expected<SaveTarget, QString> FindSaveTarget(const QString& path, Existing existing) {
+std::expected<SaveTarget, QString> FindSaveTarget(const QString& path, SaveTarget target,
+                                                  Existing existing) {
     auto fail = [&path](int err) { return std::unexpected(CannotWrite(path, SystemReason(err))); };
-    SaveTarget target{NativeFileName(path), std::nullopt};
     struct stat st {};
-    if (::lstat(target.native.constData(), &st) != 0) {
+    if (::fstatat(target.folder->fd(), target.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) return fail(errno);
         return target;
     }
     if (existing == Existing::Keep)
         return std::unexpected(CannotWrite(path, QStringLiteral("a file of that name is there")));
     if (S_ISLNK(st.st_mode)) {
-        auto followed = FollowLink(path, target.native, st);
+        auto followed = FollowLink(path, target, st);
         if (!followed) return std::unexpected(followed.error());
-        target.native = *followed;
+        target = std::move(*followed);
     }
     if (!S_ISREG(st.st_mode)) return std::unexpected(NotAFileMessage(path, st.st_mode));
     // The rename would replace a file the user may not write; a read-only file stays so.
-    if (::faccessat(AT_FDCWD, target.native.constData(), W_OK, AT_EACCESS) != 0) return fail(errno);
+    if (::faccessat(target.folder->fd(), target.name.constData(), W_OK, AT_EACCESS) != 0)
+        return fail(errno);
     target.old = st;
     return target;
-}
-
-// Makes the new file beside the target with O_EXCL (never an existing file) and with the
-// usual rights under the umask. Gives its name and descriptor, or the errno.
-std::expected<std::pair<QByteArray, int>, int> CreateTemporary(const QByteArray& folder,
-                                                               const QByteArray& base) {
-    int err = EEXIST;
-    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
-        QByteArray temporary = TemporaryName(folder, base);
-        const int fd =
-            ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd >= 0) return std::pair{std::move(temporary), fd};
-        err = errno;
-    }
-    return std::unexpected(err);
 }
 
 // Gives the new file the old one's owner and permission bits; 0 or the errno.
@@ -158,34 +148,66 @@ int TakeOverOwnerAndMode(int fd, const struct stat& old) {
     return ::fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
 }
 
+// The input that the save's target is, or nothing.
+const InputFile* InputAt(std::span<const InputFile> inputs, const struct stat& st) {
+    for (const InputFile& input : inputs)
+        if (input.device == static_cast<std::uint64_t>(st.st_dev) &&
+            input.inode == static_cast<std::uint64_t>(st.st_ino))
+            return &input;
+    return nullptr;
+}
+
 }  // namespace
 
+std::vector<InputFile> LookAtInputs(const QStringList& paths) {
+    std::vector<InputFile> inputs;
+    for (const QString& path : paths) {
+        struct stat st {};
+        if (::stat(NativeFileName(path).constData(), &st) == 0)
+            inputs.push_back({path, static_cast<std::uint64_t>(st.st_dev),
+                              static_cast<std::uint64_t>(st.st_ino)});
+    }
+    return inputs;
+}
+
 std::expected<std::unique_ptr<SafeFileStream>, QString> SafeFileStream::Open(
-    const QString& path, const FileStamp* stampAsRead, Existing existing) {
+    const QString& path, const FileStamp* stampAsRead, Existing existing,
+    const QStringList& inputs) {
     if (const auto problem = FileNameProblem(path)) {
         if (path.isEmpty()) return std::unexpected(*problem);
         return std::unexpected(CannotWrite(path, *problem));
     }
-    auto fail = [&path](int err) { return std::unexpected(CannotWrite(path, SystemReason(err))); };
-    const auto target = FindSaveTarget(path, existing);
-    if (!target) return std::unexpected(target.error());
-    const qsizetype slash = target->native.lastIndexOf('/');
-    const QByteArray folder =
-        slash < 0 ? QByteArray(".") : target->native.left(slash == 0 ? 1 : slash);
-    const QByteArray base = slash < 0 ? target->native : target->native.mid(slash + 1);
-    if (base.isEmpty()) return fail(EISDIR);
+    const auto [folderName, name] = SplitPath(NativeFileName(path));
+    if (name.isEmpty()) return std::unexpected(CannotWrite(path, SystemReason(EISDIR)));
+    auto folder = HeldFolder::Open(folderName);
+    if (!folder) return std::unexpected(CannotWrite(path, SystemReason(folder.error())));
+    return OpenIn(path, std::move(*folder), name, stampAsRead, existing, LookAtInputs(inputs));
+}
 
+std::expected<std::unique_ptr<SafeFileStream>, QString> SafeFileStream::OpenIn(
+    const QString& path, std::shared_ptr<HeldFolder> folder, const QByteArray& name,
+    const FileStamp* stampAsRead, Existing existing, std::span<const InputFile> inputs) {
+    auto fail = [&path](int err) { return std::unexpected(CannotWrite(path, SystemReason(err))); };
+    const auto target = FindSaveTarget(path, {std::move(folder), name, std::nullopt}, existing);
+    if (!target) return std::unexpected(target.error());
+    if (const InputFile* input = target->old ? InputAt(inputs, *target->old) : nullptr)
+        return std::unexpected(QStringLiteral("\"%1\" would be written over its own input \"%2\"")
+                                   .arg(path, input->path));
     // The handlers are in place before the new file exists, and the signals wait here until
     // its name is in the table: a signal at any moment finds the file to remove.
     const CleanupHandlersInstalled installed;
     const SignalsHeld held;
-    auto created = CreateTemporary(folder, base);
+    auto created = target->folder->createTemporary();
     if (!created) return fail(created.error());
     std::unique_ptr<SafeFileStream> file(
-        new SafeFileStream(path, target->native, folder, created->first, created->second));
+        new SafeFileStream(path, target->folder, target->name, created->first, created->second));
     if (stampAsRead != nullptr) file->stampAsRead_ = *stampAsRead;
     file->existing_ = existing;
     file->existedAtOpen_ = target->old.has_value();
+    if (target->old)
+        file->key_ = {target->old->st_dev, target->old->st_ino, QByteArray()};
+    else
+        file->key_ = {target->folder->device(), target->folder->inode(), target->name};
     if (target->old) {
         if (const int err = TakeOverOwnerAndMode(file->fd_, *target->old); err != 0)
             return fail(err);  // the new file is dropped on return
@@ -193,27 +215,33 @@ std::expected<std::unique_ptr<SafeFileStream>, QString> SafeFileStream::Open(
     return file;
 }
 
-SafeFileStream::SafeFileStream(QString path, QByteArray target, QByteArray folder,
+SafeFileStream::SafeFileStream(QString path, std::shared_ptr<HeldFolder> folder, QByteArray name,
                                QByteArray temporary, int fd)
     : path_(std::move(path)),
-      target_(std::move(target)),
       folder_(std::move(folder)),
+      name_(std::move(name)),
       temporary_(std::move(temporary)),
       fd_(fd),
-      cleanup_(RegisterTemporary(temporary_)) {}
+      cleanup_(RegisterTemporary(folder_->runFd(), temporary_)) {}
 
 SafeFileStream::~SafeFileStream() {
     if (!committed_) abandon();
 }
 
+// The new file's name is no longer in the run folder: renamed into place, or removed.
+void SafeFileStream::dropTemporaryName() {
+    if (temporary_.isEmpty()) return;
+    cleanup_.forget();
+    temporary_.clear();
+    folder_->release();
+}
+
 void SafeFileStream::abandon() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temporary_.isEmpty()) ::unlink(temporary_.constData());
-    cleanup_.forget();
-    temporary_.clear();
+    if (!temporary_.isEmpty()) ::unlinkat(folder_->runFd(), temporary_.constData(), 0);
+    dropTemporaryName();
 }
-
 void SafeFileStream::fail(int err) {
     if (error_.isEmpty()) error_ = CannotWrite(path_, SystemReason(err));
 }
@@ -260,11 +288,12 @@ std::expected<void, QString> SafeFileStream::prepare(Sync sync) {
 }
 
 void SafeFileStream::putInPlace(QByteArray* keepOld) {
+    const int run = folder_->runFd(), at = folder_->fd();
     // A name that was free when the save began is taken only while it still is: a file that
     // another program made meanwhile is kept, or, where replacing is allowed, replaced as any
     // old file is. No second name is made for an old file that was never there.
     if ((existing_ == Existing::Keep || !existedAtOpen_) && !stampAsRead_) {
-        const int err = RenameWithoutReplacing(temporary_, target_);
+        const int err = RenameWithoutReplacing(run, temporary_, at, name_);
         if (err == 0) return;
         if (err != EEXIST) return fail(err);
         if (existing_ == Existing::Keep) {
@@ -275,50 +304,70 @@ void SafeFileStream::putInPlace(QByteArray* keepOld) {
         }
     }
     if (keepOld != nullptr) {
-        *keepOld = TemporaryName(folder_, "old");
-        if (::link(target_.constData(), keepOld->constData()) != 0) {
-            if (errno != ENOENT) return fail(errno);
+        auto reserved = folder_->reserveName();
+        if (!reserved) return fail(reserved.error());
+        *keepOld = *reserved;
+        if (::linkat(at, name_.constData(), run, keepOld->constData(), 0) != 0) {
+            const int err = errno;
             keepOld->clear();  // no old file: nothing to put back
+            folder_->release();
+            if (err != ENOENT) return fail(err);
         }
     }
     if (stampAsRead_ && keepOld == nullptr) return exchangeIfUnchanged();
-    if (::rename(temporary_.constData(), target_.constData()) != 0) {
+    if (::renameat(run, temporary_.constData(), at, name_.constData()) != 0) {
         fail(errno);
-        if (keepOld != nullptr && !keepOld->isEmpty()) ::unlink(keepOld->constData());
+        if (keepOld != nullptr && !keepOld->isEmpty()) {
+            ::unlinkat(run, keepOld->constData(), 0);
+            keepOld->clear();
+            folder_->release();
+        }
     }
 }
 
 void SafeFileStream::exchangeIfUnchanged() {
+    const int run = folder_->runFd(), at = folder_->fd();
     // The last look before the swap: a file saved by another program since it was read stays,
     // rather than being replaced by what was made from its older content.
     struct stat st {};
-    if (::stat(target_.constData(), &st) != 0 || StampOf(st) != *stampAsRead_) {
+    if (::fstatat(at, name_.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        StampOf(st) != *stampAsRead_) {
         error_ = ChangedMessage(path_);
         return;
     }
     // The swap leaves no moment between the look and the rename: what it swapped out is looked
     // at afterwards, and swapped back when it is not the file that was read.
-    if (::renameat2(AT_FDCWD, temporary_.constData(), AT_FDCWD, target_.constData(),
-                    RENAME_EXCHANGE) != 0) {
+    if (::renameat2(run, temporary_.constData(), at, name_.constData(), RENAME_EXCHANGE) != 0) {
         if (!Unsupported(errno)) return fail(errno);
-        if (::rename(temporary_.constData(), target_.constData()) != 0) fail(errno);
+        if (::renameat(run, temporary_.constData(), at, name_.constData()) != 0) fail(errno);
         return;
     }
-    if (::stat(temporary_.constData(), &st) == 0 && SameContent(StampOf(st), *stampAsRead_)) {
-        ::unlink(temporary_.constData());  // the old content, now replaced
+    if (::fstatat(run, temporary_.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        SameContent(StampOf(st), *stampAsRead_)) {
+        ::unlinkat(run, temporary_.constData(), 0);  // the old content, now replaced
         return;
     }
     error_ = ChangedMessage(path_);
-    if (::renameat2(AT_FDCWD, temporary_.constData(), AT_FDCWD, target_.constData(),
-                    RENAME_EXCHANGE) != 0) {
-        // The newer file stays under the temporary name rather than being removed with it.
-        error_ = QStringLiteral(
-                     "\"%1\" changed after it was read, and it could not be put back "
-                     "(%2): its newer content is in \"%3\"")
-                     .arg(path_, SystemReason(errno), FileNameFromNative(temporary_));
-        cleanup_.forget();
-        temporary_.clear();
-    }
+    if (::renameat2(run, temporary_.constData(), at, name_.constData(), RENAME_EXCHANGE) != 0)
+        keepNewer();
+}
+
+// The newer file could not be swapped back: it stays beside its name rather than being
+// removed with the run folder, and the message says where.
+void SafeFileStream::keepNewer() {
+    const int err = errno;
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray kept = '.' + name_.left(200) + '.';
+    for (int i = 0; i < 8; ++i)
+        kept += kLetters[QRandomGenerator::global()->bounded(int{sizeof kLetters - 1})];
+    const bool moved =
+        RenameWithoutReplacing(folder_->runFd(), temporary_, folder_->fd(), kept) == 0;
+    const QByteArray shown = moved ? folder_->native() + '/' + kept : QByteArray();
+    error_ = QStringLiteral(
+                 "\"%1\" changed after it was read, and it could not be put back "
+                 "(%2): its newer content is in \"%3\"")
+                 .arg(path_, SystemReason(err), FileNameFromNative(shown));
+    if (moved) dropTemporaryName();
 }
 
 std::expected<void, QString> SafeFileStream::install(QByteArray* keepOld, SyncFolder syncFolder) {
@@ -331,8 +380,9 @@ std::expected<void, QString> SafeFileStream::install(QByteArray* keepOld, SyncFo
         const SignalsHeld held;
         putInPlace(keepOld);
         if (error_.isEmpty()) {
-            cleanup_.forget();
-            temporary_.clear();
+            // From the first file in place on, a signal no longer undoes the save.
+            MarkLanded();
+            dropTemporaryName();
         }
     }
     if (!error_.isEmpty()) {
@@ -341,7 +391,7 @@ std::expected<void, QString> SafeFileStream::install(QByteArray* keepOld, SyncFo
     }
     committed_ = true;
     // The rename is only lasting once the folder is on disk too; the save has succeeded anyway.
-    if (syncFolder == SyncFolder::Now) SyncFolderOf(folder_);
+    if (syncFolder == SyncFolder::Now) SyncFolderEntries(*folder_);
     return {};
 }
 
@@ -352,8 +402,9 @@ std::expected<void, QString> SafeFileStream::commit() {
 
 std::expected<void, QString> WriteFileSafely(const QString& path,
                                              std::span<const std::uint8_t> bytes,
-                                             const FileStamp* stampAsRead) {
-    auto file = SafeFileStream::Open(path, stampAsRead);
+                                             const FileStamp* stampAsRead,
+                                             const QStringList& inputs) {
+    auto file = SafeFileStream::Open(path, stampAsRead, Existing::Replace, inputs);
     if (!file) return std::unexpected(file.error());
     (*file)->write(bytes);
     return (*file)->commit();
@@ -362,66 +413,118 @@ std::expected<void, QString> WriteFileSafely(const QString& path,
 namespace {
 
 // Writes out what the new files of a save hold, once for each file system they are on: one
-// sync for thousands of files, where a sync each would take a disk's round trip each.
+// sync for thousands of files, where a sync each would take a disk's round trip each. The
+// run folders, made by this program, can be synced whatever their folder allows.
 std::expected<void, QString> SyncFileSystems(
     const std::vector<std::unique_ptr<SafeFileStream>>& streams) {
     std::map<std::uint64_t, const SafeFileStream*> systems;
-    for (const auto& stream : streams) {
-        struct stat st {};
-        if (::stat(stream->folder().constData(), &st) == 0)
-            systems.try_emplace(static_cast<std::uint64_t>(st.st_dev), stream.get());
-    }
+    for (const auto& stream : streams)
+        systems.try_emplace(static_cast<std::uint64_t>(stream->folder()->device()), stream.get());
     for (const auto& [device, stream] : systems) {
-        const int fd = ::open(stream->folder().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const int err = fd < 0 ? errno : ::syncfs(fd) != 0 ? errno : 0;
-        if (fd >= 0) ::close(fd);
-        if (err != 0) return std::unexpected(CannotWrite(stream->path(), SystemReason(err)));
+        const int run = stream->folder()->runFd();
+        if (::syncfs(run >= 0 ? run : stream->folder()->fd()) != 0)
+            return std::unexpected(CannotWrite(stream->path(), SystemReason(errno)));
     }
     return {};
 }
 
-}  // namespace
+// Opens the folder each file lies in once for the whole save: thousands of files in one
+// folder share its descriptor and its run folder.
+class BatchFolders {
+  public:
+    std::expected<std::pair<std::shared_ptr<HeldFolder>, QByteArray>, QString> of(
+        const FileToWrite& f) {
+        const auto [folderName, name] = SplitPath(NativeFileName(f.path));
+        if (f.heldFolder) return std::pair{f.heldFolder, name};
+        if (name.isEmpty()) return std::unexpected(CannotWrite(f.path, SystemReason(EISDIR)));
+        auto& held = opened_[folderName];
+        if (!held) {
+            auto folder = HeldFolder::Open(folderName);
+            if (!folder) return std::unexpected(CannotWrite(f.path, SystemReason(folder.error())));
+            held = std::move(*folder);
+        }
+        return std::pair{held, name};
+    }
 
-std::expected<void, QString> WriteFilesSafely(std::span<const FileToWrite> files) {
+  private:
+    std::map<QByteArray, std::shared_ptr<HeldFolder>> opened_;
+};
+
+// Every new file written out and synced, each target checked; none replaced yet.
+std::expected<std::vector<std::unique_ptr<SafeFileStream>>, QString> PrepareAll(
+    std::span<const FileToWrite> files, const QStringList& inputs) {
+    const std::vector<InputFile> inputFiles = LookAtInputs(inputs);
+    BatchFolders folders;
+    std::map<SafeFileStream::Key, QString> targets;
     std::vector<std::unique_ptr<SafeFileStream>> streams;
-    std::set<QByteArray> targets;
     for (const FileToWrite& f : files) {
-        if (!targets.insert(FileKey(f.path)).second)
-            return std::unexpected(CannotWrite(
-                f.path, QStringLiteral("another output of the same save is that file")));
-        auto opened = SafeFileStream::Open(f.path, nullptr, f.existing);
+        if (const auto problem = FileNameProblem(f.path))
+            return std::unexpected(f.path.isEmpty() ? *problem : CannotWrite(f.path, *problem));
+        auto at = folders.of(f);
+        if (!at) return std::unexpected(at.error());
+        auto opened =
+            SafeFileStream::OpenIn(f.path, at->first, at->second, nullptr, f.existing, inputFiles);
         if (!opened) return std::unexpected(opened.error());
+        const auto [taken, added] = targets.try_emplace((*opened)->key(), f.path);
+        if (!added)
+            return std::unexpected(QStringLiteral("\"%1\" and \"%2\" would be written as one file")
+                                       .arg(taken->second, f.path));
         (*opened)->write(f.bytes);
         // Written and closed at once, so a save of thousands of files holds no descriptor
         // for each; only their names wait for the renames.
         if (auto prepared = (*opened)->prepare(SafeFileStream::Sync::Later); !prepared)
-            return prepared;
+            return std::unexpected(prepared.error());
         streams.push_back(std::move(*opened));
     }
-    if (auto synced = SyncFileSystems(streams); !synced) return synced;
-    // Replaced files keep a second name until all are in place, to be put back on a failure.
-    std::vector<std::pair<QByteArray, QByteArray>> replaced;  // target, its old file or empty
-    std::expected<void, QString> result;
-    // A signal in the middle would leave some files new and some old: it waits until the end.
-    const SignalsHeld held;
-    for (auto& stream : streams) {
-        QByteArray old;
-        result = stream->install(&old, SafeFileStream::SyncFolder::Later);
-        if (!result) break;
-        replaced.emplace_back(stream->target(), old);
-    }
-    for (const auto& [target, old] : replaced) {
-        if (result) {
-            if (!old.isEmpty()) ::unlink(old.constData());
-        } else if (old.isEmpty()) {
-            ::unlink(target.constData());
-        } else {
-            ::rename(old.constData(), target.constData());
+    if (auto synced = SyncFileSystems(streams); !synced) return std::unexpected(synced.error());
+    return streams;
+}
+
+// A file put in place, and the second name of the file it replaced (empty: none was there).
+struct Installed {
+    const SafeFileStream* stream;
+    QByteArray old;
+};
+
+// Keeps what the save did, or puts back every file it replaced.
+void SettleReplaced(const std::vector<Installed>& installed, bool succeeded) {
+    for (const auto& [stream, old] : installed) {
+        HeldFolder& folder = *stream->folder();
+        if (succeeded && !old.isEmpty()) {
+            ::unlinkat(folder.runFd(), old.constData(), 0);
+        } else if (!succeeded && old.isEmpty()) {
+            ::unlinkat(folder.fd(), stream->name().constData(), 0);
+        } else if (!succeeded) {
+            ::renameat(folder.runFd(), old.constData(), folder.fd(), stream->name().constData());
         }
+        if (!old.isEmpty()) folder.release();
     }
-    std::set<QByteArray> folders;
-    for (const auto& stream : streams) folders.insert(stream->folder());
-    for (const QByteArray& folder : folders) SyncFolderOf(folder);
+}
+
+}  // namespace
+
+std::expected<void, QString> WriteFilesSafely(std::span<const FileToWrite> files,
+                                              const QStringList& inputs) {
+    auto streams = PrepareAll(files, inputs);
+    if (!streams) return std::unexpected(streams.error());
+    // Replaced files keep a second name until all are in place, to be put back on a failure.
+    std::vector<Installed> installed;
+    std::expected<void, QString> result;
+    {
+        // A signal in the middle would leave some files new and some old: it waits until the
+        // end, and once the first file is in place it no longer undoes the save.
+        const SignalsHeld held;
+        for (auto& stream : *streams) {
+            QByteArray old;
+            result = stream->install(&old, SafeFileStream::SyncFolder::Later);
+            if (!result) break;
+            installed.push_back({stream.get(), old});
+        }
+        SettleReplaced(installed, result.has_value());
+    }
+    std::set<HeldFolder*> folders;
+    for (const auto& stream : *streams) folders.insert(stream->folder().get());
+    for (HeldFolder* folder : folders) SyncFolderEntries(*folder);
     return result;
 }
 

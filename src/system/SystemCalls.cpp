@@ -1,5 +1,6 @@
 #include "system/SystemCalls.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,12 @@ UniqueFd::~UniqueFd() {
 int UniqueFd::close() {
     const int fd = std::exchange(fd_, -1);
     return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+}
+
+int OpenFolderAt(int at, const char* name, int flags) {
+    const int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
+    if (fd >= 0 || errno != EACCES) return fd;
+    return ::openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC | flags);
 }
 
 int WriteAll(int fd, std::span<const std::uint8_t> bytes) {

@@ -21,6 +21,14 @@ class UniqueFd {
     explicit UniqueFd(int fd) : fd_(fd) {}
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        if (this != &other) {
+            close();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
     ~UniqueFd();
     int get() const { return fd_; }
     // Closes now and gives the errno of a failed close (NFS reports write errors there), or 0.
@@ -29,6 +37,10 @@ class UniqueFd {
   private:
     int fd_;
 };
+
+// Opens a folder relative to at for the *at calls: for reading where it may be read, else by
+// its place alone (O_PATH). flags adds O_NOFOLLOW where wanted. Gives the descriptor or -1.
+int OpenFolderAt(int at, const char* name, int flags);
 
 // Writes every byte, through short writes and interruptions. Gives 0 or the errno.
 int WriteAll(int fd, std::span<const std::uint8_t> bytes);

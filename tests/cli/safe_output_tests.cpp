@@ -2,18 +2,24 @@
 // first is written, an interrupted save leaves no file behind, and a rewrite in
 // place never puts an older level back over one another program saved.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QRegularExpression>
+#include <atomic>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "CommandTestSupport.h"
 #include "SmallDisk.h"
+#include "cli/OutputFiles.h"
 #include "formats/ti89/GroupFile.h"
 
 namespace vorin::testing {
@@ -329,6 +335,49 @@ TEST_F(SafeOutputTest, FixKeepsALevelSavedWhileItWorked) {
     // Without the race the same fix goes through.
     const Ran plain = run({"fix", "level.89y"});
     EXPECT_EQ(plain.status, 0) << plain;
+}
+
+// A run killed outright left its run folder in the output folder: the next command that
+// writes there clears it and says so on stderr, and writes its own files.
+TEST_F(SafeOutputTest, ACommandClearsWhatAKilledRunLeftInItsOutputFolder) {
+    writeGroup("g.89g", 3);
+    ASSERT_TRUE(QDir(dir.path()).mkpath("out/.vorin-run.4242.k3m9q2xa"));
+    std::ofstream(QFile::encodeName(path("out/.vorin-run.4242.k3m9q2xa/lock")).constData())
+        << "pid 4242\nboot of another boot\nstart 7\nprogram vorin-level\n";
+    for (const char* name : {"new.0", "new.1", "new.2", "old.3"})
+        write(QStringLiteral("out/.vorin-run.4242.k3m9q2xa/") + name, Hex("2A"));
+
+    const Ran r = run({"unpack", "g.89g", "-o", "out"});
+    EXPECT_EQ(r.status, 0) << r;
+    EXPECT_TRUE(
+        r.err.contains("vorin-level: removed 4 temporary files that an earlier run "
+                       "(process 4242) left in \"out\"\n"))
+        << r;
+    EXPECT_EQ(entries("out"), (QStringList{"v0.89?", "v1.89?", "v2.89?"}));
+}
+
+// A batch into a folder waits while another batch writes there, so that two never mix.
+TEST_F(SafeOutputTest, ABatchWaitsWhileAnotherWritesIntoTheFolder) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("out"));
+    const int held = ::open(QFile::encodeName(path("out")).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const std::vector<cli::OutputFile> files{{path("out/a.png"), Hex("01 02")}};
+    std::atomic<bool> done{false};
+    std::expected<void, QString> written;
+    std::thread batch([&] {
+        written = cli::WriteOutputFiles(path("out"), files);
+        done = true;
+    });
+    QThread::msleep(300);
+    EXPECT_FALSE(done) << "the batch did not wait for the folder";
+    EXPECT_FALSE(exists("out/a.png"));
+    ::flock(held, LOCK_UN);
+    batch.join();
+    ::close(held);
+    ASSERT_TRUE(written) << written.error().toStdString();
+    EXPECT_EQ(bytes("out/a.png"), Hex("01 02"));
+    EXPECT_EQ(entries("out"), QStringList{"a.png"});
 }
 
 }  // namespace

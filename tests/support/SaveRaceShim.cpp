@@ -63,6 +63,12 @@ extern "C" int rename(const char* from, const char* to) {
     return real(from, to);
 }
 
+extern "C" int renameat(int fromDir, const char* from, int toDir, const char* to) {
+    PauseBeforeRename();
+    static const auto real = Real<int (*)(int, const char*, int, const char*)>("renameat");
+    return real(fromDir, from, toDir, to);
+}
+
 extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to,
                          unsigned int flags) {
     if (std::getenv("VORIN_RACE_NO_RENAMEAT2") != nullptr) {

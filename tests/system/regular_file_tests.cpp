@@ -184,7 +184,8 @@ TEST_F(FileAccessTest, OneFileHasOneKeyByEveryName) {
     const FileToWrite twice[] = {{at("o/b.png"), bytes}, {at("link/b.png"), bytes}};
     const auto saved = WriteFilesSafely(twice);
     ASSERT_FALSE(saved.has_value());
-    EXPECT_TRUE(saved.error().contains("another output of the same save is that file"));
+    EXPECT_EQ(Text(saved.error()), Text("\"" + at("o/b.png") + "\" and \"" + at("link/b.png") +
+                                        "\" would be written as one file"));
     EXPECT_FALSE(QFileInfo::exists(at("o/b.png")));
 }
 

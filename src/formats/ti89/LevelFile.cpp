@@ -231,12 +231,12 @@ std::expected<EncodedLevel, QString> EncodeLevelFile(const Level& level,
 }
 
 std::expected<EncodedLevel, QString> SaveLevelFile(const Level& level, const QString& levelName,
-                                                   const QString& path) {
+                                                   const QString& path, const QStringList& inputs) {
     const auto name = LevelNameBytes(levelName);
     if (!name) return std::unexpected(name.error());
     auto encoded = EncodeLevelFile(level, *name);
     if (!encoded) return std::unexpected(encoded.error());
-    if (const auto written = WriteFileSafely(path, encoded->bytes); !written)
+    if (const auto written = WriteFileSafely(path, encoded->bytes, nullptr, inputs); !written)
         return std::unexpected(NotSaved(written.error()));
     return encoded;
 }

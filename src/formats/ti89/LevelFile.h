@@ -3,6 +3,7 @@
 // and its read and save through the system edge, the same for every program.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <expected>
 #include <span>
@@ -62,9 +63,11 @@ QString NotSaved(const QString& why);
 // The save of a level as every program makes it: refuses a name the file
 // cannot hold and levels the format cannot hold, and writes through the safe
 // save (system/SafeSave.h). The error is the whole message for the designer.
-// What the file may be called is the caller's to check first.
+// What the file may be called is the caller's to check first; a path that turns out to be
+// one of inputs when the save begins is refused all the same.
 std::expected<EncodedLevel, QString> SaveLevelFile(const Level& level, const QString& levelName,
-                                                   const QString& path);
+                                                   const QString& path,
+                                                   const QStringList& inputs = {});
 
 // Decodes the bytes of a level file into level: cells that the file does not
 // reach keep their values. Or says what is wrong and where. Pure: no file, no

@@ -1,0 +1,233 @@
+#include "system/RunFolder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace vorin {
+namespace {
+
+using posix::UniqueFd;
+
+constexpr char kRunPrefix[] = ".vorin-run.";
+constexpr char kLockName[] = "lock";
+
+// Reads a small file of /proc or of a run folder whole; empty when it cannot.
+std::string ReadSmall(int at, const char* name) {
+    const int fd = ::openat(at, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return {};
+    const UniqueFd closing(fd);
+    char buffer[4096];
+    std::string text;
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || text.size() > 16 * 1024) return {};
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+std::string BootId() {
+    std::string id = ReadSmall(AT_FDCWD, "/proc/sys/kernel/random/boot_id");
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    return id;
+}
+
+// Field 22 of /proc/<pid>/stat, the process's start in clock ticks since boot: a process id
+// that was given again belongs to a process with another start.
+std::optional<std::uint64_t> StartTime(const std::string& statPath) {
+    const std::string stat = ReadSmall(AT_FDCWD, statPath.c_str());
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::size_t at = close + 1;
+    for (int field = 3; field <= 22; ++field) {
+        at = stat.find_first_not_of(' ', at);
+        if (at == std::string::npos) return std::nullopt;
+        const std::size_t end = stat.find(' ', at);
+        if (field == 22) return std::stoull(stat.substr(at, end - at));
+        at = end;
+    }
+    return std::nullopt;
+}
+
+// What the lock file holds: enough to tell later whether its process still runs.
+std::string LockText() {
+    std::string text = "pid " + std::to_string(::getpid()) + "\nboot " + BootId() + "\nstart ";
+    if (const auto start = StartTime("/proc/self/stat")) text += std::to_string(*start);
+    return text + "\nprogram " + program_invocation_short_name + "\n";
+}
+
+// The value of a "key value" line of a lock file, or nothing.
+std::optional<std::string> LockField(const std::string& text, const std::string& key) {
+    const std::string start = key + ' ';
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (text.compare(at, start.size(), start) == 0)
+            return text.substr(at + start.size(), end - at - start.size());
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
+QByteArray RandomLetters(int count) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray letters;
+    for (int i = 0; i < count; ++i)
+        letters += kLetters[QRandomGenerator::global()->bounded(int{sizeof kLetters - 1})];
+    return letters;
+}
+
+}  // namespace
+
+QByteArray RunFileName(const char* kind, std::uint64_t number) {
+    return QByteArray(kind) + '.' + QByteArray::number(static_cast<qulonglong>(number));
+}
+
+RunFolder::RunFolder(int parent, QByteArray name, int fd)
+    : parent_(parent), name_(std::move(name)), fd_(fd) {}
+
+std::expected<std::unique_ptr<RunFolder>, int> RunFolder::Make(int parent) {
+    const posix::CleanupHandlersInstalled installed;
+    const posix::SignalsHeld held;
+    const QByteArray prefix = kRunPrefix + QByteArray::number(::getpid()) + '.';
+    QByteArray name;
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        name = prefix + RandomLetters(8);
+        err = ::mkdirat(parent, name.constData(), 0700) == 0 ? 0 : errno;
+    }
+    if (err != 0) return std::unexpected(err);
+    const int fd =
+        ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
+        return std::unexpected(err);
+    }
+    std::unique_ptr<RunFolder> run(new RunFolder(parent, std::move(name), fd));
+    run->folderEntry_ = posix::RegisterFolder(parent, run->name_);
+    // Locked before its text is written: a run that finds the lock empty cannot prove it dead.
+    const int lock = ::openat(fd, kLockName, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (lock < 0) return std::unexpected(errno);
+    run->lock_ = UniqueFd(lock);
+    static const QByteArray kLock(kLockName);
+    run->lockEntry_ = posix::RegisterTemporary(fd, kLock);
+    const std::string text = LockText();
+    if (::flock(lock, LOCK_EX) != 0) return std::unexpected(errno);
+    if (const int written = posix::WriteAll(
+            lock, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+        written != 0)
+        return std::unexpected(written);
+    return run;
+}
+
+RunFolder::~RunFolder() {
+    const posix::SignalsHeld held;
+    ::unlinkat(fd_.get(), kLockName, 0);
+    lockEntry_.forget();
+    ::unlinkat(parent_, name_.constData(), AT_REMOVEDIR);
+    folderEntry_.forget();
+}
+
+namespace {
+
+// Whether the run that wrote the lock text is gone, as far as can be proven.
+bool RunIsGone(const std::string& lock) {
+    const auto pid = LockField(lock, "pid");
+    const auto boot = LockField(lock, "boot");
+    const auto start = LockField(lock, "start");
+    if (!pid || !boot || !start || pid->empty() || pid->size() > 9 ||
+        pid->find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    if (*boot != BootId()) return true;
+    const std::string statPath = "/proc/" + *pid + "/stat";
+    struct stat st {};
+    if (::stat(("/proc/" + *pid).c_str(), &st) != 0) return errno == ENOENT;
+    const auto now = StartTime(statPath);
+    return now && std::to_string(*now) != *start;
+}
+
+bool IsRunFileName(const char* name) {
+    for (const char* kind : {"new.", "old."}) {
+        const std::size_t n = std::strlen(kind);
+        if (std::strncmp(name, kind, n) != 0) continue;
+        const char* digits = name + n;
+        return *digits != '\0' && std::strspn(digits, "0123456789") == std::strlen(digits);
+    }
+    return false;
+}
+
+// Removes a dead run's own files: regular files directly inside, by its names alone.
+std::size_t RemoveRunFiles(int run) {
+    std::size_t removed = 0;
+    const int listing = ::openat(run, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (d == nullptr) {
+        if (listing >= 0) ::close(listing);
+        return 0;
+    }
+    while (const dirent* e = ::readdir(d)) {
+        struct stat st {};
+        if (!IsRunFileName(e->d_name) || ::fstatat(run, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
+        if (::unlinkat(run, e->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(d);
+    return removed;
+}
+
+// Clears one run folder if it is a dead run's; the run, or nothing when it stays.
+std::optional<DeadRun> ClearIfDead(int folder, const char* name) {
+    struct stat st {};
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::geteuid())
+        return std::nullopt;
+    const int run = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (run < 0) return std::nullopt;
+    const UniqueFd runFd(run);
+    const int lock = ::openat(run, kLockName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (lock < 0) return std::nullopt;
+    const UniqueFd lockFd(lock);
+    if (::fstat(lock, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(lock, LOCK_EX | LOCK_NB) != 0)
+        return std::nullopt;  // a live run holds its lock
+    const std::string text = ReadSmall(run, kLockName);
+    if (!RunIsGone(text)) return std::nullopt;
+    DeadRun dead{std::stoll(*LockField(text, "pid")), RemoveRunFiles(run)};
+    ::unlinkat(run, kLockName, 0);
+    const bool folderGone = ::unlinkat(folder, name, AT_REMOVEDIR) == 0;
+    if (dead.files == 0 && !folderGone) return std::nullopt;
+    return dead;
+}
+
+}  // namespace
+
+std::vector<DeadRun> ClearDeadRuns(int folder) {
+    std::vector<DeadRun> cleared;
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (d == nullptr) {
+        if (listing >= 0) ::close(listing);
+        return cleared;
+    }
+    std::vector<QByteArray> runs;
+    while (const dirent* e = ::readdir(d))
+        if (std::strncmp(e->d_name, kRunPrefix, sizeof kRunPrefix - 1) == 0)
+            runs.emplace_back(e->d_name);
+    ::closedir(d);
+    for (const QByteArray& name : runs)
+        if (auto dead = ClearIfDead(folder, name.constData())) cleared.push_back(*dead);
+    return cleared;
+}
+
+}  // namespace vorin
