@@ -15,6 +15,7 @@
 #include <QCryptographicHash>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -352,6 +353,33 @@ inline std::unique_ptr<ChildProcess> Start(const WritingCommand& c, const QByteA
 
 inline ChildRan RunCommand(const WritingCommand& c, const QByteArray& work, const QByteArray& out) {
     return Start(c, work, out)->wait(kStepLimitMs);
+}
+
+// Every writing command, and the unpacks of 20,000 variables.
+inline std::vector<WritingCommand> AllWritingCommands() {
+    std::vector<WritingCommand> all = WritingCommands();
+    for (WritingCommand& c : LargeUnpacks()) all.push_back(std::move(c));
+    return all;
+}
+
+inline bool IsLarge(const WritingCommand& c) {
+    return c.name.find("20,000") != std::string::npos;
+}
+
+// The working folder made again, with the output folder "out" in it as the command finds it.
+inline void PrepareOut(const WritingCommand& c, const QByteArray& work) {
+    Renew(work);
+    ASSERT_EQ(::mkdir((work + "/out").constData(), 0755), 0);
+    if (c.seed) c.seed(work + "/out", 0);
+}
+
+// A moment within a run that usually takes the given time: half anywhere in it, half in its
+// last fifth or just after, where the renames are.
+inline std::chrono::microseconds RandomMoment(std::mt19937& random, double seconds) {
+    const double usual = seconds * 1e6;
+    std::uniform_real_distribution<double> anywhere(0, usual), late(0.8 * usual, 1.1 * usual);
+    return std::chrono::microseconds(
+        static_cast<long>(random() % 2 ? late(random) : anywhere(random)));
 }
 
 }  // namespace vorin::testing::stress
