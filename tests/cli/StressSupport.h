@@ -382,4 +382,17 @@ inline std::chrono::microseconds RandomMoment(std::mt19937& random, double secon
         static_cast<long>(random() % 2 ? late(random) : anywhere(random)));
 }
 
+// A test with a working folder of its own, made again for every try.
+template <class Base>
+class InWorkFolder : public Base {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        work = QFile::encodeName(root.path()) + "/work";
+    }
+    QTemporaryDir root;
+    QByteArray work;
+};
+using CommandStressTest = InWorkFolder<::testing::TestWithParam<WritingCommand>>;
+
 }  // namespace vorin::testing::stress

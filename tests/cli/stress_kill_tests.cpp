@@ -47,19 +47,13 @@ bool SaysItRemovedAnEarlierRun(const QByteArray& err) {
     return false;
 }
 
-class KillTest : public ::testing::TestWithParam<WritingCommand> {
+class KillTest : public CommandStressTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        work = QFile::encodeName(root.path()) + "/work";
-    }
     std::unique_ptr<Decoys> prepare(const QByteArray& folder) const {
         PrepareOut(GetParam(), work);
         std::filesystem::create_directories((work + '/' + folder).toStdString());
         return std::make_unique<Decoys>(work + '/' + folder);
     }
-    QTemporaryDir root;
-    QByteArray work;
 };
 
 TEST_P(KillTest, ASecondRunRemovesWhatAKilledRunLeftAndNothingElse) {

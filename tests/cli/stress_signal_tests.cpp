@@ -11,15 +11,7 @@ namespace {
 
 constexpr std::array kSignals{SIGINT, SIGTERM, SIGHUP};
 
-class SignalTest : public ::testing::TestWithParam<WritingCommand> {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        work = QFile::encodeName(root.path()) + "/work";
-    }
-    QTemporaryDir root;
-    QByteArray work;
-};
+class SignalTest : public CommandStressTest {};
 
 TEST_P(SignalTest, ASignalUndoesEverythingOrTheCommandCompletes) {
     const WritingCommand& command = GetParam();

@@ -33,12 +33,8 @@ class FolderTurner {
     std::jthread thread_;
 };
 
-class TurningFolderTest : public ::testing::TestWithParam<WritingCommand> {
+class TurningFolderTest : public CommandStressTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        work = QFile::encodeName(root.path()) + "/work";
-    }
     // B and C made and seeded, A a link to the one named.
     void prepare(const char* linkTo) const {
         Renew(work);
@@ -59,9 +55,6 @@ class TurningFolderTest : public ::testing::TestWithParam<WritingCommand> {
         EXPECT_EQ(r.status, 0) << r;
         return state();
     }
-
-    QTemporaryDir root;
-    QByteArray work;
 };
 
 TEST_P(TurningFolderTest, OutputsLandWholeInOneFolderOrTheCommandIsRefused) {

@@ -6,12 +6,8 @@
 namespace vorin::testing::stress {
 namespace {
 
-class UnpackRaceTest : public ::testing::Test {
+class UnpackRaceTest : public InWorkFolder<::testing::Test> {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        work = QFile::encodeName(root.path()) + "/work";
-    }
     // The folder holding a third group's files, which both unpacks replace.
     void prepare() const {
         Renew(work);
@@ -25,8 +21,6 @@ class UnpackRaceTest : public ::testing::Test {
         RunOrFail(Unpack(group), work);
         return ListTree(work);
     }
-    QTemporaryDir root;
-    QByteArray work;
 };
 
 TEST_F(UnpackRaceTest, TwoForcedUnpacksIntoOneFolderLeaveOneGroupWhole) {
