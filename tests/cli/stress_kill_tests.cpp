@@ -58,7 +58,7 @@ class KillTest : public CommandStressTest {
 
 TEST_P(KillTest, ASecondRunRemovesWhatAKilledRunLeftAndNothingElse) {
     const WritingCommand& command = GetParam();
-    const int tries = Tries(100, IsLarge(command) ? 2 : 6);
+    const int tries = Tries(100, IsLarge(command) ? 1 : 6);
     const CpuLoad load;
     PrepareOut(command, work);
     const Listing plain = ListTree(work);

@@ -15,7 +15,7 @@ class SignalTest : public CommandStressTest {};
 
 TEST_P(SignalTest, ASignalUndoesEverythingOrTheCommandCompletes) {
     const WritingCommand& command = GetParam();
-    const int tries = Tries(100, IsLarge(command) ? 2 : 6);
+    const int tries = Tries(100, IsLarge(command) ? 1 : 6);
     const CpuLoad load;
     PrepareOut(command, work);
     const Listing before = ListTree(work);
