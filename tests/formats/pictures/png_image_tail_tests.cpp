@@ -135,6 +135,17 @@ void ExpectRows(const PngPixels& picture) {
 const QString kTooLong =
     QStringLiteral("its image data go on for more than 4096 bytes after its last row");
 
+// 4096 bytes past the rows are taken, and the picture read whole; one more is refused.
+void ExpectTakenUpToTheAllowance(const std::expected<PngPixels, QString>& decoded, qsizetype past) {
+    if (past > 4096) {
+        ASSERT_FALSE(decoded.has_value());
+        EXPECT_EQ(decoded.error(), kTooLong);
+        return;
+    }
+    ASSERT_TRUE(decoded.has_value()) << decoded.error().toStdString();
+    ExpectRows(*decoded);
+}
+
 TEST(PngImageTail, ImageDataPastTheLastRowCountWhereverTheyStand) {
     const struct {
         const char* what;
@@ -152,15 +163,9 @@ TEST(PngImageTail, ImageDataPastTheLastRowCountWhereverTheyStand) {
         for (const qsizetype past : {4096, 4097}) {
             SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(past) + " bytes");
             const qsizetype inStream = c.inStream ? c.inStream : past;
-            const auto decoded =
-                DecodePng(Sheet(StreamWithTail(RowsIn(c.rows), c.fill, inStream), past - inStream));
-            if (past == 4097) {
-                ASSERT_FALSE(decoded.has_value());
-                EXPECT_EQ(decoded.error(), kTooLong);
-                continue;
-            }
-            ASSERT_TRUE(decoded.has_value()) << decoded.error().toStdString();
-            ExpectRows(*decoded);
+            ExpectTakenUpToTheAllowance(
+                DecodePng(Sheet(StreamWithTail(RowsIn(c.rows), c.fill, inStream), past - inStream)),
+                past);
         }
     }
 }
@@ -181,14 +186,8 @@ TEST(PngImageTail, TheLastByteOfTheRowsMayComeAfterEmptyBlocks) {
                 for (const Block empty : {Block::Fixed, Block::Stored, Block::Stored, Block::Fixed})
                     stream.block(empty, {}, false);
                 stream.block(last, rows.right(1), false);
-                const auto decoded = DecodePng(Sheet(StreamWithTail(stream, Block::Stored, past)));
-                if (past == 4097) {
-                    ASSERT_FALSE(decoded.has_value());
-                    EXPECT_EQ(decoded.error(), kTooLong);
-                    continue;
-                }
-                ASSERT_TRUE(decoded.has_value()) << decoded.error().toStdString();
-                ExpectRows(*decoded);
+                ExpectTakenUpToTheAllowance(
+                    DecodePng(Sheet(StreamWithTail(stream, Block::Stored, past))), past);
             }
 }
 
