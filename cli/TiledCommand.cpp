@@ -73,6 +73,29 @@ std::expected<QString, QString> FindInstalledExtension() {
     return *extension;
 }
 
+ExitStatus AlreadyEnabled(const QString& link, const QString& extension) {
+    PrintLine(QStringLiteral("already enabled: %1 links to %2")
+                  .arg(Printable(link), Printable(extension)));
+    return ExitStatus::Ok;
+}
+
+// Makes the folder and the link in it. Another enable-tiled at the same moment may make
+// either first: what it made is what this one would have, and is taken as done.
+ExitStatus LinkExtension(const QString& extension, const QString& folder, const QString& link) {
+    auto made = NewFolders::Make(folder);
+    if (!made) return Failed(made.error());
+    const auto linked = MakeSymbolicLink(extension, link);
+    if (!linked)
+        return Failed(
+            QStringLiteral("the link %1 cannot be made: %2").arg(Printable(link), linked.error()));
+    (*made)->keep();
+    if (*linked == NewLink::FoundMade) return AlreadyEnabled(link, extension);
+    PrintLine(QStringLiteral("linked %1 to %2; Tiled opens and saves .89y level files from "
+                             "its next start")
+                  .arg(Printable(link), Printable(extension)));
+    return ExitStatus::Ok;
+}
+
 ExitStatus EnableTiled(const EnableTiledJob&) {
     const auto extension = FindInstalledExtension();
     if (!extension) return Failed(extension.error());
@@ -83,28 +106,17 @@ ExitStatus EnableTiled(const EnableTiledJob&) {
                           .arg(config.error()));
     const QString folder = QDir(*config).filePath(QStringLiteral("tiled/extensions"));
     const QString link = QDir(folder).filePath(extension->mid(extension->lastIndexOf(u'/') + 1));
-    if (LinkTarget(link) == *extension) {
-        PrintLine(QStringLiteral("already enabled: %1 links to %2")
-                      .arg(Printable(link), Printable(*extension)));
-        return ExitStatus::Ok;
-    }
-    if (const auto shared = SharedFileProblem({link}, {*extension}, folder))
-        return Failed(QStringLiteral("The Tiled extension was not linked: %1.").arg(*shared));
+    // Looked at before where it leads, so that a link made in between is seen as a link.
     // A link to nothing, or a loop of links, is something there too (KindOf says Other).
-    if (KindOf(ResolvedPath(link)) != NameKind::Nothing)
-        return Failed(QStringLiteral("%1 is there already and is not a link to %2; it is left "
-                                     "as it is (remove it and run this again to replace it)")
-                          .arg(Printable(link), Printable(*extension)));
-    auto made = NewFolders::Make(folder);
-    if (!made) return Failed(made.error());
-    if (auto linked = MakeSymbolicLink(*extension, link); !linked)
-        return Failed(
-            QStringLiteral("the link %1 cannot be made: %2").arg(Printable(link), linked.error()));
-    (*made)->keep();
-    PrintLine(QStringLiteral("linked %1 to %2; Tiled opens and saves .89y level files from "
-                             "its next start")
-                  .arg(Printable(link), Printable(*extension)));
-    return ExitStatus::Ok;
+    if (KindOf(ResolvedPath(link)) == NameKind::Nothing) {
+        if (const auto shared = SharedFileProblem({link}, {*extension}, folder))
+            return Failed(QStringLiteral("The Tiled extension was not linked: %1.").arg(*shared));
+        return LinkExtension(*extension, folder, link);
+    }
+    if (LinkTarget(link) == *extension) return AlreadyEnabled(link, *extension);
+    return Failed(QStringLiteral("%1 is there already and is not a link to %2; it is left "
+                                 "as it is (remove it and run this again to replace it)")
+                      .arg(Printable(link), Printable(*extension)));
 }
 
 }  // namespace

@@ -29,12 +29,25 @@ std::optional<QString> LinkTarget(const QString& path) {
     return real ? *real : QString();
 }
 
-std::expected<void, QString> MakeSymbolicLink(const QString& target, const QString& link) {
+namespace {
+
+// Whether the name is a link that holds exactly target's bytes, read as the link holds them
+// (not followed), so that only the very link symlink would make counts.
+bool HoldsTarget(const QByteArray& link, const QByteArray& target) {
+    QByteArray held(target.size() + 1, Qt::Uninitialized);
+    const ssize_t length = ::readlink(link.constData(), held.data(), held.size());
+    return length == target.size() && held.left(length) == target;
+}
+
+}  // namespace
+
+std::expected<NewLink, QString> MakeSymbolicLink(const QString& target, const QString& link) {
     const QByteArray from = NativeFileName(target);
     const QByteArray to = NativeFileName(link);
-    if (::symlink(from.constData(), to.constData()) != 0)
-        return std::unexpected(posix::SystemReason(errno));
-    return {};
+    if (::symlink(from.constData(), to.constData()) == 0) return NewLink::Made;
+    const int err = errno;
+    if (err == EEXIST && HoldsTarget(to, from)) return NewLink::FoundMade;
+    return std::unexpected(posix::SystemReason(err));
 }
 
 }  // namespace vorin

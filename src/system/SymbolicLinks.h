@@ -16,7 +16,12 @@ std::expected<QString, QString> RunningProgramPath();
 // there is no link at path.
 std::optional<QString> LinkTarget(const QString& path);
 
-// Makes the link at link, leading to target, or gives the system's reason why it cannot.
-std::expected<void, QString> MakeSymbolicLink(const QString& target, const QString& link);
+// Whether the link was made now or was there already, made by another program meanwhile.
+enum class NewLink { Made, FoundMade };
+
+// Makes the link at link, leading to target, or gives the system's reason why it cannot. A link
+// there already that holds exactly target is the one this would make: FoundMade. Anything
+// else at link is refused ("File exists").
+std::expected<NewLink, QString> MakeSymbolicLink(const QString& target, const QString& link);
 
 }  // namespace vorin

@@ -130,16 +130,98 @@ std::uint64_t RawImageBytes(std::span<const std::uint8_t> ihdr) {
     return total;
 }
 
-// What the image data may hold past what the rows need: a zlib stream's end and its check
-// value take a few bytes. More would be data libpng inflates only to throw away, up to a
-// thousand times its size (a sheet of 15 MB would take 40 seconds).
+// What the image data may hold past the byte that completes the last row, inside the zlib
+// stream or after its end: the stream's end and its check value take a few bytes. More would
+// be data libpng inflates only to throw away, up to a thousand times its size (a sheet of
+// 15 MB would take 40 seconds), or empty blocks it reads one by one.
 constexpr std::size_t kImageDataAllowance = 4096;
 
+// The IDAT chunks' data given to zlib as one run of bytes, a piece at a time, counting what
+// zlib has not taken yet.
+class ImageDataInput {
+  public:
+    void add(std::span<const std::uint8_t> chunk) {
+        chunks_.push_back(chunk);
+        left_ += chunk.size();
+    }
+    std::uint64_t left() const { return left_; }
+
+    // One call of inflate on at most most bytes of what is left, into out.
+    int inflateOnce(z_stream& zs, std::uint64_t most, std::span<std::uint8_t> out, int flush) {
+        while (chunk_ < chunks_.size() && at_ == chunks_[chunk_].size()) {
+            ++chunk_;
+            at_ = 0;
+        }
+        const auto rest = chunk_ < chunks_.size() ? chunks_[chunk_].subspan(at_)
+                                                  : std::span<const std::uint8_t>();
+        const auto given =
+            static_cast<uInt>(std::min<std::uint64_t>({rest.size(), most, 1u << 30}));
+        zs.next_in = const_cast<Bytef*>(rest.data());
+        zs.avail_in = given;
+        zs.next_out = out.data();
+        zs.avail_out = static_cast<uInt>(out.size());
+        const int rc = inflate(&zs, flush);
+        at_ += given - zs.avail_in;
+        left_ -= given - zs.avail_in;
+        return rc;
+    }
+
+  private:
+    std::vector<std::span<const std::uint8_t>> chunks_;
+    std::size_t chunk_ = 0;
+    std::size_t at_ = 0;
+    std::uint64_t left_ = 0;
+};
+
+// Inflates the rows and stops zlib right after the byte of the image data that completes
+// them, taking nothing past it. False when the stream ends or breaks before the rows are
+// whole, which libpng then reports in its own words.
+bool InflateRows(z_stream& zs, ImageDataInput& in, std::uint64_t raw,
+                 std::span<std::uint8_t> scratch) {
+    constexpr std::uint64_t kAll = ~std::uint64_t{0};
+    // All but the last byte as fast as zlib goes. Z_BLOCK stops it at each block's end, so no
+    // call runs on through the empty blocks that may follow; once its output is full, zlib
+    // has taken at most the one code that gives the last byte.
+    while (zs.total_out + 1 < raw) {
+        const auto room = std::min<std::uint64_t>(scratch.size(), raw - 1 - zs.total_out);
+        if (in.inflateOnce(zs, kAll, scratch.first(room), Z_BLOCK) != Z_OK) return false;
+    }
+    // That code's byte, with no input, when zlib has it; else within a block a byte at a
+    // time, since a block's first code gives a byte, and a block's header whole (Z_TREES
+    // stops right after it).
+    std::uint8_t last[1];
+    in.inflateOnce(zs, 0, last, Z_BLOCK);
+    while (zs.total_out < raw) {
+        const int before = zs.data_type;
+        const bool betweenBlocks = (before & 128) != 0;
+        const int rc =
+            in.inflateOnce(zs, betweenBlocks ? kAll : 1, last, betweenBlocks ? Z_TREES : Z_BLOCK);
+        // An empty stored block ends with no byte taken, which zlib calls no progress.
+        if (rc != Z_OK && !(rc == Z_BUF_ERROR && zs.data_type != before)) return false;
+    }
+    return true;
+}
+
+// The image data past the rows: whether they inflate to a byte more, looked at no further
+// than the allowance and a byte, since what goes on longer is refused anyway.
+bool TailInflates(z_stream& zs, ImageDataInput& in) {
+    std::uint64_t budget = std::min<std::uint64_t>(in.left(), kImageDataAllowance + 1);
+    std::uint8_t more[1];
+    while (budget > 0) {
+        const std::uint64_t before = in.left();
+        const int rc = in.inflateOnce(zs, budget, more, Z_NO_FLUSH);
+        if (zs.avail_out == 0) return true;
+        if (rc != Z_OK) return false;  // the stream's end, or what libpng reads past
+        budget -= before - in.left();
+    }
+    return false;
+}
+
 // Inflates the image data no further than the rows need, and refuses a stream that makes
-// more or goes on past them by more than the allowance. A stream zlib cannot read is left to
-// libpng, whose words for it are its own.
+// more, or whose bytes past the rows, in the stream and after its end, are more than the
+// allowance. A stream zlib cannot read is left to libpng, whose words for it are its own.
 std::optional<QString> ImageDataProblem(std::span<const std::uint8_t> bytes) {
-    std::vector<std::span<const std::uint8_t>> data;
+    ImageDataInput in;
     std::uint64_t raw = 0;
     for (std::size_t at = kSignatureSize; at + 12 <= bytes.size();) {
         const std::size_t length = Be32(bytes, at);
@@ -150,46 +232,22 @@ std::optional<QString> ImageDataProblem(std::span<const std::uint8_t> bytes) {
         if (at == kSignatureSize && std::memcmp(bytes.data() + at + 4, "IHDR", 4) == 0 &&
             length >= 13)
             raw = RawImageBytes(chunk);
-        if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) data.push_back(chunk);
+        if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) in.add(chunk);
         at += 12 + length;
     }
     if (raw == 0) return std::nullopt;
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK) return QStringLiteral("zlib could not start");
-    std::uint8_t scratch[64 * 1024];
-    std::uint64_t made = 0;
-    std::uint64_t after = 0;  // compressed bytes past the rows: the stream's end, or more
-    bool ended = false;
-    for (const auto& chunk : data) {
-        if (ended) {  // what follows the stream's end is read by libpng, never inflated
-            after += chunk.size();
-            continue;
-        }
-        zs.next_in = const_cast<Bytef*>(chunk.data());
-        zs.avail_in = static_cast<uInt>(chunk.size());
-        while (zs.avail_in > 0 && made <= raw && after <= kImageDataAllowance) {
-            const bool rowsWhole = made == raw;
-            const uInt before = zs.avail_in;
-            zs.next_out = scratch;
-            zs.avail_out =
-                static_cast<uInt>(std::min<std::uint64_t>(sizeof scratch, raw + 1 - made));
-            const int rc = inflate(&zs, Z_NO_FLUSH);
-            made += static_cast<std::uint64_t>(zs.next_out - scratch);
-            if (rowsWhole) after += before - zs.avail_in;
-            if (rc == Z_STREAM_END) {
-                ended = true;
-                after += zs.avail_in;
-                break;
-            }
-            if (rc != Z_OK) break;
-        }
-        if (!ended && zs.avail_in > 0) break;  // refused below, or left to libpng
-    }
+    std::vector<std::uint8_t> scratch(64 * 1024);
+    const bool whole = InflateRows(zs, in, raw, scratch);
+    // Whole bytes zlib took in but has not used are past the rows too.
+    const std::uint64_t past = in.left() + static_cast<unsigned>(zs.data_type & 63) / 8;
+    const bool more = whole && TailInflates(zs, in);
     inflateEnd(&zs);
-    if (made > raw)
+    if (more)
         return QStringLiteral("its image data inflate to more than the %1 its rows take")
             .arg(ByteCount(static_cast<std::int64_t>(raw)));
-    if (after > kImageDataAllowance)
+    if (whole && past > kImageDataAllowance)
         return QStringLiteral("its image data go on for more than %1 after its last row")
             .arg(ByteCount(kImageDataAllowance));
     return std::nullopt;
