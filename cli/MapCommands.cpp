@@ -103,8 +103,11 @@ std::expected<TilesetOutputs, QString> PlanTilesetOutputs(const ToTmxJob& job, i
             return mapInfo.completeBaseName() + QLatin1String(suffix);
         };
         out.names = {beside("-tiles.png"), beside("-pieces.png"), beside("-unknown.png")};
+        // Spelt as the map's folder is, not cleaned as text: through a link, "link/.." is the
+        // link's target's parent, where the map itself lands.
+        const QString mapFolder = mapInfo.path();
         const auto inMapFolder = [&](const QString& image) {
-            return QDir::cleanPath(mapInfo.dir().filePath(image));
+            return mapFolder == u'.' ? image : mapFolder + u'/' + image;
         };
         out.tiles = inMapFolder(out.names.foreground);
         out.pieces = inMapFolder(out.names.background);

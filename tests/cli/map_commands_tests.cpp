@@ -274,6 +274,24 @@ TEST_F(MapTest, EmptyLooksEmpty) {
     EXPECT_EQ(OverWhite(QImage(path("theirs.png"))), white);
 }
 
+// A map's folder spelt through a link and "..": the pictures land beside the map, where the
+// system puts it (the link's target's parent), not where the text "link/.." cleans to.
+TEST_F(MapTest, PicturesLandBesideAMapSpeltThroughALink) {
+    const auto level = MakeLevel(
+        4, 5, [](int r, int c) { return (r + c) % 196; }, [](int, int) { return kEmptyPieceCode; });
+    write("l.89y", EditorBytes(*level, "l"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("x/y"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("x/y"), path("link")));
+    const Ran to = runWithGraphics({"to-tmx", "l.89y", "-o", "link/../m.tmx"});
+    ASSERT_EQ(to.status, 0) << to;
+    for (const char* name : {"x/m.tmx", "x/m-tiles.png", "x/m-pieces.png"})
+        EXPECT_TRUE(QFileInfo(path(name)).isFile()) << name;
+    EXPECT_FALSE(QFileInfo::exists(path("m-tiles.png")));
+    const Ran tiled = RunTiled(Tool("tmxrasterizer"), {"x/m.tmx", "theirs.png"}, dir.path());
+    ASSERT_EQ(tiled.status, 0) << tiled;
+    EXPECT_FALSE(QImage(path("theirs.png")).isNull());
+}
+
 // Maps as Tiled also writes them: tilesets in .tsx files beside the map (read relative
 // to the map, not to the working folder), compressed and plain base64, erased cells.
 TEST_F(MapTest, ReadsTilesetFilesAndBase64) {
