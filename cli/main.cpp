@@ -8,6 +8,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/CommandTable.h"
+#include "system/DisplayText.h"
 #include "system/HeldFolder.h"
 #include "system/SignalCleanup.h"
 
@@ -40,11 +41,14 @@ QString GeneralHelp() {
 // What a run that was killed outright left in an output folder, cleared as a command first
 // holds the folder.
 void TellClearedRun(const vorin::ClearedRuns& cleared) {
+    const QString what = cleared.run.files == 0
+                             ? QStringLiteral("the empty run folder")
+                             : vorin::Counted(static_cast<std::int64_t>(cleared.run.files),
+                                              "temporary file", "temporary files");
     PrintError(QStringLiteral("removed %1 that an earlier run (process %2) left in \"%3\"")
-                   .arg(vorin::Counted(static_cast<std::int64_t>(cleared.run.files),
-                                       "temporary file", "temporary files"))
+                   .arg(what)
                    .arg(cleared.run.pid)
-                   .arg(cleared.folder));
+                   .arg(vorin::Printable(cleared.folder)));
 }
 
 // Runs a command with the signal handlers in place from its start to its end: once a save

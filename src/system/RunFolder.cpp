@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QByteArrayList>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 
 namespace vorin {
 namespace {
@@ -96,10 +99,35 @@ QByteArray RunFileName(const char* kind, std::uint64_t number) {
 RunFolder::RunFolder(int parent, QByteArray name, int fd)
     : parent_(parent), name_(std::move(name)), fd_(fd) {}
 
+// The lock file, written whole and locked before it has its name: a run killed at any moment
+// leaves a complete lock or none. Where the file system makes no nameless file, it is made
+// by its name, and the run folder's own name then tells who made it (RunIsGoneByName).
+std::expected<UniqueFd, int> MakeLock(int run, const std::string& text) {
+    const std::span<const std::uint8_t> bytes{reinterpret_cast<const std::uint8_t*>(text.data()),
+                                              text.size()};
+    int fd = ::openat(run, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const bool nameless = fd >= 0;
+    if (!nameless) fd = ::openat(run, kLockName, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return std::unexpected(errno);
+    UniqueFd lock(fd);
+    if (::flock(fd, LOCK_EX) != 0) return std::unexpected(errno);
+    if (const int err = posix::WriteAll(fd, bytes); err != 0) return std::unexpected(err);
+    if (nameless) {
+        const std::string path = "/proc/self/fd/" + std::to_string(fd);
+        if (::linkat(AT_FDCWD, path.c_str(), run, kLockName, AT_SYMLINK_FOLLOW) != 0)
+            return std::unexpected(errno);
+    }
+    return lock;
+}
+
 std::expected<std::unique_ptr<RunFolder>, int> RunFolder::Make(int parent) {
     const posix::CleanupHandlersInstalled installed;
     const posix::SignalsHeld held;
-    const QByteArray prefix = kRunPrefix + QByteArray::number(::getpid()) + '.';
+    // The process and its start in the name too, so that a run killed before its lock has a
+    // name can still be told gone.
+    const auto start = StartTime("/proc/self/stat");
+    const QByteArray prefix = kRunPrefix + QByteArray::number(::getpid()) + '.' +
+                              QByteArray::number(static_cast<qulonglong>(start.value_or(0))) + '.';
     QByteArray name;
     int err = EEXIST;
     for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
@@ -116,18 +144,11 @@ std::expected<std::unique_ptr<RunFolder>, int> RunFolder::Make(int parent) {
     }
     std::unique_ptr<RunFolder> run(new RunFolder(parent, std::move(name), fd));
     run->folderEntry_ = posix::RegisterFolder(parent, run->name_);
-    // Locked before its text is written: a run that finds the lock empty cannot prove it dead.
-    const int lock = ::openat(fd, kLockName, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (lock < 0) return std::unexpected(errno);
-    run->lock_ = UniqueFd(lock);
     static const QByteArray kLock(kLockName);
     run->lockEntry_ = posix::RegisterTemporary(fd, kLock);
-    const std::string text = LockText();
-    if (::flock(lock, LOCK_EX) != 0) return std::unexpected(errno);
-    if (const int written = posix::WriteAll(
-            lock, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-        written != 0)
-        return std::unexpected(written);
+    auto lock = MakeLock(fd, LockText());
+    if (!lock) return std::unexpected(lock.error());
+    run->lock_ = std::move(*lock);
     return run;
 }
 
@@ -155,6 +176,31 @@ bool RunIsGone(const std::string& lock) {
     if (::stat(("/proc/" + *pid).c_str(), &st) != 0) return errno == ENOENT;
     const auto now = StartTime(statPath);
     return now && std::to_string(*now) != *start;
+}
+
+// The process and start a run folder's name tells (".vorin-run.<pid>.<start>.<letters>").
+std::optional<std::pair<std::string, std::string>> NameOfRun(const char* name) {
+    const QByteArrayList parts = QByteArray(name + sizeof kRunPrefix - 1).split('.');
+    const auto digits = [](const QByteArray& part) {
+        return !part.isEmpty() && part.size() <= 20 &&
+               std::strspn(part.constData(), "0123456789") == std::size_t(part.size());
+    };
+    if (parts.size() != 3 || !digits(parts[0]) || parts[0].size() > 9 || !digits(parts[1]) ||
+        parts[1] == "0")
+        return std::nullopt;
+    return std::pair{parts[0].toStdString(), parts[1].toStdString()};
+}
+
+// Whether the run that a folder's name tells of is gone: no such process on this machine now,
+// or one started at another time. Another boot cannot be told from the name, and a process of
+// the same number and start then counts as the run: the folder stays.
+bool RunIsGoneByName(const char* name) {
+    const auto run = NameOfRun(name);
+    if (!run) return false;
+    struct stat st {};
+    if (::stat(("/proc/" + run->first).c_str(), &st) != 0) return errno == ENOENT;
+    const auto now = StartTime("/proc/" + run->first + "/stat");
+    return now && std::to_string(*now) != run->second;
 }
 
 bool IsRunFileName(const char* name) {
@@ -197,14 +243,23 @@ std::optional<DeadRun> ClearIfDead(int folder, const char* name) {
     if (run < 0) return std::nullopt;
     const UniqueFd runFd(run);
     const int lock = ::openat(run, kLockName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (lock < 0) return std::nullopt;
+    if (lock < 0 && errno != ENOENT) return std::nullopt;
     const UniqueFd lockFd(lock);
-    if (::fstat(lock, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(lock, LOCK_EX | LOCK_NB) != 0)
+    if (lock >= 0 &&
+        (::fstat(lock, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(lock, LOCK_EX | LOCK_NB) != 0))
         return std::nullopt;  // a live run holds its lock
-    const std::string text = ReadSmall(run, kLockName);
-    if (!RunIsGone(text)) return std::nullopt;
-    DeadRun dead{std::stoll(*LockField(text, "pid")), RemoveRunFiles(run)};
-    ::unlinkat(run, kLockName, 0);
+    const std::string text = lock >= 0 ? ReadSmall(run, kLockName) : std::string();
+    DeadRun dead;
+    if (LockField(text, "pid")) {
+        if (!RunIsGone(text)) return std::nullopt;
+        dead = {std::stoll(*LockField(text, "pid")), RemoveRunFiles(run)};
+    } else {
+        // Killed before its lock was written: its name tells whose it was, and it holds
+        // no file of its own yet, so only the lock it began goes with it.
+        if (!RunIsGoneByName(name)) return std::nullopt;
+        dead = {std::stoll(NameOfRun(name)->first), 0};
+    }
+    if (lock >= 0) ::unlinkat(run, kLockName, 0);
     const bool folderGone = ::unlinkat(folder, name, AT_REMOVEDIR) == 0;
     if (dead.files == 0 && !folderGone) return std::nullopt;
     return dead;

@@ -1,5 +1,5 @@
 #pragma once
-// A run's own hidden folder inside an output folder, `.vorin-run.<pid>.<random>`, that holds
+// A run's own hidden folder inside an output folder, `.vorin-run.<pid>.<start>.<random>`, that holds
 // the new files of its saves until they are renamed into place, and a lock file that says
 // which process made it. A run that is killed outright leaves the folder behind; a later
 // run can then tell a dead run's folder from a live one's and clear it.

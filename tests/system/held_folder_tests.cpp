@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <fstream>
 #include <map>
+#include <sstream>
+#include <string>
 
 #include "FileAccessFixture.h"
 #include "system/HeldFolder.h"
@@ -206,6 +208,42 @@ TEST_F(FileAccessTest, ASaveClearsWhatAKilledRunLeftAndNothingElse) {
     EXPECT_EQ(left, kept);
     EXPECT_EQ(Entries(out + "/.vorin-run.4242.foreign"), QStringList{"notes.txt"});
     EXPECT_EQ(Entries(out + "/" + liveRun[0]), (QStringList{"lock", "new.0"}));
+}
+
+// A run killed after making its run folder and before its lock had its name leaves the folder
+// empty, or with an empty lock where no nameless file can be made. The folder's name, which
+// tells the process and its start, then proves the run gone; a folder named for a live
+// process, or holding anything else, stays.
+TEST_F(FileAccessTest, ARunKilledBeforeItsLockIsToldGoneByItsFolderName) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string start;
+    for (int field = 3; field <= 22; ++field) fields >> start;
+    const QString dead = QStringLiteral(".vorin-run.%1.987654.").arg(gone);
+    const QString live = QStringLiteral(".vorin-run.%1.%2.").arg(::getpid()).arg(start.c_str());
+    const QString out = at("out");
+    for (const QString& name :
+         {dead + "aaaaaaaa", dead + "bbbbbbbb", dead + "dddddddd", live + "cccccccc"})
+        ASSERT_TRUE(QDir().mkpath(out + '/' + name));
+    Put(out + '/' + dead + "bbbbbbbb/lock", {});
+    Put(out + '/' + dead + "dddddddd/notes.txt", Bytes(3, 3));
+
+    std::vector<ClearedRuns> told;
+    ClearDeadRunsWith([&](const ClearedRuns& c) { told.push_back(c); });
+    const auto saved = WriteFileSafely(out + "/y.png", Bytes(4, 4));
+    ClearDeadRunsWith(nullptr);
+    ASSERT_TRUE(saved) << Text(saved.error());
+    ASSERT_EQ(told.size(), 2u);
+    for (const ClearedRuns& c : told) EXPECT_EQ(c.run.pid, gone);
+    QStringList left = Entries(out), kept{dead + "dddddddd", live + "cccccccc", "y.png"};
+    left.sort();
+    kept.sort();
+    EXPECT_EQ(left, kept);
+    EXPECT_EQ(Entries(out + '/' + dead + "dddddddd"), QStringList{"notes.txt"});
 }
 
 }  // namespace
