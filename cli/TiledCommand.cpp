@@ -109,8 +109,11 @@ ExitStatus EnableTiled(const EnableTiledJob&) {
     // Looked at before where it leads, so that a link made in between is seen as a link.
     // A link to nothing, or a loop of links, is something there too (KindOf says Other).
     if (KindOf(ResolvedPath(link)) == NameKind::Nothing) {
-        if (const auto shared = SharedFileProblem({link}, {*extension}, folder))
+        if (const auto shared = SharedFileProblem({link}, {*extension}, folder)) {
+            // Another enable-tiled may have made the link since it was looked at.
+            if (LinkTarget(link) == *extension) return AlreadyEnabled(link, *extension);
             return Failed(QStringLiteral("The Tiled extension was not linked: %1.").arg(*shared));
+        }
         return LinkExtension(*extension, folder, link);
     }
     if (LinkTarget(link) == *extension) return AlreadyEnabled(link, *extension);

@@ -56,7 +56,8 @@ TEST_F(FileAccessTest, AFolderThatTurnsDuringASaveChangesNothingOfIt) {
 TEST_F(FileAccessTest, AnOutputThatIsAnInputIsRefused) {
     Put(at("level.89y"), Bytes(20, 1));
     MakeLink(QStringLiteral("level.89y"), at("out.png"));
-    const FileToWrite files[] = {{at("new.png"), Bytes(5, 2)}, {at("out.png"), Bytes(5, 3)}};
+    const std::vector<std::uint8_t> first = Bytes(5, 2), second = Bytes(5, 3);
+    const FileToWrite files[] = {{at("new.png"), first}, {at("out.png"), second}};
     const auto saved = WriteFilesSafely(files, {at("level.89y")});
     ASSERT_FALSE(saved);
     EXPECT_EQ(Text(saved.error()), Text("\"" + at("out.png") +
