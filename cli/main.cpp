@@ -8,7 +8,6 @@
 
 #include "cli/CommandLine.h"
 #include "cli/CommandTable.h"
-#include "system/DisplayText.h"
 #include "system/HeldFolder.h"
 #include "system/SignalCleanup.h"
 
@@ -48,7 +47,7 @@ void TellClearedRun(const vorin::ClearedRuns& cleared) {
     PrintError(QStringLiteral("removed %1 that an earlier run (process %2) left in \"%3\"")
                    .arg(what)
                    .arg(cleared.run.pid)
-                   .arg(vorin::Printable(cleared.folder)));
+                   .arg(cleared.folder));
 }
 
 // Runs a command with the signal handlers in place from its start to its end: once a save

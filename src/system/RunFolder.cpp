@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,11 +25,8 @@ using posix::UniqueFd;
 constexpr char kRunPrefix[] = ".vorin-run.";
 constexpr char kLockName[] = "lock";
 
-// Reads a small file of /proc or of a run folder whole; empty when it cannot.
-std::string ReadSmall(int at, const char* name) {
-    const int fd = ::openat(at, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return {};
-    const UniqueFd closing(fd);
+// Reads a small file open as fd whole; empty when it cannot.
+std::string ReadSmallFrom(int fd) {
     char buffer[4096];
     std::string text;
     for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
@@ -39,8 +37,16 @@ std::string ReadSmall(int at, const char* name) {
     return text;
 }
 
+// Reads a small file of /proc whole; empty when it cannot.
+std::string ReadSmall(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return {};
+    const UniqueFd closing(fd);
+    return ReadSmallFrom(fd);
+}
+
 std::string BootId() {
-    std::string id = ReadSmall(AT_FDCWD, "/proc/sys/kernel/random/boot_id");
+    std::string id = ReadSmall("/proc/sys/kernel/random/boot_id");
     while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
     return id;
 }
@@ -48,7 +54,7 @@ std::string BootId() {
 // Field 22 of /proc/<pid>/stat, the process's start in clock ticks since boot: a process id
 // that was given again belongs to a process with another start.
 std::optional<std::uint64_t> StartTime(const std::string& statPath) {
-    const std::string stat = ReadSmall(AT_FDCWD, statPath.c_str());
+    const std::string stat = ReadSmall(statPath.c_str());
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos) return std::nullopt;
     std::size_t at = close + 1;
@@ -62,11 +68,28 @@ std::optional<std::uint64_t> StartTime(const std::string& statPath) {
     return std::nullopt;
 }
 
-// What the lock file holds: enough to tell later whether its process still runs.
-std::string LockText() {
-    std::string text = "pid " + std::to_string(::getpid()) + "\nboot " + BootId() + "\nstart ";
-    if (const auto start = StartTime("/proc/self/stat")) text += std::to_string(*start);
-    return text + "\nprogram " + program_invocation_short_name + "\n";
+// This process as its run folders name it and their lock files tell it: read once, and again
+// only in a child forked since.
+struct ThisRun {
+    pid_t pid = 0;
+    std::uint64_t start = 0;  // 0: not known
+    std::string bootId;
+    std::string lockText;  // enough to tell later whether the process still runs
+};
+
+const ThisRun& ThisProcess() {
+    static std::mutex mutex;
+    static ThisRun run;
+    const std::lock_guard lock(mutex);
+    if (run.pid != ::getpid()) {
+        run.pid = ::getpid();
+        run.start = StartTime("/proc/self/stat").value_or(0);
+        run.bootId = BootId();
+        run.lockText = "pid " + std::to_string(run.pid) + "\nboot " + run.bootId + "\nstart " +
+                       (run.start != 0 ? std::to_string(run.start) : std::string()) + "\nprogram " +
+                       program_invocation_short_name + "\n";
+    }
+    return run;
 }
 
 // The value of a "key value" line of a lock file, or nothing.
@@ -125,9 +148,9 @@ std::expected<std::unique_ptr<RunFolder>, int> RunFolder::Make(int parent) {
     const posix::SignalsHeld held;
     // The process and its start in the name too, so that a run killed before its lock has a
     // name can still be told gone.
-    const auto start = StartTime("/proc/self/stat");
-    const QByteArray prefix = kRunPrefix + QByteArray::number(::getpid()) + '.' +
-                              QByteArray::number(static_cast<qulonglong>(start.value_or(0))) + '.';
+    const ThisRun& self = ThisProcess();
+    const QByteArray prefix = kRunPrefix + QByteArray::number(self.pid) + '.' +
+                              QByteArray::number(static_cast<qulonglong>(self.start)) + '.';
     QByteArray name;
     int err = EEXIST;
     for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
@@ -146,7 +169,7 @@ std::expected<std::unique_ptr<RunFolder>, int> RunFolder::Make(int parent) {
     run->folderEntry_ = posix::RegisterFolder(parent, run->name_);
     static const QByteArray kLock(kLockName);
     run->lockEntry_ = posix::RegisterTemporary(fd, kLock);
-    auto lock = MakeLock(fd, LockText());
+    auto lock = MakeLock(fd, self.lockText);
     if (!lock) return std::unexpected(lock.error());
     run->lock_ = std::move(*lock);
     return run;
@@ -162,20 +185,23 @@ RunFolder::~RunFolder() {
 
 namespace {
 
+// Whether the process of that number (digits) and start, on this boot, no longer runs: there
+// is no such process, or the number was given again to one started at another time.
+bool ProcessGone(const std::string& pid, const std::string& start) {
+    struct stat st {};
+    if (::stat(("/proc/" + pid).c_str(), &st) != 0) return errno == ENOENT;
+    const auto now = StartTime("/proc/" + pid + "/stat");
+    return now && std::to_string(*now) != start;
+}
+
 // Whether the run that wrote the lock text is gone, as far as can be proven.
-bool RunIsGone(const std::string& lock) {
-    const auto pid = LockField(lock, "pid");
+bool RunIsGone(const std::string& pid, const std::string& lock) {
     const auto boot = LockField(lock, "boot");
     const auto start = LockField(lock, "start");
-    if (!pid || !boot || !start || pid->empty() || pid->size() > 9 ||
-        pid->find_first_not_of("0123456789") != std::string::npos)
+    if (!boot || !start || pid.empty() || pid.size() > 9 ||
+        pid.find_first_not_of("0123456789") != std::string::npos)
         return false;
-    if (*boot != BootId()) return true;
-    const std::string statPath = "/proc/" + *pid + "/stat";
-    struct stat st {};
-    if (::stat(("/proc/" + *pid).c_str(), &st) != 0) return errno == ENOENT;
-    const auto now = StartTime(statPath);
-    return now && std::to_string(*now) != *start;
+    return *boot != ThisProcess().bootId || ProcessGone(pid, *start);
 }
 
 // The process and start a run folder's name tells (".vorin-run.<pid>.<start>.<letters>").
@@ -196,11 +222,7 @@ std::optional<std::pair<std::string, std::string>> NameOfRun(const char* name) {
 // the same number and start then counts as the run: the folder stays.
 bool RunIsGoneByName(const char* name) {
     const auto run = NameOfRun(name);
-    if (!run) return false;
-    struct stat st {};
-    if (::stat(("/proc/" + run->first).c_str(), &st) != 0) return errno == ENOENT;
-    const auto now = StartTime("/proc/" + run->first + "/stat");
-    return now && std::to_string(*now) != run->second;
+    return run && ProcessGone(run->first, run->second);
 }
 
 bool IsRunFileName(const char* name) {
@@ -248,11 +270,11 @@ std::optional<DeadRun> ClearIfDead(int folder, const char* name) {
     if (lock >= 0 &&
         (::fstat(lock, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(lock, LOCK_EX | LOCK_NB) != 0))
         return std::nullopt;  // a live run holds its lock
-    const std::string text = lock >= 0 ? ReadSmall(run, kLockName) : std::string();
+    const std::string text = lock >= 0 ? ReadSmallFrom(lock) : std::string();
     DeadRun dead;
-    if (LockField(text, "pid")) {
-        if (!RunIsGone(text)) return std::nullopt;
-        dead = {std::stoll(*LockField(text, "pid")), RemoveRunFiles(run)};
+    if (const auto pid = LockField(text, "pid")) {
+        if (!RunIsGone(*pid, text)) return std::nullopt;
+        dead = {std::stoll(*pid), RemoveRunFiles(run)};
     } else {
         // Killed before its lock was written: its name tells whose it was, and it holds
         // no file of its own yet, so only the lock it began goes with it.
