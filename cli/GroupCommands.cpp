@@ -81,10 +81,11 @@ QCommandLineOption ForceOption() {
 
 // Why the file cannot be written at that place, or nothing. A link is refused even with
 // --force: it could lead out of the folder. The name is looked at in the folder as it will be
-// once made, and shown as the user spelt it.
-std::optional<QString> TargetProblem(const QString& folder, const QString& fileName, bool force) {
+// once made (resolved: ResolvedPath of the folder), and shown as the user spelt it.
+std::optional<QString> TargetProblem(const QString& folder, const QString& resolved,
+                                     const QString& fileName, bool force) {
     struct stat st {};
-    const QString at = ResolvedPath(folder) + u'/' + fileName;
+    const QString at = resolved + u'/' + fileName;
     if (::lstat(NativeFileName(at).constData(), &st) != 0) return std::nullopt;
     const QString shown = Printable(QDir(folder).filePath(fileName));
     if (S_ISLNK(st.st_mode))
@@ -221,8 +222,10 @@ std::expected<QStringList, QString> UnpackTargets(const UnpackJob& job, const Gr
     // Before the names that are taken: an entry written over the group replaces what is read.
     if (const auto shared = SharedFileProblem(paths, {job.groupName}, job.folder))
         return std::unexpected(*shared);
+    const QString resolved = ResolvedPath(job.folder);
     for (const GroupVariable& v : group.variables)
-        if (const auto problem = TargetProblem(job.folder, VariableFileName(v), job.force))
+        if (const auto problem =
+                TargetProblem(job.folder, resolved, VariableFileName(v), job.force))
             return std::unexpected(*problem);
     return paths;
 }

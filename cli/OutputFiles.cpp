@@ -19,7 +19,9 @@ struct Keyed {
 
 std::vector<Keyed> KeysOf(const QStringList& names) {
     std::vector<Keyed> keyed;
-    for (const QString& name : names) keyed.push_back({name, FileKey(name)});
+    std::vector<QByteArray> keys = FileKeys(names);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        keyed.push_back({names[i], std::move(keys[static_cast<std::size_t>(i)])});
     return keyed;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "system/FileNames.h"
@@ -132,6 +133,15 @@ struct ResolvedName {
 };
 
 std::optional<ResolvedName> ResolveToBe(const QByteArray& native) {
+    // Most names are there, or lie in a folder that is: the system resolves them in one go,
+    // and only a name through folders still to be made is walked a part at a time.
+    if (auto real = RealPath(native)) return ResolvedName{*real, true};
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray last = native.mid(slash + 1);
+    if (!last.isEmpty() && last != "." && last != "..") {
+        if (auto real = RealPath(slash < 0 ? QByteArray(".") : native.left(slash == 0 ? 1 : slash)))
+            return ResolvedName{Joined(*real, last), false};
+    }
     auto start = RealPath(native.startsWith('/') ? QByteArray("/") : QByteArray("."));
     if (!start) return std::nullopt;
     QByteArray known = *start;
@@ -304,6 +314,38 @@ QByteArray FileKey(const QString& path) {
         return "file " + QByteArray::number(static_cast<qulonglong>(st.st_dev)) + ' ' +
                QByteArray::number(static_cast<qulonglong>(st.st_ino));
     return "name " + resolved->path;
+}
+
+std::vector<QByteArray> FileKeys(const QStringList& paths) {
+    // The files of a command mostly share a folder (an unpack's thousands): each folder is
+    // resolved once, and a name in it that is not there yet needs one look of its own.
+    std::map<QByteArray, std::optional<ResolvedName>> folders;
+    std::vector<QByteArray> keys;
+    keys.reserve(static_cast<std::size_t>(paths.size()));
+    for (const QString& path : paths) {
+        const QByteArray native = NativeFileName(path);
+        const qsizetype slash = native.lastIndexOf('/');
+        const QByteArray last = native.mid(slash + 1);
+        if (FileNameProblem(path) || last.isEmpty() || last == "." || last == "..") {
+            keys.push_back(FileKey(path));
+            continue;
+        }
+        const QByteArray folder = slash < 0 ? QByteArray(".") : native.left(slash == 0 ? 1 : slash);
+        auto [at, added] = folders.try_emplace(folder);
+        if (added) at->second = ResolveToBe(folder);
+        const std::optional<ResolvedName>& resolved = at->second;
+        if (!resolved) {
+            keys.push_back(FileKey(path));
+            continue;
+        }
+        const QByteArray full = Joined(resolved->path, last);
+        struct stat st {};
+        if (!resolved->exists || (::lstat(full.constData(), &st) != 0 && errno == ENOENT))
+            keys.push_back("name " + full);
+        else
+            keys.push_back(FileKey(path));  // there: its device and inode, links followed
+    }
+    return keys;
 }
 
 bool KeyOfExistingFile(const QByteArray& key) {

@@ -4,6 +4,7 @@
 // is refused with a message instead of hanging the program or being written into.
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -87,6 +88,8 @@ QString ResolvedPath(const QString& path);
 QByteArray FileKey(const QString& path);
 // Whether the key is that of a file that is there, not of a name still to be made.
 bool KeyOfExistingFile(const QByteArray& key);
+// FileKey of each name, in order, each folder resolved once however many names lie in it.
+std::vector<QByteArray> FileKeys(const QStringList& paths);
 
 // The canonical path of an existing file (links and "." and ".." resolved), or the system's
 // reason why there is none.

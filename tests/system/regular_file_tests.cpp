@@ -180,6 +180,16 @@ TEST_F(FileAccessTest, OneFileHasOneKeyByEveryName) {
     for (const char* name : {"new/o/../a.png", "o/new/a.png"})
         EXPECT_NE(FileKey(at(name)), FileKey(at("o/a.png"))) << name;
     EXPECT_TRUE(SameFile(at("new/../o/a.png"), at("o/hard.png")));
+    // Keys taken together, each folder resolved once, are the keys taken one by one.
+    QStringList names;
+    for (const char* name : {"o/a.png", "o/../o/a.png", "link/a.png", "o/hard.png", "o/b.png",
+                             "o/new/a.png", "new/../o/a.png", "new/o/../a.png", "link", "o/."})
+        names << at(name);
+    names << QStringLiteral("a.png") << QString();
+    const std::vector<QByteArray> together = FileKeys(names);
+    ASSERT_EQ(together.size(), std::size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(together[std::size_t(i)], FileKey(names[i])) << Text(names[i]);
     const std::vector<std::uint8_t> bytes = Bytes(8, 2);
     const FileToWrite twice[] = {{at("o/b.png"), bytes}, {at("link/b.png"), bytes}};
     const auto saved = WriteFilesSafely(twice);
