@@ -51,16 +51,6 @@ std::optional<QString> OverwrittenInput(const QString& output, const QStringList
     return InputOf(FileKey(output), KeysOf(inputs));
 }
 
-QString OverInputProblem(const QString& output, const QString& input) {
-    return QStringLiteral("\"%1\" would be written over its own input \"%2\"")
-        .arg(Printable(output), Printable(input));
-}
-
-QString AsOneFileProblem(const QString& a, const QString& b) {
-    return QStringLiteral("\"%1\" and \"%2\" would be written as one file")
-        .arg(Printable(a), Printable(b));
-}
-
 std::optional<QString> SharedFileProblem(const QStringList& outputs, const QStringList& inputs,
                                          const QString& folder) {
     const std::vector<Keyed> in = KeysOf(inputs);

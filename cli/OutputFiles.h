@@ -20,10 +20,6 @@ namespace vorin::cli {
 // replace.
 std::optional<QString> OverwrittenInput(const QString& output, const QStringList& inputs);
 
-// The two refusals of an output that is another file of the command, naming both as given.
-QString OverInputProblem(const QString& output, const QString& input);
-QString AsOneFileProblem(const QString& a, const QString& b);
-
 // Why the outputs cannot be written as the files they will be once folder (none when empty)
 // and the folders above it are made: one is an input, or two outputs are one file, a folder
 // that will be made included. Checked before anything is made.

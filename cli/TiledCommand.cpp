@@ -108,14 +108,10 @@ ExitStatus EnableTiled(const EnableTiledJob&) {
     const QString link = QDir(folder).filePath(extension->mid(extension->lastIndexOf(u'/') + 1));
     // Looked at before where it leads, so that a link made in between is seen as a link.
     // A link to nothing, or a loop of links, is something there too (KindOf says Other).
-    if (KindOf(ResolvedPath(link)) == NameKind::Nothing) {
-        if (const auto shared = SharedFileProblem({link}, {*extension}, folder)) {
-            // Another enable-tiled may have made the link since it was looked at.
-            if (LinkTarget(link) == *extension) return AlreadyEnabled(link, *extension);
-            return Failed(QStringLiteral("The Tiled extension was not linked: %1.").arg(*shared));
-        }
+    // Nothing there, so the link cannot be the extension: another run's link made meanwhile
+    // is found by MakeSymbolicLink.
+    if (KindOf(ResolvedPath(link)) == NameKind::Nothing)
         return LinkExtension(*extension, folder, link);
-    }
     if (LinkTarget(link) == *extension) return AlreadyEnabled(link, *extension);
     return Failed(QStringLiteral("%1 is there already and is not a link to %2; it is left "
                                  "as it is (remove it and run this again to replace it)")

@@ -43,12 +43,14 @@ std::expected<int, QString> NewFolders::step(int at, const QByteArray& name, con
     }
     Made& made = made_.emplace_back(Made{current_, name, 0, 0, {}});
     made.cleanup = posix::RegisterFolder(made.parent->get(), made.name);
-    fd = posix::OpenFolderAt(at, name.constData(), O_NOFOLLOW);
+    // Known before it is opened, so that it can go again when the open fails.
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0)
-        return std::unexpected(CannotMake(path, posix::SystemReason(errno)));
-    made.device = st.st_dev;
-    made.inode = st.st_ino;
+    if (::fstatat(at, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        made.device = st.st_dev;
+        made.inode = st.st_ino;
+    }
+    fd = posix::OpenFolderAt(at, name.constData(), O_NOFOLLOW);
+    if (fd < 0) return std::unexpected(CannotMake(path, posix::SystemReason(errno)));
     return fd;
 }
 

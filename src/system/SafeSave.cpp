@@ -159,6 +159,14 @@ const InputFile* InputAt(std::span<const InputFile> inputs, const struct stat& s
 
 }  // namespace
 
+QString OverInputProblem(const QString& output, const QString& input) {
+    return QStringLiteral("\"%1\" would be written over its own input \"%2\"").arg(output, input);
+}
+
+QString AsOneFileProblem(const QString& a, const QString& b) {
+    return QStringLiteral("\"%1\" and \"%2\" would be written as one file").arg(a, b);
+}
+
 std::vector<InputFile> LookAtInputs(const QStringList& paths) {
     std::vector<InputFile> inputs;
     for (const QString& path : paths) {
@@ -191,8 +199,7 @@ std::expected<std::unique_ptr<SafeFileStream>, QString> SafeFileStream::OpenIn(
     const auto target = FindSaveTarget(path, {std::move(folder), name, std::nullopt}, existing);
     if (!target) return std::unexpected(target.error());
     if (const InputFile* input = target->old ? InputAt(inputs, *target->old) : nullptr)
-        return std::unexpected(QStringLiteral("\"%1\" would be written over its own input \"%2\"")
-                                   .arg(path, input->path));
+        return std::unexpected(OverInputProblem(path, input->path));
     // The handlers are in place before the new file exists, and the signals wait here until
     // its name is in the table: a signal at any moment finds the file to remove.
     const CleanupHandlersInstalled installed;
@@ -466,9 +473,7 @@ std::expected<std::vector<std::unique_ptr<SafeFileStream>>, QString> PrepareAll(
             SafeFileStream::OpenIn(f.path, at->first, at->second, nullptr, f.existing, inputFiles);
         if (!opened) return std::unexpected(opened.error());
         const auto [taken, added] = targets.try_emplace((*opened)->key(), f.path);
-        if (!added)
-            return std::unexpected(QStringLiteral("\"%1\" and \"%2\" would be written as one file")
-                                       .arg(taken->second, f.path));
+        if (!added) return std::unexpected(AsOneFileProblem(taken->second, f.path));
         (*opened)->write(f.bytes);
         // Written and closed at once, so a save of thousands of files holds no descriptor
         // for each; only their names wait for the renames.

@@ -56,6 +56,11 @@ struct InputFile {
 // The inputs that are there, each looked at once (links followed).
 std::vector<InputFile> LookAtInputs(const QStringList& paths);
 
+// The two refusals of an output that is another file of the save or the command, naming both
+// as given; the commands' own checks say the same.
+QString OverInputProblem(const QString& output, const QString& input);
+QString AsOneFileProblem(const QString& a, const QString& b);
+
 // One file of a save that writes several.
 struct FileToWrite {
     QString path;
