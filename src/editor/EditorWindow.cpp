@@ -301,6 +301,7 @@ void EditorWindow::connectKeys() {
             button->setFocus(Qt::OtherFocusReason);
             button->click();
         });
+    connect(levelNameBox, &QLineEdit::textChanged, this, &EditorWindow::showLevelState);
     auto* save = new QShortcut(QKeySequence::Save, this);
     connect(save, &QShortcut::activated, this, &EditorWindow::saveLevel);
     auto* open = new QShortcut(QKeySequence::Open, this);
@@ -328,6 +329,8 @@ void EditorWindow::connectToolKeys() {
         connect(shortcut, &QShortcut::activated, this, [this, tool = tool] {
             // Escape is no text, so it reaches here from a box too; it leaves the tool there.
             if (qobject_cast<QLineEdit*>(QApplication::focusWidget())) return;
+            // A stroke under way ends with the tool it began with, as one undo step.
+            if (QApplication::mouseButtons() != Qt::NoButton) return;
             setTool(tool);
         });
     }
@@ -423,12 +426,13 @@ void EditorWindow::showMessage(const QString& text) {
 
 void EditorWindow::pressOnField(const PointerTwips& pointer) {
     previewAt_.reset();
+    const Tool pressedWith = tools_.tool;
     const FieldEdit edit = PressWithTool(level_, tools_, playFieldView_->scroll(),
                                          PlayFieldView::PointerAt(pointer), graphics_->tileCounts);
     history_.record(edit);
     showFieldEdit(edit, pointer);
     // A pick from the level hands the brush back at once.
-    if (tools_.tool == Tool::Brush) playField->setCursor(ToolCursor(Tool::Brush));
+    if (tools_.tool != pressedWith) playField->setCursor(ToolCursor(tools_.tool));
     showPicks();
 }
 
@@ -486,8 +490,9 @@ void EditorWindow::showPicks() {
 bool EditorWindow::hasUnsavedChanges() const {
     // A New Level refused at a later box has already set the size from the earlier ones,
     // which a save would write; that is no step of the history, but a change all the same.
+    // So is a name typed in its box, which a save writes too.
     return levelShown_ && (history_.state() != cleanState_ || level_.lastRow != cleanLastRow_ ||
-                           level_.lastCol != cleanLastCol_);
+                           level_.lastCol != cleanLastCol_ || levelNameBox->text() != cleanName_);
 }
 
 void EditorWindow::showLevelState() {
@@ -498,6 +503,7 @@ void EditorWindow::markClean() {
     cleanState_ = history_.state();
     cleanLastRow_ = level_.lastRow;
     cleanLastCol_ = level_.lastCol;
+    cleanName_ = levelNameBox->text();
     showLevelState();
 }
 

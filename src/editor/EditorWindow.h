@@ -163,6 +163,7 @@ class EditorWindow : public QWidget {
     std::uint64_t cleanState_ = 0;
     std::int16_t cleanLastRow_ = 0;  // and the level's size then
     std::int16_t cleanLastCol_ = 0;
+    QString cleanName_;  // and the name then
     // The view cell the resting pointer previews the brush at, redrawn with every redraw.
     std::optional<ViewCell> previewAt_;
     // What the play field's cells show, so that a redraw draws only what changed.

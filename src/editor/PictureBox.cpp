@@ -163,15 +163,4 @@ void PictureBox::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-// The focus frame comes and goes with the focus; the image stays as it is.
-void PictureBox::focusInEvent(QFocusEvent* event) {
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void PictureBox::focusOutEvent(QFocusEvent* event) {
-    update();
-    QWidget::focusOutEvent(event);
-}
-
 }  // namespace vorin

@@ -268,6 +268,9 @@ TEST_F(DesignerWindow, TheCaptionTellsUnsavedChanges) {
         {"loaded", [&] { typeInto(form->loadNameBox, "caption.89y"), key(Qt::Key_Return); }, false},
         {"the load undone", [&] { key(Qt::Key_Z, Qt::ControlModifier); }, true},
         {"redone", [&] { key(Qt::Key_Y, Qt::ControlModifier); }, false},
+        // A save writes the name in its box: a new one is a change, the old one again none.
+        {"the name retyped", [&] { typeInto(form->levelNameBox, "renamed"); }, true},
+        {"the name typed back", [&] { typeInto(form->levelNameBox, "caption"); }, false},
         // Refused at the tile set, New Level has set the size already, which a save writes.
         {"a New Level refused at the tile set",
          [&] {
@@ -285,6 +288,23 @@ TEST_F(DesignerWindow, TheCaptionTellsUnsavedChanges) {
         EXPECT_EQ(captionMarked(), s.marked);
         EXPECT_EQ(form->hasUnsavedChanges(), s.marked);
     }
+}
+
+// A tool key pressed while a button is held waits: the stroke goes on with the tool it
+// began with, and stays one undo step.
+TEST_F(DesignerWindow, AToolKeyDoesNotChangeAStrokeUnderWay) {
+    typeNewLevel("held", "10", "10", "Forest");
+    pickTile(3);
+    const QPoint first(17 * 1 + 10, 17 * 1 + 10), second(17 * 1 + 10, 17 * 4 + 10);
+    QTest::mousePress(form->playField, Qt::LeftButton, {}, first);
+    QTest::keyClick(form->playField, Qt::Key_E);
+    QTest::mouseMove(form->playField, second);
+    QTest::mouseRelease(form->playField, Qt::LeftButton, {}, second);
+    EXPECT_EQ(form->tools().tool, Tool::Brush);
+    EXPECT_EQ(form->level().foreground[1][1], 3);
+    EXPECT_EQ(form->level().foreground[4][1], 3) << "painted by the brush, not erased";
+    key(Qt::Key_E);
+    EXPECT_EQ(form->tools().tool, Tool::Eraser) << "with no button held the key acts";
 }
 
 TEST_F(DesignerWindow, ClosingWithUnsavedChangesAsksAndKeepsTheLevel) {
