@@ -8,6 +8,7 @@
 
 #include "system/FileNames.h"
 #include "system/RegularFile.h"
+#include "system/SignalCleanup.h"
 #include "system/SystemCalls.h"
 
 namespace vorin {
@@ -44,9 +45,18 @@ bool HoldsTarget(const QByteArray& link, const QByteArray& target) {
 std::expected<NewLink, QString> MakeSymbolicLink(const QString& target, const QString& link) {
     const QByteArray from = NativeFileName(target);
     const QByteArray to = NativeFileName(link);
-    if (::symlink(from.constData(), to.constData()) == 0) return NewLink::Made;
+    // The link in place is an output in place: from then on a signal no longer undoes the run.
+    const posix::CleanupHandlersInstalled installed;
+    const posix::SignalsHeld held;
+    if (::symlink(from.constData(), to.constData()) == 0) {
+        posix::MarkLanded();
+        return NewLink::Made;
+    }
     const int err = errno;
-    if (err == EEXIST && HoldsTarget(to, from)) return NewLink::FoundMade;
+    if (err == EEXIST && HoldsTarget(to, from)) {
+        posix::MarkLanded();
+        return NewLink::FoundMade;
+    }
     return std::unexpected(posix::SystemReason(err));
 }
 
