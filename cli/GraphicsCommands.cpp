@@ -182,6 +182,9 @@ std::expected<std::vector<OutputFile>, QString> ExportFiles(const ExportJob& job
                                                             const GraphicsFileBytes& bytes,
                                                             const MainGraphics& main,
                                                             const PieceSprites& pieces) {
+    // Before the sheets are encoded: a folder that cannot take them is told at once.
+    if (const auto problem = FolderProblem(job.outFolder))
+        return std::unexpected(Printable(*problem));
     ByteReader headerBytes(bytes.main);
     const MainGraphicsNames names = NamesOf(ReadHeader(headerBytes));
     const Shades shades = SheetShades(QDir(job.graphicsFolder));
@@ -189,8 +192,6 @@ std::expected<std::vector<OutputFile>, QString> ExportFiles(const ExportJob& job
     for (std::size_t s = 0; s < main.sets.size(); ++s)
         setNames.push_back(TileSetName(static_cast<int>(s)));
     auto exported = ExportGraphicsFiles(main, names, pieces, shades, setNames);
-    if (const auto problem = FolderProblem(job.outFolder))
-        return std::unexpected(Printable(*problem));
     if (!exported) return std::unexpected(QStringLiteral("a sheet could not be encoded"));
     const QDir out(job.outFolder);
     std::vector<OutputFile> files;

@@ -183,7 +183,7 @@ else fail "lintian: $unhardened hardening or unneeded-section tags"; fi
 # The same figures for the command-line program as it was built before the hardening:
 # no dpkg-buildflags, stripped as strip alone leaves it. The checkers must see the
 # difference, or the "ok" lines above would say nothing.
-before=$build-unhardened
+before=$scratch/build-unhardened
 cmake -S "$root" -B "$before" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORIN_HARDENING=OFF >/dev/null
 cmake --build "$before" -j"$(nproc)" --target vorin-level >/dev/null
 before_tree=$scratch/before

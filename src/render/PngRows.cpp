@@ -19,6 +19,8 @@ ScaledRows::ScaledRows(PngRowWriter& png, int width, int scale, std::span<const 
         bool clash = false;
         for (std::size_t i = 0; i < palette.size() && !clash; ++i) {
             Slot& slot = slots_[slotOf(palette[i])];
+            // A colour given twice keeps its first index: it is no clash.
+            if (slot.taken && slot.colour == palette[i]) continue;
             clash = slot.taken;
             slot = {palette[i], true, static_cast<std::uint8_t>(i)};
         }

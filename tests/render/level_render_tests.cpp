@@ -10,6 +10,7 @@
 #include "model/Level.h"
 #include "render/Graphics.h"
 #include "render/LevelRender.h"
+#include "render/PngRows.h"
 
 namespace vorin {
 namespace {
@@ -119,6 +120,36 @@ TEST(LevelRender, IndicesEndAtAColourOutsideThePaletteOrWhenTheRowsAreRefused) {
     gfx->pictures[5][kTileSet] = QImage(8, 8, QImage::Format_RGB32);
     EXPECT_FALSE(DrawnFromSprites(*gfx, level->tileSet, options));
     EXPECT_TRUE(DrawnFromSprites(*gfx, level->tileSet, {RenderLayers::Background, 1, false}));
+}
+
+}  // namespace
+}  // namespace vorin
+
+namespace vorin {
+namespace {
+
+// A palette that names a colour twice still gives every pixel its colour: the rows are
+// written at once, each pixel through the first index of its colour.
+TEST(ScaledRowsTest, APaletteThatNamesAColourTwiceStillWritesTheRows) {
+    const std::vector<QRgb> palette{0xff102030u, 0xffa0b0c0u, 0xff102030u};
+    std::vector<std::uint8_t> bytes;
+    auto png = PngRowWriter::Start(
+        [&](std::span<const std::uint8_t> b) -> std::optional<QString> {
+            bytes.insert(bytes.end(), b.begin(), b.end());
+            return std::nullopt;
+        },
+        4, 2, palette);
+    ASSERT_TRUE(png) << png.error().toStdString();
+    ScaledRows rows(**png, 2, 2, palette);
+    const QRgb row[] = {0xff102030u, 0xffa0b0c0u};
+    ASSERT_TRUE(rows.write(row));
+    ASSERT_TRUE((*png)->finish());
+    const auto decoded = DecodePng(bytes);
+    ASSERT_TRUE(decoded) << decoded.error().toStdString();
+    EXPECT_EQ(decoded->at(0, 0), 0xff102030u);
+    EXPECT_EQ(decoded->at(1, 1), 0xff102030u);
+    EXPECT_EQ(decoded->at(2, 0), 0xffa0b0c0u);
+    EXPECT_EQ(decoded->at(3, 1), 0xffa0b0c0u);
 }
 
 }  // namespace
